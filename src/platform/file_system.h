@@ -1,0 +1,42 @@
+#pragma once
+// The file system as the program needs it. Paths use '/' and are relative to
+// the current directory. Every operation either completes or throws
+// SystemError with the call's errno.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace torvelin::platform {
+
+using FileHandle = int;
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  virtual void changeDirectory(const std::string& path) = 0;
+  // The entry names of a directory, without "." and "..".
+  virtual std::vector<std::string> listDirectory(const std::string& path) = 0;
+
+  virtual FileHandle openReadOnly(const std::string& path) = 0;
+  // No append mode: the caller places every write itself.
+  virtual FileHandle openReadWrite(const std::string& path) = 0;
+  // Creates an empty file; fails with EEXIST when one is already there.
+  virtual void createFile(const std::string& path) = 0;
+
+  // Returns the bytes read; 0 only at the end of the file.
+  virtual std::size_t read(FileHandle file, std::span<std::byte> buffer) = 0;
+  virtual void seek(FileHandle file, std::uint64_t offset) = 0;
+  virtual std::uint64_t fileSize(FileHandle file) = 0;
+  // Returns how many bytes were stored; fewer than asked means the device is
+  // full. Any other refusal throws.
+  virtual std::size_t write(FileHandle file, std::span<const std::byte> data) = 0;
+  // Exclusive advisory lock, held until close; waits for another holder.
+  virtual void lockExclusive(FileHandle file) = 0;
+  virtual void close(FileHandle file) = 0;
+};
+
+}  // namespace torvelin::platform

@@ -1,0 +1,47 @@
+#pragma once
+// A track's "records.txt": nine lines of driver names and lap times.
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+namespace torvelin {
+
+inline constexpr std::size_t recordLineCount = 9;
+
+struct TrackRecordFile {
+  std::array<std::string, recordLineCount> lines;  // lines 1 to 9 at [0] to [8]
+};
+
+// Reads one track's record file at a time; the file stays open after the read
+// until closeTrackRecordFile, so at most one is open.
+class TrackRecordReader {
+ public:
+  explicit TrackRecordReader(platform::FileSystem& files) : files_(files) {}
+  TrackRecordReader(const TrackRecordReader&) = delete;
+  TrackRecordReader& operator=(const TrackRecordReader&) = delete;
+  ~TrackRecordReader();
+
+  // Goes into `directory` (such as "tracks\atlanta"), reads the nine lines and
+  // comes back up two levels. `checkKeyboard` runs before each directory
+  // change, the open and each line read.
+  TrackRecordFile readTrackRecordFile(std::string_view directory,
+                                      const std::function<void()>& checkKeyboard);
+  // Does nothing when no record file is open.
+  void closeTrackRecordFile();
+
+ private:
+  platform::FileSystem& files_;
+  std::optional<platform::FileHandle> open_;
+};
+
+// The line's text from its seventh character on.
+std::string fieldValue(std::string_view line);
+// Every underscore becomes a space.
+std::string cleanDriverName(std::string_view name);
+
+}  // namespace torvelin

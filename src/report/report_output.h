@@ -1,0 +1,35 @@
+#pragma once
+// The two channels the report run writes through. The run owns the order of
+// the calls; each channel owns how its text reaches the file or the screen.
+
+#include <string_view>
+
+#include "report/report_row.h"
+
+namespace torvelin {
+
+class LogChannel {
+ public:
+  virtual ~LogChannel() = default;
+  virtual void openLogBlock() = 0;
+  virtual void writeLogLine(std::string_view text) = 0;
+  virtual void writeLogRow(const ReportRow& row) = 0;
+  virtual void closeLogBlock() = 0;
+};
+
+class ScreenChannel {
+ public:
+  virtual ~ScreenChannel() = default;
+  virtual void prepareScreen() = 0;
+  virtual void clearScreen() = 0;
+  virtual void setColour(int colour) = 0;
+  virtual void writeScreenLine(std::string_view text) = 0;
+  virtual void writeScreenRow(const ReportRow& row) = 0;
+  virtual void waitForEnter(std::string_view prompt) = 0;
+  virtual void checkKeyboard() = 0;
+  virtual void restoreDisplay() = 0;
+};
+
+class ReportOutput : public LogChannel, public ScreenChannel {};
+
+}  // namespace torvelin
