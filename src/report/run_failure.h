@@ -54,3 +54,19 @@ class RunBreak : public std::exception {
 };
 
 }  // namespace torvelin
+
+namespace torvelin {
+
+// SIGTERM, SIGHUP or SIGQUIT arrived; the run ends as a failure would, and the
+// program then ends the way that signal's convention expects.
+class RunSignalled : public std::exception {
+ public:
+  explicit RunSignalled(int signalNumber) noexcept : signalNumber_(signalNumber) {}
+  const char* what() const noexcept override { return "signal"; }
+  int signalNumber() const noexcept { return signalNumber_; }
+
+ private:
+  int signalNumber_;
+};
+
+}  // namespace torvelin

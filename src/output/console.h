@@ -1,0 +1,31 @@
+#pragma once
+// The screen channel plus what the failure stop needs of the console.
+
+#include <string_view>
+
+#include "report/report_output.h"
+
+namespace torvelin {
+
+inline constexpr std::string_view redoFromStart = "Redo from start";
+
+class Console : public ScreenChannel {
+ public:
+  // The failure stop's own texts: written plainly at the cursor, outside the
+  // report's colours. A line end is written with writeStopLineEnd.
+  virtual void writeStopText(std::string_view text) = 0;
+  virtual void writeStopLineEnd() = 0;
+  // True when standard input and standard output are both the terminal: only
+  // then does the failure stop wait for a key.
+  virtual bool isInteractive() const = 0;
+  virtual void discardTypeAhead() = 0;
+  // Waits for one key press, which is not echoed.
+  virtual void waitForKeyPress() = 0;
+};
+
+// Whether an answer to a prompt is one acceptable input item: leading blanks
+// skipped; a quoted item may be followed by blanks only; an unquoted one may
+// hold no comma.
+bool isAcceptableEntry(std::string_view entry);
+
+}  // namespace torvelin
