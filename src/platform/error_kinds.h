@@ -1,0 +1,18 @@
+#pragma once
+// How the refusals this platform reports fall into the kinds the program's
+// messages tell apart.
+
+#include <cerrno>
+
+namespace torvelin::platform {
+
+// Another program holds the file: a busy executable or device, or a lock.
+inline bool isSharingViolation(int error) {
+  return error == ETXTBSY || error == EBUSY || error == EAGAIN || error == EWOULDBLOCK;
+}
+
+inline bool isAccessRefusal(int error) { return error == EACCES || error == EPERM; }
+
+inline bool isMissingPath(int error) { return error == ENOENT || error == ENOTDIR; }
+
+}  // namespace torvelin::platform
