@@ -12,6 +12,14 @@
 namespace torvelin {
 
 inline constexpr std::size_t recordLineCount = 9;
+// The longest text the program can hold.
+inline constexpr std::size_t maxTextLength = 32'767;
+// Room for the texts of one record file's nine lines together: ample for any
+// real file, yet it keeps the memory bounded whatever the file holds. Nine
+// lines of the longest length do not fit.
+inline constexpr std::size_t textStorageBytes = 65'535;
+// The record file is read through a buffer of this size.
+inline constexpr std::size_t recordReadBufferBytes = 512;
 
 struct TrackRecordFile {
   std::array<std::string, recordLineCount> lines;  // lines 1 to 9 at [0] to [8]

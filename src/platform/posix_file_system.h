@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/file_system.h"
+
+namespace torvelin::platform {
+
+// The file system through the POSIX calls. Every file is opened close-on-exec
+// and never in append mode; an interrupted read, write or lock is retried.
+class PosixFileSystem final : public FileSystem {
+ public:
+  void changeDirectory(const std::string& path) override;
+  std::vector<std::string> listDirectory(const std::string& path) override;
+
+  FileHandle openReadOnly(const std::string& path) override;
+  FileHandle openReadWrite(const std::string& path) override;
+  void createFile(const std::string& path) override;
+
+  std::size_t read(FileHandle file, std::span<std::byte> buffer) override;
+  void seek(FileHandle file, std::uint64_t offset) override;
+  std::uint64_t fileSize(FileHandle file) override;
+  std::size_t write(FileHandle file, std::span<const std::byte> data) override;
+  void lockExclusive(FileHandle file) override;
+  void close(FileHandle file) override;
+};
+
+}  // namespace torvelin::platform

@@ -1,0 +1,225 @@
+#include "records/track_record_file.h"
+
+#include <algorithm>
+#include <source_location>
+
+#include "platform/error_kinds.h"
+#include "platform/system_error.h"
+#include "report/run_failure.h"
+
+namespace torvelin {
+namespace {
+
+using platform::FileHandle;
+using platform::FileSystem;
+using platform::SystemError;
+
+constexpr std::byte carriageReturn{0x0D};
+constexpr std::byte lineFeed{0x0A};
+constexpr std::byte nul{0x00};
+constexpr std::byte endOfDataMark{0x1A};  // Ctrl-Z
+
+// Each helper that raises a failure takes its caller's location, so every
+// step of the reading names its own place in the failure line.
+using Where = std::source_location;
+
+void changeDirectory(FileSystem& files, const std::string& path,
+                     Where where = Where::current()) {
+  try {
+    files.changeDirectory(path);
+  } catch (const SystemError& error) {
+    throw RunFailure(platform::isAccessRefusal(error.error()) ? message::pathFileAccessError
+                                                              : message::pathNotFound,
+                     where);
+  }
+}
+
+FileHandle openRecordFile(FileSystem& files, const std::string& path,
+                          Where where = Where::current()) {
+  try {
+    return files.openReadOnly(path);
+  } catch (const SystemError& error) {
+    if (platform::isSharingViolation(error.error())) {
+      throw RunFailure(message::permissionDenied, where);
+    }
+    if (platform::isAccessRefusal(error.error()) || error.error() == EISDIR) {
+      throw RunFailure(message::pathFileAccessError, where);
+    }
+    throw RunFailure(message::fileNotFound, where);
+  }
+}
+
+bool sameIgnoringCase(std::string_view left, std::string_view right) {
+  const auto lower = [](char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  return std::ranges::equal(left, right, {}, lower, lower);
+}
+
+// The entry of `directory` that `name` stands for: the exact name when there
+// is one, otherwise the single entry that matches it ignoring case (a game
+// copied from a CD-ROM has upper-case names). When nothing decides, the exact
+// name goes on, and the change or open that follows reports the failure; so
+// does a directory that cannot be listed but may still be entered.
+std::string resolveName(FileSystem& files, const std::string& directory, const std::string& name) {
+  std::vector<std::string> entries;
+  try {
+    entries = files.listDirectory(directory);
+  } catch (const SystemError&) {
+    return name;
+  }
+  if (std::ranges::find(entries, name) != entries.end()) return name;
+  const std::string* match = nullptr;
+  for (const std::string& entry : entries) {
+    if (!sameIgnoringCase(entry, name)) continue;
+    if (match != nullptr) return name;  // ambiguous: no single entry
+    match = &entry;
+  }
+  return match != nullptr ? *match : name;
+}
+
+// "tracks\atlanta" as a path of this file system, each component resolved in
+// the directory before it.
+std::string resolveDirectory(FileSystem& files, std::string_view directory) {
+  std::string path;
+  bool first = true;
+  for (;;) {
+    const std::size_t separator = directory.find('\\');
+    const std::string component(directory.substr(0, separator));
+    path = first ? resolveName(files, ".", component)
+                 : path + '/' + resolveName(files, path, component);
+    first = false;
+    if (separator == std::string_view::npos) return path;
+    directory.remove_prefix(separator + 1);
+  }
+}
+
+// The bytes of the record file as the line rules see them: the data ends at
+// the end of the file or at the first Ctrl-Z, and stays ended.
+class RecordData {
+ public:
+  RecordData(FileSystem& files, FileHandle file) : files_(files), file_(file) {}
+
+  // The next byte, not yet taken; none once the data has ended.
+  std::optional<std::byte> peek(Where where) {
+    if (ended_) return std::nullopt;
+    if (position_ == filled_ && !refill(where)) return std::nullopt;
+    if (buffer_[position_] == endOfDataMark) {
+      ended_ = true;
+      return std::nullopt;
+    }
+    return buffer_[position_];
+  }
+  void take() { ++position_; }
+
+ private:
+  bool refill(Where where) {
+    try {
+      filled_ = files_.read(file_, buffer_);
+    } catch (const SystemError& error) {
+      throw RunFailure(platform::isSharingViolation(error.error()) ? message::permissionDenied
+                                                                   : message::pathFileAccessError,
+                       where);
+    }
+    position_ = 0;
+    ended_ = filled_ == 0;
+    return !ended_;
+  }
+
+  FileSystem& files_;
+  FileHandle file_;
+  std::array<std::byte, recordReadBufferBytes> buffer_{};
+  std::size_t position_ = 0;
+  std::size_t filled_ = 0;
+  bool ended_ = false;
+};
+
+// One line by the line rules. `storageLeft` is what the text storage still
+// holds room for; the line's characters are taken from it.
+std::string readLine(RecordData& data, std::size_t& storageLeft, Where where) {
+  std::optional<std::byte> next = data.peek(where);
+  if (!next) throw RunFailure(message::inputPastEndOfFile, where);
+  std::string text;
+  bool afterTextLineFeed = false;  // a CR right after an LF of the text is text
+  while (next) {
+    data.take();
+    const std::byte byte = *next;
+    if (byte == carriageReturn && !afterTextLineFeed) {
+      if (data.peek(where) == lineFeed) data.take();
+      return text;
+    }
+    afterTextLineFeed = byte == lineFeed;
+    if (byte != nul) {
+      // The line's own limit comes first: a line too long is refused
+      // whatever room the storage has left.
+      if (text.size() == maxTextLength) throw RunFailure(message::illegalFunctionCall, where);
+      if (storageLeft == 0) throw RunFailure(message::outOfStringSpace, where);
+      text.push_back(static_cast<char>(byte));
+      --storageLeft;
+    }
+    next = data.peek(where);
+  }
+  return text;  // the end of the data ends a line already begun
+}
+
+}  // namespace
+
+TrackRecordReader::~TrackRecordReader() {
+  if (!open_) return;
+  try {
+    files_.close(*open_);
+  } catch (const SystemError&) {
+    // Nothing was written to it, so nothing is lost; a destructor cannot
+    // report anyway.
+  }
+}
+
+TrackRecordFile TrackRecordReader::readTrackRecordFile(
+    std::string_view directory, const std::function<void()>& checkKeyboard) {
+  closeTrackRecordFile();  // at most one record file is ever open
+
+  checkKeyboard();
+  // The whole path is resolved first and entered in one change, so a failure
+  // leaves the current directory where it was.
+  changeDirectory(files_, resolveDirectory(files_, directory));
+
+  checkKeyboard();
+  open_ = openRecordFile(files_, resolveName(files_, ".", "records.txt"));
+
+  RecordData data(files_, *open_);
+  std::size_t storageLeft = textStorageBytes;
+  TrackRecordFile record;
+  for (std::string& line : record.lines) {
+    checkKeyboard();
+    line = readLine(data, storageLeft, Where::current());
+  }
+
+  checkKeyboard();
+  changeDirectory(files_, "..");
+  checkKeyboard();
+  changeDirectory(files_, "..");
+  return record;
+}
+
+void TrackRecordReader::closeTrackRecordFile() {
+  if (!open_) return;
+  const FileHandle file = *open_;
+  open_.reset();  // released even when the close is refused
+  try {
+    files_.close(file);
+  } catch (const SystemError&) {
+    throw RunFailure(message::pathFileAccessError);
+  }
+}
+
+std::string fieldValue(std::string_view line) {
+  return line.size() <= 6 ? std::string() : std::string(line.substr(6));
+}
+
+std::string cleanDriverName(std::string_view name) {
+  std::string cleaned(name);
+  std::ranges::replace(cleaned, '_', ' ');
+  return cleaned;
+}
+
+}  // namespace torvelin
