@@ -1,0 +1,220 @@
+#include "platform/fake_file_system.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/system_error.h"
+
+namespace torvelin::platform {
+namespace {
+
+std::string parentOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+}  // namespace
+
+std::string_view operationName(FileOperation operation) {
+  switch (operation) {
+    case FileOperation::changeDirectory: return "chdir";
+    case FileOperation::listDirectory: return "opendir";
+    case FileOperation::openReadOnly: return "open";
+    case FileOperation::openReadWrite: return "open";
+    case FileOperation::createFile: return "open";
+    case FileOperation::read: return "read";
+    case FileOperation::seek: return "lseek";
+    case FileOperation::fileSize: return "fstat";
+    case FileOperation::write: return "write";
+    case FileOperation::lockExclusive: return "flock";
+    case FileOperation::close: return "close";
+  }
+  return "?";
+}
+
+FakeFileSystem::FakeFileSystem() { nodes_["/"].directory = true; }
+
+std::string FakeFileSystem::absolute(const std::string& path) const {
+  std::vector<std::string> parts;
+  std::string whole = path.starts_with('/') ? path : current_ + '/' + path;
+  std::size_t start = 0;
+  while (start <= whole.size()) {
+    const std::size_t end = std::min(whole.find('/', start), whole.size());
+    const std::string part = whole.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string result;
+  for (const std::string& part : parts) result += '/' + part;
+  return result.empty() ? "/" : result;
+}
+
+void FakeFileSystem::addDirectory(const std::string& path) {
+  const std::string where = absolute(path);
+  if (where != "/") addDirectory(parentOf(where));
+  nodes_[where].directory = true;
+}
+
+void FakeFileSystem::addFile(const std::string& path, std::string_view bytes) {
+  const std::string where = absolute(path);
+  addDirectory(parentOf(where));
+  nodes_[where] = Node{false, std::string(bytes)};
+}
+
+std::string FakeFileSystem::fileBytes(const std::string& path) const {
+  const Node& node = nodes_.at(absolute(path));
+  if (node.directory) throw std::out_of_range("a directory: " + path);
+  return node.bytes;
+}
+
+bool FakeFileSystem::exists(const std::string& path) const {
+  return nodes_.contains(absolute(path));
+}
+
+void FakeFileSystem::failCall(FileOperation operation, int callNumber, int error) {
+  faults_.push_back({operation, callNumber, std::nullopt, error});
+}
+
+void FakeFileSystem::failPath(FileOperation operation, const std::string& path, int error) {
+  faults_.push_back({operation, 0, absolute(path), error});
+}
+
+void FakeFileSystem::shortenWrite(int callNumber, std::size_t bytesStored) {
+  shortWrites_[callNumber] = bytesStored;
+}
+
+void FakeFileSystem::begin(FileOperation operation, const std::string& path) {
+  calls_.push_back({operation, path, 0});
+  const int callNumber = ++callCounts_[static_cast<std::size_t>(operation)];
+  for (const Fault& fault : faults_) {
+    if (fault.operation != operation) continue;
+    if (fault.callNumber == callNumber || (fault.path && *fault.path == path)) fail(fault.error);
+  }
+}
+
+void FakeFileSystem::fail(int error) {
+  calls_.back().error = error;
+  throw SystemError(operationName(calls_.back().operation), error);
+}
+
+FakeFileSystem::Node& FakeFileSystem::existing(const std::string& path) {
+  // Walk down from the root so that a file used as a directory gives ENOTDIR.
+  std::size_t end = 0;
+  while (end != std::string::npos) {
+    end = path.find('/', end + 1);
+    const std::string prefix = end == std::string::npos ? path : path.substr(0, end);
+    const auto node = nodes_.find(prefix);
+    if (node == nodes_.end()) fail(ENOENT);
+    if (end != std::string::npos && !node->second.directory) fail(ENOTDIR);
+  }
+  return nodes_.at(path);
+}
+
+FakeFileSystem::OpenFile& FakeFileSystem::openFile(FileOperation operation, FileHandle file) {
+  const auto found = open_.find(file);
+  begin(operation, found == open_.end() ? std::string() : found->second.path);
+  if (found == open_.end()) fail(EBADF);
+  return found->second;
+}
+
+void FakeFileSystem::changeDirectory(const std::string& path) {
+  const std::string where = absolute(path);
+  begin(FileOperation::changeDirectory, where);
+  if (!existing(where).directory) fail(ENOTDIR);
+  current_ = where;
+}
+
+std::vector<std::string> FakeFileSystem::listDirectory(const std::string& path) {
+  const std::string where = absolute(path);
+  begin(FileOperation::listDirectory, where);
+  if (!existing(where).directory) fail(ENOTDIR);
+  std::vector<std::string> names;
+  for (const auto& [entry, node] : nodes_) {
+    if (entry != "/" && parentOf(entry) == where) names.push_back(nameOf(entry));
+  }
+  return names;
+}
+
+FileHandle FakeFileSystem::open(FileOperation operation, const std::string& path, bool writable) {
+  const std::string where = absolute(path);
+  begin(operation, where);
+  // As on Linux, a directory opens for reading; only its reads fail.
+  if (existing(where).directory && writable) fail(EISDIR);
+  open_[nextHandle_] = OpenFile{where, 0, writable};
+  return nextHandle_++;
+}
+
+FileHandle FakeFileSystem::openReadOnly(const std::string& path) {
+  return open(FileOperation::openReadOnly, path, false);
+}
+
+FileHandle FakeFileSystem::openReadWrite(const std::string& path) {
+  return open(FileOperation::openReadWrite, path, true);
+}
+
+void FakeFileSystem::createFile(const std::string& path) {
+  const std::string where = absolute(path);
+  begin(FileOperation::createFile, where);
+  if (!existing(parentOf(where)).directory) fail(ENOTDIR);
+  if (nodes_.contains(where)) fail(EEXIST);
+  nodes_[where] = Node{};
+}
+
+std::size_t FakeFileSystem::read(FileHandle file, std::span<std::byte> buffer) {
+  OpenFile& opened = openFile(FileOperation::read, file);
+  const Node& node = nodes_.at(opened.path);
+  if (node.directory) fail(EISDIR);
+  if (opened.offset >= node.bytes.size()) return 0;
+  const std::size_t count =
+      std::min(buffer.size(), node.bytes.size() - static_cast<std::size_t>(opened.offset));
+  std::memcpy(buffer.data(), node.bytes.data() + opened.offset, count);
+  opened.offset += count;
+  return count;
+}
+
+void FakeFileSystem::seek(FileHandle file, std::uint64_t offset) {
+  openFile(FileOperation::seek, file).offset = offset;
+}
+
+std::uint64_t FakeFileSystem::fileSize(FileHandle file) {
+  return nodes_.at(openFile(FileOperation::fileSize, file).path).bytes.size();
+}
+
+std::size_t FakeFileSystem::write(FileHandle file, std::span<const std::byte> data) {
+  OpenFile& opened = openFile(FileOperation::write, file);
+  if (!opened.writable) fail(EBADF);
+  std::size_t count = data.size();
+  if (const auto limit = shortWrites_.find(callCounts_[static_cast<std::size_t>(FileOperation::write)]);
+      limit != shortWrites_.end()) {
+    count = std::min(count, limit->second);
+  }
+  std::string& bytes = nodes_.at(opened.path).bytes;
+  const auto offset = static_cast<std::size_t>(opened.offset);
+  if (bytes.size() < offset + count) bytes.resize(offset + count, '\0');
+  std::memcpy(bytes.data() + offset, data.data(), count);
+  opened.offset += count;
+  return count;
+}
+
+void FakeFileSystem::lockExclusive(FileHandle file) { openFile(FileOperation::lockExclusive, file); }
+
+void FakeFileSystem::close(FileHandle file) {
+  // As on Linux, the handle is released even when the close reports a failure.
+  try {
+    openFile(FileOperation::close, file);
+  } catch (const SystemError&) {
+    open_.erase(file);
+    throw;
+  }
+  open_.erase(file);
+}
+
+}  // namespace torvelin::platform

@@ -1,0 +1,116 @@
+#pragma once
+// An in-memory file system for tests: a tree of directories and files with a
+// current directory. Any single operation can be made to fail with any errno,
+// a write can store fewer bytes than asked, and every operation performed is
+// recorded in order.
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace torvelin::platform {
+
+enum class FileOperation {
+  changeDirectory,
+  listDirectory,
+  openReadOnly,
+  openReadWrite,
+  createFile,
+  read,
+  seek,
+  fileSize,
+  write,
+  lockExclusive,
+  close,
+};
+inline constexpr std::size_t fileOperationCount = 11;
+
+std::string_view operationName(FileOperation operation);
+
+// One operation as performed: its absolute path (for the operations on an
+// open file, that file's path) and the errno it failed with, or 0.
+struct FakeFileCall {
+  FileOperation operation;
+  std::string path;
+  int error = 0;
+  bool operator==(const FakeFileCall&) const = default;
+};
+
+class FakeFileSystem final : public FileSystem {
+ public:
+  FakeFileSystem();
+
+  // Paths given to the loading and inspecting calls are resolved like the
+  // operations' paths; missing parent directories are made.
+  void addDirectory(const std::string& path);
+  void addFile(const std::string& path, std::string_view bytes);
+  // The bytes of a file; throws std::out_of_range when there is none.
+  std::string fileBytes(const std::string& path) const;
+  bool exists(const std::string& path) const;
+  // Absolute: "/" or, say, "/tracks/atlanta".
+  const std::string& currentDirectory() const { return current_; }
+  std::size_t openFileCount() const { return open_.size(); }
+
+  // The `callNumber`-th call (counted from 1) of `operation` fails with `error`.
+  void failCall(FileOperation operation, int callNumber, int error);
+  // Every call of `operation` on `path` fails with `error`.
+  void failPath(FileOperation operation, const std::string& path, int error);
+  // The `callNumber`-th write stores no more than `bytesStored` bytes.
+  void shortenWrite(int callNumber, std::size_t bytesStored);
+
+  const std::vector<FakeFileCall>& calls() const { return calls_; }
+
+  void changeDirectory(const std::string& path) override;
+  std::vector<std::string> listDirectory(const std::string& path) override;
+  FileHandle openReadOnly(const std::string& path) override;
+  FileHandle openReadWrite(const std::string& path) override;
+  void createFile(const std::string& path) override;
+  std::size_t read(FileHandle file, std::span<std::byte> buffer) override;
+  void seek(FileHandle file, std::uint64_t offset) override;
+  std::uint64_t fileSize(FileHandle file) override;
+  std::size_t write(FileHandle file, std::span<const std::byte> data) override;
+  void lockExclusive(FileHandle file) override;
+  void close(FileHandle file) override;
+
+ private:
+  struct Node {
+    bool directory = false;
+    std::string bytes;
+  };
+  struct OpenFile {
+    std::string path;
+    std::uint64_t offset = 0;
+    bool writable = false;
+  };
+  struct Fault {
+    FileOperation operation;
+    int callNumber = 0;               // 0: any call
+    std::optional<std::string> path;  // none: any path
+    int error = 0;
+  };
+
+  std::string absolute(const std::string& path) const;
+  // Records the call and throws when a fault is set for it.
+  void begin(FileOperation operation, const std::string& path);
+  [[noreturn]] void fail(int error);
+  // The node at `path`, or the failure a lookup of it gives.
+  Node& existing(const std::string& path);
+  OpenFile& openFile(FileOperation operation, FileHandle file);
+  FileHandle open(FileOperation operation, const std::string& path, bool writable);
+
+  std::map<std::string, Node> nodes_;
+  std::string current_ = "/";
+  std::map<FileHandle, OpenFile> open_;
+  FileHandle nextHandle_ = 3;
+  std::vector<Fault> faults_;
+  std::map<int, std::size_t> shortWrites_;  // write call number -> bytes stored
+  std::array<int, fileOperationCount> callCounts_{};
+  std::vector<FakeFileCall> calls_;
+};
+
+}  // namespace torvelin::platform
