@@ -54,12 +54,9 @@ std::string speedText(float value) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
   std::string text;
   text.reserve(16);
-  text += (bits >> 31) != 0 ? '-' : ' ';
   const std::uint32_t magnitude = bits & 0x7fffffffu;
-  if (magnitude == 0) {
-    text += "0 ";
-    return text;
-  }
+  if (magnitude == 0) return " 0 ";  // a negative zero prints no sign
+  text += (bits >> 31) != 0 ? '-' : ' ';
 
   const auto biased = static_cast<int>(magnitude >> 23);
   std::uint32_t significand = magnitude & 0x7fffffu;
