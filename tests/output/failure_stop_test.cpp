@@ -9,6 +9,7 @@
 #include "platform/fake_file_system.h"
 #include "report/report_texts.h"
 #include "report/run_failure.h"
+#include "support/game_run.h"
 #include "support/memory_streams.h"
 #include "support/recording_output.h"
 
@@ -55,42 +56,8 @@ namespace {
 using platform::FakeFileSystem;
 using platform::FileOperation;
 
-std::string recordFile(std::string_view playerTime, std::string_view opponentTime = "50000",
-                       std::string_view recordTime = "30000") {
-  return "TRKNM Record_Holder\r\nTRKTM " + std::string(recordTime) + "\r\nPLRNM Player_One\r\nPLRTM " +
-         std::string(playerTime) + "\r\nRACES 1\r\nWINS  0\r\nPOLES 0\r\nOPPTM " + std::string(opponentTime) +
-         "\r\nOPPNM Opponent\r\n";
-}
-
-// A whole run on an in-memory game directory with redirected streams.
-struct GameRun {
-  FakeFileSystem files;
-  testing::MemoryStreams streams;
-  PlainConsole console{streams};
-  ReportLog log{files};
-  TrackRecordReader records{files};
-  ReportChannels output{log, console};
-  testing::SequenceClock clock;
-
-  GameRun() {
-    for (const TrackEntry& track : trackTable()) {
-      std::string path(track.directory);
-      path[path.find('\\')] = '/';
-      files.addFile(path + "/records.txt", recordFile("40000"));
-    }
-    streams.inputLines = {"", "", ""};
-  }
-
-  RunEnding run() { return runWithFailureStop({output, console, log, records, clock}); }
-  std::string lastOutputLine() const {
-    const std::string text = streams.output.substr(0, streams.output.size() - 2);
-    return text.substr(text.rfind("\r\n") + 2);
-  }
-  std::size_t logLineCount() const {
-    const std::string text = files.fileBytes("/torvelin.txt");
-    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-  }
-};
+using testing::GameRun;
+using testing::recordFile;
 
 struct StoppedRun : ::testing::Test, GameRun {};
 

@@ -1,0 +1,204 @@
+// Every file-system call a complete run makes, failed in turn with each error
+// that matters: the run must stop with the right message and row label, in
+// the right directory, with the log holding exactly what was written before.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <numeric>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "platform/fake_file_system.h"
+#include "report/run_failure.h"
+#include "support/game_run.h"
+
+namespace torvelin {
+namespace {
+
+using platform::FakeFileCall;
+using platform::FileOperation;
+using testing::GameRun;
+
+bool isSharing(int error) { return error == EBUSY || error == ETXTBSY; }
+
+bool isTrackDirectory(const std::string& path) {
+  return path.starts_with("/tracks/") && path.find('/', 8) == std::string::npos;
+}
+
+// What a fault at one call of the fault-free run must lead to.
+struct Outcome {
+  std::optional<std::string_view> message;  // none: the run completes all the same
+  std::string directory = "/";
+  std::size_t logBytes = 0;  // how much of the fault-free log is kept
+};
+
+// The rules the messages follow, by the step the call belongs to. `before` is
+// the fault-free call just before this one, `track` the track directory of the
+// row under way.
+Outcome expectedOutcome(const FakeFileCall& call, const FakeFileCall* before, const std::string& track,
+                        int error) {
+  const std::string_view accessOrSharing = isSharing(error) ? message::permissionDenied : message::pathFileAccessError;
+  const bool onLog = call.path == "/torvelin.txt";
+  Outcome outcome;
+  switch (call.operation) {
+    case FileOperation::listDirectory:
+      // Only the name matching looks into directories; without it the exact
+      // names go on and the game's names are exact.
+      return outcome;
+    case FileOperation::changeDirectory:
+      outcome.message = error == EACCES ? message::pathFileAccessError : message::pathNotFound;
+      outcome.directory = isTrackDirectory(call.path) ? "/" : call.path == "/tracks" ? track : "/tracks";
+      return outcome;
+    case FileOperation::openReadOnly:
+      outcome.message = isSharing(error)   ? message::permissionDenied
+                        : error == EACCES ? message::pathFileAccessError
+                                          : message::fileNotFound;
+      outcome.directory = track;
+      return outcome;
+    case FileOperation::openReadWrite: {
+      const bool reopenAfterCreate = before != nullptr && before->operation == FileOperation::createFile;
+      if (error == ENOENT) {
+        // A missing log is created, and one that is there after all is used.
+        if (!reopenAfterCreate) return outcome;
+        outcome.message = message::fileNotFound;
+        return outcome;
+      }
+      outcome.message = accessOrSharing;
+      return outcome;
+    }
+    case FileOperation::createFile:
+      outcome.message = error == ENOSPC ? message::tooManyFiles : message::pathFileAccessError;
+      return outcome;
+    case FileOperation::write:
+      outcome.message = accessOrSharing;
+      return outcome;
+    case FileOperation::close:
+      outcome.message = onLog ? accessOrSharing : message::pathFileAccessError;
+      return outcome;
+    case FileOperation::read:
+      outcome.message = accessOrSharing;
+      if (!onLog) outcome.directory = track;
+      return outcome;
+    case FileOperation::seek:
+    case FileOperation::fileSize:
+    case FileOperation::lockExclusive:
+      outcome.message = accessOrSharing;
+      return outcome;
+  }
+  return outcome;
+}
+
+std::string rowLabelText(int rowsBegun) {
+  if (rowsBegun == 0) return "No line number in ";
+  const int bases[] = {0, 100, 1000};
+  const int row = rowsBegun - 1;
+  return std::to_string(bases[row / 16] + row % 16 + 1) + " of ";
+}
+
+std::string failureLineStart(std::string_view message, int rowsBegun) {
+  return std::string(message) + " in line " + rowLabelText(rowsBegun) + "module TORVELIN at address ";
+}
+
+class FaultInjection : public ::testing::TestWithParam<FileOperation> {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(reference_.run().signalNumber);
+    ASSERT_EQ(63u, reference_.logLineCount());
+    ASSERT_EQ(reference_.files.fileBytes("/torvelin.txt").size(),
+              std::accumulate(reference_.ledger.stored.begin(), reference_.ledger.stored.end(), std::size_t{0}));
+  }
+
+  // Runs afresh with `arrange` applied and checks the outcome. The run is the
+  // fault-free one up to the faulty call, so what it had written by then is
+  // the fault-free log up to `outcome.logBytes`.
+  void expectRun(const std::function<void(GameRun&)>& arrange, const Outcome& outcome, int rowsBegun,
+                 const std::string& what) {
+    GameRun run;
+    arrange(run);
+    run.run();
+    const std::string log = run.logBytes();
+    if (!outcome.message) {
+      EXPECT_EQ(reference_.logBytes(), log) << what;
+      EXPECT_EQ(reference_.streams.output, run.streams.output) << what;
+    } else {
+      EXPECT_EQ(failureLineStart(*outcome.message, rowsBegun), run.lastOutputLine().substr(0, run.lastOutputLine().size() - 9))
+          << what;
+      EXPECT_EQ(reference_.logBytes().substr(0, outcome.logBytes), log) << what;
+    }
+    EXPECT_EQ(outcome.directory, run.files.currentDirectory()) << what;
+    EXPECT_EQ(0u, run.files.openFileCount()) << what;
+  }
+
+  GameRun reference_;
+};
+
+TEST_P(FaultInjection, EveryCallOfThisKindFailsWithEachError) {
+  const FileOperation kind = GetParam();
+  const std::vector<FakeFileCall> calls = reference_.files.calls();
+  std::map<FileOperation, int> callNumbers;
+  int rowsBegun = 0;
+  std::size_t writes = 0;
+  std::size_t logBefore = 0;
+  std::string track = "/";
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const FakeFileCall& call = calls[i];
+    const int callNumber = ++callNumbers[call.operation];
+    if (call.operation == FileOperation::changeDirectory && isTrackDirectory(call.path)) {
+      ++rowsBegun;
+      track = call.path;
+    }
+    // One faulty call tells enough; the rest would repeat it.
+    if (call.operation == kind && !HasFailure()) {
+      const FakeFileCall* before = i > 0 ? &calls[i - 1] : nullptr;
+      // Both kinds of busy file: a busy executable for odd call numbers, a
+      // busy device for even ones.
+      const int busy = callNumber % 2 == 1 ? ETXTBSY : EBUSY;
+      for (const int error : {ENOENT, EACCES, busy, EIO, ENOSPC}) {
+        const std::string what = std::string(platform::operationName(call.operation)) + " call " +
+                                 std::to_string(callNumber) + " on " + call.path + ": " + std::strerror(error);
+        Outcome outcome = expectedOutcome(call, before, track, error);
+        outcome.logBytes = logBefore;
+        if (call.operation == FileOperation::write && error == ENOSPC) {
+          // A full device is a write that stores fewer bytes than asked, here none.
+          outcome.message = message::diskFull;
+          expectRun([&](GameRun& run) { run.files.shortenWrite(callNumber, 0); }, outcome, rowsBegun, what);
+          continue;
+        }
+        expectRun([&](GameRun& run) { run.files.failCall(call.operation, callNumber, error); }, outcome,
+                  rowsBegun, what);
+      }
+      if (call.operation == FileOperation::write) {
+        // The disk fills part-way through the block: the part it took stays.
+        const std::size_t blockBytes = reference_.ledger.stored[writes];
+        const Outcome outcome{message::diskFull, "/", logBefore + blockBytes / 2};
+        expectRun([&](GameRun& run) { run.files.shortenWrite(callNumber, blockBytes / 2); }, outcome, rowsBegun,
+                  "write call " + std::to_string(callNumber) + " stores half");
+      }
+    }
+    if (call.operation == FileOperation::write) logBefore += reference_.ledger.stored[writes++];
+  }
+  EXPECT_LT(0, callNumbers[kind]) << "a complete run makes this call";
+  EXPECT_EQ(53u, writes);
+  EXPECT_EQ(48, rowsBegun);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllCalls, FaultInjection,
+    ::testing::Values(FileOperation::changeDirectory, FileOperation::listDirectory, FileOperation::openReadOnly,
+                      FileOperation::openReadWrite, FileOperation::createFile, FileOperation::read,
+                      FileOperation::seek, FileOperation::fileSize, FileOperation::write,
+                      FileOperation::lockExclusive, FileOperation::close),
+    [](const ::testing::TestParamInfo<FileOperation>& param) {
+      const char* names[] = {"changeDirectory", "listDirectory", "openReadOnly", "openReadWrite",
+                             "createFile",      "read",          "seek",         "fileSize",
+                             "write",           "lockExclusive", "close"};
+      return std::string(names[static_cast<std::size_t>(param.param)]);
+    });
+
+}  // namespace
+}  // namespace torvelin

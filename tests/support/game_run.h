@@ -1,0 +1,90 @@
+#pragma once
+// A whole run on an in-memory game directory with redirected streams, and the
+// file system it goes through, which notes the bytes every write stored.
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "output/failure_stop.h"
+#include "output/plain_console.h"
+#include "output/report_channels.h"
+#include "output/report_log.h"
+#include "platform/fake_file_system.h"
+#include "records/track_record_file.h"
+#include "report/track_table.h"
+#include "support/memory_streams.h"
+#include "support/recording_output.h"
+
+namespace torvelin::testing {
+
+inline std::string recordFile(std::string_view playerTime, std::string_view opponentTime = "50000",
+                              std::string_view recordTime = "30000") {
+  return "TRKNM Record_Holder\r\nTRKTM " + std::string(recordTime) + "\r\nPLRNM Player_One\r\nPLRTM " +
+         std::string(playerTime) + "\r\nRACES 1\r\nWINS  0\r\nPOLES 0\r\nOPPTM " + std::string(opponentTime) +
+         "\r\nOPPNM Opponent\r\n";
+}
+
+// Passes every call on to the fake and keeps, in order, how many bytes each
+// write stored.
+class WriteLedger final : public platform::FileSystem {
+ public:
+  explicit WriteLedger(platform::FakeFileSystem& files) : files_(files) {}
+  std::vector<std::size_t> stored;
+
+  void changeDirectory(const std::string& path) override { files_.changeDirectory(path); }
+  std::vector<std::string> listDirectory(const std::string& path) override { return files_.listDirectory(path); }
+  platform::FileHandle openReadOnly(const std::string& path) override { return files_.openReadOnly(path); }
+  platform::FileHandle openReadWrite(const std::string& path) override { return files_.openReadWrite(path); }
+  void createFile(const std::string& path) override { files_.createFile(path); }
+  std::size_t read(platform::FileHandle file, std::span<std::byte> buffer) override {
+    return files_.read(file, buffer);
+  }
+  void seek(platform::FileHandle file, std::uint64_t offset) override { files_.seek(file, offset); }
+  std::uint64_t fileSize(platform::FileHandle file) override { return files_.fileSize(file); }
+  std::size_t write(platform::FileHandle file, std::span<const std::byte> data) override {
+    stored.push_back(files_.write(file, data));
+    return stored.back();
+  }
+  void lockExclusive(platform::FileHandle file) override { files_.lockExclusive(file); }
+  void close(platform::FileHandle file) override { files_.close(file); }
+
+ private:
+  platform::FakeFileSystem& files_;
+};
+
+struct GameRun {
+  platform::FakeFileSystem files;
+  WriteLedger ledger{files};
+  MemoryStreams streams;
+  PlainConsole console{streams};
+  ReportLog log{ledger};
+  TrackRecordReader records{ledger};
+  ReportChannels output{log, console};
+  SequenceClock clock;
+
+  GameRun() {
+    for (const TrackEntry& track : trackTable()) {
+      std::string path(track.directory);
+      path[path.find('\\')] = '/';
+      files.addFile(path + "/records.txt", recordFile("40000"));
+    }
+    streams.inputLines = {"", "", ""};
+  }
+
+  RunEnding run() { return runWithFailureStop({output, console, log, records, clock}); }
+  std::string lastOutputLine() const {
+    const std::string text = streams.output.substr(0, streams.output.size() - 2);
+    return text.substr(text.rfind("\r\n") + 2);
+  }
+  std::string logBytes() const {
+    return files.exists("/torvelin.txt") ? files.fileBytes("/torvelin.txt") : std::string();
+  }
+  std::size_t logLineCount() const {
+    const std::string text = logBytes();
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  }
+};
+
+}  // namespace torvelin::testing
