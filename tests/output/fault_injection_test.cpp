@@ -187,18 +187,20 @@ TEST_P(FaultInjection, EveryCallOfThisKindFailsWithEachError) {
   EXPECT_EQ(48, rowsBegun);
 }
 
+std::string callKindName(const ::testing::TestParamInfo<FileOperation>& kind) {
+  const char* names[] = {"changeDirectory", "listDirectory", "openReadOnly", "openReadWrite",
+                         "createFile",      "read",          "seek",         "fileSize",
+                         "write",           "lockExclusive", "close"};
+  return names[static_cast<std::size_t>(kind.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(
     AllCalls, FaultInjection,
     ::testing::Values(FileOperation::changeDirectory, FileOperation::listDirectory, FileOperation::openReadOnly,
                       FileOperation::openReadWrite, FileOperation::createFile, FileOperation::read,
                       FileOperation::seek, FileOperation::fileSize, FileOperation::write,
                       FileOperation::lockExclusive, FileOperation::close),
-    [](const ::testing::TestParamInfo<FileOperation>& param) {
-      const char* names[] = {"changeDirectory", "listDirectory", "openReadOnly", "openReadWrite",
-                             "createFile",      "read",          "seek",         "fileSize",
-                             "write",           "lockExclusive", "close"};
-      return std::string(names[static_cast<std::size_t>(param.param)]);
-    });
+    callKindName);
 
 }  // namespace
 }  // namespace torvelin
