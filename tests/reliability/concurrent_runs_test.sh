@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Eight runs at once in one game directory, five rounds: the log must then
+# hold forty complete reports, every block whole, nothing lost or overwritten.
+set -euo pipefail
+program=$1
+sample=$2
+here=$(cd "$(dirname "$0")" && pwd)
+runs=8
+rounds=5
+fail() { echo "FAIL: $*" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+blocks() { LC_ALL=C awk -f "$here/log_blocks.awk" "$1" | LC_ALL=C sort; }
+
+# One run alone gives the blocks each report must contribute.
+cp -r "$sample" "$work/alone"
+(cd "$work/alone" && rm -f torvelin.txt && printf '\n\n\n' | "$program" > /dev/null)
+blocks "$work/alone/torvelin.txt" > "$work/one-report.txt"
+[ "$(wc -l < "$work/one-report.txt")" -eq 53 ] || fail "a single report does not split into 53 blocks"
+grep -q '^TORN:' "$work/one-report.txt" && fail "a single report has lines outside its blocks"
+
+cp -r "$sample" "$work/game"
+cd "$work/game"
+rm -f torvelin.txt
+# The runs of a round wait on a gate that opens for all of them at once.
+gate=$work/gate
+for round in $(seq "$rounds"); do
+  exec 9> "$gate"
+  flock -x 9
+  pids=()
+  for i in $(seq "$runs"); do
+    flock -s "$gate" sh -c "printf '\n\n\n' | '$program' > '$work/out-$round-$i.txt'" &
+    pids+=($!)
+  done
+  sleep 0.2
+  flock -u 9
+  exec 9>&-
+  for pid in "${pids[@]}"; do wait "$pid" || fail "a run of round $round ended with $?"; done
+done
+for out in "$work"/out-*.txt; do
+  grep -q 'Press <enter> to drop to the dull world of DOS\.\.\.$' "$out" || fail "a run did not complete: $(tail -n 2 "$out")"
+done
+
+total=$((runs * rounds))
+[ "$(wc -l < torvelin.txt)" -eq $((63 * total)) ] || fail "log has $(wc -l < torvelin.txt) lines, not $((63 * total))"
+blocks torvelin.txt > "$work/all.txt"
+if grep -q '^TORN:' "$work/all.txt"; then
+  fail "torn lines: $(grep '^TORN:' "$work/all.txt" | head -n 3)"
+fi
+# Each block of one report, exactly `total` times.
+for _ in $(seq "$total"); do cat "$work/one-report.txt"; done | LC_ALL=C sort > "$work/expected.txt"
+cmp -s "$work/expected.txt" "$work/all.txt" || fail "blocks lost, doubled or changed: $(diff "$work/expected.txt" "$work/all.txt" | head -n 5)"
+echo "$total reports, $((53 * total)) blocks, all whole"

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# A real full disk: a small tmpfs filled to the brim under the game
+# directory. The run must stop with "Disk full" and leave the earlier
+# report untouched.
+set -euo pipefail
+program=$1
+sample=$2
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "SKIPPED: mounting a tmpfs needs root; this test did not run" >&2
+  exit 77
+fi
+
+disk=$(mktemp -d)
+keep=$(mktemp -d)  # off the small disk, which has no room for it
+cleanup() { cd /; umount "$disk" 2>/dev/null || true; rmdir "$disk"; rm -rf "$keep"; }
+trap cleanup EXIT
+mount -t tmpfs -o size=256k,mode=0755 tmpfs "$disk" || fail "mount of a tmpfs refused (root, yet mount failed)"
+
+cp -r "$sample" "$disk/game"
+cd "$disk/game"
+rm -f torvelin.txt
+printf '\n\n\n' | "$program" > "$keep/first-out.txt" || fail "exit code $?"
+[ "$(wc -l < torvelin.txt)" -eq 63 ] || fail "first run did not complete"
+cp torvelin.txt "$keep/first-log.txt"
+first_size=$(stat -c %s torvelin.txt)
+
+# Fill every free block. The log's last page still has room, so the next
+# run's blocks go in until that page is full.
+dd if=/dev/zero of=filler bs=4096 status=none 2>/dev/null || true
+dd if=/dev/zero of=filler2 bs=1 status=none 2>/dev/null || true
+[ "$(df --output=avail -B1 . | tail -n 1 | tr -d ' ')" -eq 0 ] || fail "the disk is not full"
+
+status=0
+printf '\n\n\n' | "$program" > "$keep/out.txt" 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "exit code $status"
+grep -q $'^Disk full in line [0-9]* of module TORVELIN at address [0-9A-F]\\{4\\}:[0-9A-F]\\{4\\}\r$' "$keep/out.txt" \
+  || fail "no Disk full line: $(tail -n 2 "$keep/out.txt")"
+
+# The earlier report is untouched, and the log grew by as much as the disk
+# took: up to the end of its last page.
+cmp -n "$first_size" "$keep/first-log.txt" torvelin.txt || fail "the earlier report changed"
+size=$(stat -c %s torvelin.txt)
+[ "$size" -gt "$first_size" ] || fail "nothing of the second run reached the log"
+[ $((size % 4096)) -eq 0 ] || fail "log of $size bytes: the disk took less than it had room for"
+
+# What the second run left is the start of a report like the first, dates aside.
+undated() { sed -E 's/[0-9]{2}-[0-9]{2}-[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}/DATE/'; }
+tail -c +"$((first_size + 1))" torvelin.txt | undated > "$keep/second.txt"
+undated < "$keep/first-log.txt" > "$keep/first.txt"
+cmp -n "$(stat -c %s "$keep/second.txt")" "$keep/second.txt" "$keep/first.txt" || fail "the second run's text is torn or out of order"
+echo "Disk full after $((size - first_size)) bytes of the second report; $(grep -o 'in line [0-9]*' "$keep/out.txt")"
