@@ -55,11 +55,8 @@ TEST_F(RecordFileCalls, ChecksTheKeyboardBeforeEveryDirectoryChangeTheOpenAndEac
   EXPECT_EQ("line 1", record.lines[0]);
   const std::vector<std::string> expected = {
       "check",
-      "opendir /",
-      "opendir /tracks",
-      "chdir /tracks/atlanta",  // the whole path in one change
+      "chdir /tracks/atlanta",  // the whole path in one change, nothing listed
       "check",
-      "opendir /tracks/atlanta",
       "open /tracks/atlanta/records.txt",
       "check",
       "read /tracks/atlanta/records.txt",  // one buffer holds the whole file
