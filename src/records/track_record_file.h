@@ -25,22 +25,31 @@ struct TrackRecordFile {
   std::array<std::string, recordLineCount> lines;  // lines 1 to 9 at [0] to [8]
 };
 
+// Where the report run gets its record files from.
+class RecordFileReader {
+ public:
+  virtual ~RecordFileReader() = default;
+  virtual TrackRecordFile readTrackRecordFile(std::string_view directory,
+                                              const std::function<void()>& checkKeyboard) = 0;
+  virtual void closeTrackRecordFile() = 0;
+};
+
 // Reads one track's record file at a time; the file stays open after the read
 // until closeTrackRecordFile, so at most one is open.
-class TrackRecordReader {
+class TrackRecordReader final : public RecordFileReader {
  public:
   explicit TrackRecordReader(platform::FileSystem& files) : files_(files) {}
   TrackRecordReader(const TrackRecordReader&) = delete;
   TrackRecordReader& operator=(const TrackRecordReader&) = delete;
-  ~TrackRecordReader();
+  ~TrackRecordReader() override;
 
   // Goes into `directory` (such as "tracks\atlanta"), reads the nine lines and
   // comes back up two levels. `checkKeyboard` runs before each directory
   // change, the open and each line read.
   TrackRecordFile readTrackRecordFile(std::string_view directory,
-                                      const std::function<void()>& checkKeyboard);
+                                      const std::function<void()>& checkKeyboard) override;
   // Does nothing when no record file is open.
-  void closeTrackRecordFile();
+  void closeTrackRecordFile() override;
 
  private:
   platform::FileSystem& files_;

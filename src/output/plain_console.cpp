@@ -1,0 +1,77 @@
+#include "output/plain_console.h"
+
+#include "platform/system_error.h"
+#include "report/run_failure.h"
+#include "speed/row_format.h"
+
+namespace torvelin {
+
+// A text stream cannot be wiped; a page begins on a fresh line instead, so
+// the prompt that ended the last page keeps a line of its own.
+void PlainConsole::clearScreen() {
+  if (lineBegun_) writeLineEnd();
+}
+
+void PlainConsole::setColour(int colour) {
+  if (colour < 0 || colour > 15) throw RunFailure(message::illegalFunctionCall);
+}
+
+void PlainConsole::writeScreenLine(std::string_view text) {
+  write(text);
+  writeLineEnd();
+}
+
+void PlainConsole::writeScreenRow(const ReportRow& row) {
+  // Nothing wraps in a text stream: the column after the name is counted as
+  // the log counts it.
+  for (const std::string& line :
+       formatRow(row, screenLineWidth, countedColumnAfter(row.driverName))) {
+    writeScreenLine(line);
+  }
+}
+
+void PlainConsole::waitForEnter(std::string_view prompt) {
+  for (;;) {
+    write(prompt);
+    const std::optional<std::string> entry = readAnswer();
+    if (!entry) throw RunFailure(message::inputPastEndOfFile);
+    if (isAcceptableEntry(*entry)) return;
+    writeLineEnd();
+    write(redoFromStart);
+    writeLineEnd();
+  }
+}
+
+std::optional<std::string> PlainConsole::readAnswer() {
+  try {
+    return streams_.readInputLine();
+  } catch (const platform::SystemError&) {
+    throw RunFailure(message::deviceIoError);
+  }
+}
+
+void PlainConsole::writeStopText(std::string_view text) { write(text); }
+
+void PlainConsole::writeStopLineEnd() { writeLineEnd(); }
+
+void PlainConsole::write(std::string_view text) {
+  if (text.empty()) return;
+  send(text);
+  lineBegun_ = true;
+}
+
+void PlainConsole::writeLineEnd() {
+  send("\r\n");
+  lineBegun_ = false;
+}
+
+// Standard output is a device here; one that refuses text is a device error.
+void PlainConsole::send(std::string_view bytes) {
+  try {
+    streams_.writeOutput(bytes);
+  } catch (const platform::SystemError&) {
+    throw RunFailure(message::deviceIoError);
+  }
+}
+
+}  // namespace torvelin

@@ -1,0 +1,40 @@
+#pragma once
+// The console when standard output is not the terminal: the screen text goes
+// to standard output as plain characters with CR LF line ends, and prompts
+// read their lines from standard input.
+
+#include "output/console.h"
+#include "platform/standard_streams.h"
+
+namespace torvelin {
+
+class PlainConsole final : public Console {
+ public:
+  explicit PlainConsole(platform::StandardStreams& streams) : streams_(streams) {}
+
+  void prepareScreen() override {}
+  void clearScreen() override;
+  void setColour(int colour) override;
+  void writeScreenLine(std::string_view text) override;
+  void writeScreenRow(const ReportRow& row) override;
+  void waitForEnter(std::string_view prompt) override;
+  void checkKeyboard() override {}
+  void restoreDisplay() override {}
+
+  void writeStopText(std::string_view text) override;
+  void writeStopLineEnd() override;
+  bool isInteractive() const override { return false; }
+  void discardTypeAhead() override {}
+  void waitForKeyPress() override {}
+
+ private:
+  void write(std::string_view text);
+  void writeLineEnd();
+  void send(std::string_view bytes);
+  std::optional<std::string> readAnswer();
+
+  platform::StandardStreams& streams_;
+  bool lineBegun_ = false;
+};
+
+}  // namespace torvelin

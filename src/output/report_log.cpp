@@ -1,0 +1,185 @@
+#include "output/report_log.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/error_kinds.h"
+#include "platform/system_error.h"
+#include "report/run_failure.h"
+#include "speed/row_format.h"
+
+namespace torvelin {
+namespace {
+
+using platform::SystemError;
+
+std::string_view sharingOr(int error, std::string_view otherwise) {
+  return platform::isSharingViolation(error) ? message::permissionDenied : otherwise;
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// A log copied from another system may be upper case (TORVELIN.TXT): that
+// file is the log, and no second one is created beside it.
+std::string logFileName(platform::FileSystem& files) {
+  std::string found;
+  try {
+    for (const std::string& entry : files.listDirectory(".")) {
+      if (entry == reportLogName) return entry;
+      if (found.empty() && equalIgnoringCase(entry, reportLogName)) found = entry;
+    }
+  } catch (const SystemError&) {
+    // Unreadable directory: the open below reports what is wrong with it.
+  }
+  return found.empty() ? std::string(reportLogName) : found;
+}
+
+}  // namespace
+
+ReportLog::~ReportLog() { closeFile(); }
+
+void ReportLog::openLogBlock() {
+  if (file_) throw RunFailure(message::fileAlreadyOpen);
+  const platform::FileHandle file = openOrCreate();
+  file_ = file;
+  try {
+    // Two runs in one directory would otherwise both append at the same end
+    // and overwrite each other's blocks.
+    files_.lockExclusive(file);
+    const std::uint64_t position = findWritePosition(file);
+    files_.seek(file, position);
+  } catch (const SystemError& error) {
+    closeFile();
+    throw RunFailure(sharingOr(error.error(), message::pathFileAccessError));
+  }
+  fill_ = 0;
+}
+
+platform::FileHandle ReportLog::openOrCreate() {
+  const std::string name = logFileName(files_);
+  try {
+    return files_.openReadWrite(name);
+  } catch (const SystemError& error) {
+    if (error.error() == ENOTDIR) throw RunFailure(message::pathNotFound);
+    if (error.error() != ENOENT) {
+      throw RunFailure(sharingOr(error.error(), message::pathFileAccessError));
+    }
+  }
+  try {
+    files_.createFile(name);
+  } catch (const SystemError& error) {
+    // Another run may have created it a moment ago; then it is simply there.
+    if (error.error() != EEXIST) {
+      const bool directoryFull = error.error() == ENOSPC || error.error() == EDQUOT;
+      throw RunFailure(directoryFull ? message::tooManyFiles : message::pathFileAccessError);
+    }
+  }
+  try {
+    return files_.openReadWrite(name);
+  } catch (const SystemError& error) {
+    if (error.error() == ENOENT) throw RunFailure(message::fileNotFound);
+    throw RunFailure(sharingOr(error.error(), message::pathFileAccessError));
+  }
+}
+
+// New text goes over a Ctrl-Z that an editor left in the last 128 bytes, so
+// the mark does not end the file for readers that stop at it.
+std::uint64_t ReportLog::findWritePosition(platform::FileHandle file) {
+  const std::uint64_t length = files_.fileSize(file);
+  if (length == 0) return 0;
+  const std::uint64_t start = length > tailSearched ? length - tailSearched : 0;
+  files_.seek(file, start);
+  std::array<std::byte, tailSearched> tail{};
+  std::size_t held = 0;
+  while (held < tail.size()) {
+    const std::size_t got = files_.read(file, std::span(tail).subspan(held));
+    if (got == 0) break;
+    held += got;
+  }
+  const auto mark = std::find(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(held), endOfFileMark);
+  return start + static_cast<std::uint64_t>(mark - tail.begin());
+}
+
+void ReportLog::writeLogLine(std::string_view text) {
+  if (!file_) throw RunFailure(message::badFileNameOrNumber);
+  writeText(text);
+  writeText("\r\n");
+}
+
+void ReportLog::writeLogRow(const ReportRow& row) {
+  if (!file_) throw RunFailure(message::badFileNameOrNumber);
+  // The layout works the speed out first: a bad lap time fails here, before
+  // any character of the row is in the buffer.
+  for (const std::string& line : formatRow(row, logLineWidth)) {
+    writeText(line);
+    writeText("\r\n");
+  }
+}
+
+void ReportLog::closeLogBlock() {
+  if (!file_) return;
+  writeBuffer();
+  const platform::FileHandle file = *file_;
+  file_.reset();
+  try {
+    files_.close(file);
+  } catch (const SystemError& error) {
+    failWrite(error.error());
+  }
+}
+
+void ReportLog::closeAfterFailure() noexcept {
+  if (!file_) return;
+  try {
+    writeBuffer();
+  } catch (...) {
+  }
+  closeFile();
+}
+
+void ReportLog::writeText(std::string_view text) {
+  for (char c : text) put(c);
+}
+
+void ReportLog::put(char c) {
+  if (fill_ == buffer_.size()) writeBuffer();
+  buffer_[fill_++] = c;
+}
+
+void ReportLog::writeBuffer() {
+  if (fill_ == 0) return;
+  const std::size_t count = fill_;
+  fill_ = 0;
+  std::size_t stored = 0;
+  try {
+    stored = files_.write(*file_, std::as_bytes(std::span(buffer_.data(), count)));
+  } catch (const SystemError& error) {
+    failWrite(error.error());
+  }
+  if (stored < count) {
+    closeFile();
+    throw RunFailure(message::diskFull);
+  }
+}
+
+void ReportLog::failWrite(int error) {
+  closeFile();
+  throw RunFailure(sharingOr(error, message::pathFileAccessError));
+}
+
+void ReportLog::closeFile() noexcept {
+  if (!file_) return;
+  const platform::FileHandle file = *file_;
+  file_.reset();
+  fill_ = 0;
+  try {
+    files_.close(file);
+  } catch (...) {
+  }
+}
+
+}  // namespace torvelin

@@ -1,0 +1,53 @@
+#pragma once
+// The log channel: "torvelin.txt" in the current directory, appended to one
+// block at a time.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/file_system.h"
+#include "report/report_output.h"
+
+namespace torvelin {
+
+inline constexpr std::string_view reportLogName = "torvelin.txt";
+
+class ReportLog final : public LogChannel {
+ public:
+  explicit ReportLog(platform::FileSystem& files) : files_(files) {}
+  ReportLog(const ReportLog&) = delete;
+  ReportLog& operator=(const ReportLog&) = delete;
+  ~ReportLog() override;
+
+  void openLogBlock() override;
+  void writeLogLine(std::string_view text) override;
+  void writeLogRow(const ReportRow& row) override;
+  void closeLogBlock() override;
+
+  // For the failure stop: writes out the pending text of an open block and
+  // closes it. The run is already ending, so a refusal here has nowhere to
+  // go and is dropped.
+  void closeAfterFailure() noexcept;
+
+ private:
+  static constexpr std::size_t bufferSize = 512;
+  static constexpr std::uint64_t tailSearched = 128;
+  static constexpr std::byte endOfFileMark{26};
+
+  platform::FileHandle openOrCreate();
+  std::uint64_t findWritePosition(platform::FileHandle file);
+  void put(char c);
+  void writeText(std::string_view text);
+  void writeBuffer();
+  void closeFile() noexcept;
+  [[noreturn]] void failWrite(int error);
+
+  platform::FileSystem& files_;
+  std::optional<platform::FileHandle> file_;
+  std::array<char, bufferSize> buffer_{};
+  std::size_t fill_ = 0;
+};
+
+}  // namespace torvelin

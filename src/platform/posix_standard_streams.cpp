@@ -1,0 +1,67 @@
+#include "platform/posix_standard_streams.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+#include "platform/system_error.h"
+
+namespace torvelin::platform {
+namespace {
+// An answer longer than this is never useful; the rest of such a line is read
+// and dropped so memory stays bounded whatever arrives.
+constexpr std::size_t longestKeptLine = 4096;
+}  // namespace
+
+PosixStandardStreams::PosixStandardStreams()
+    : inputIsTerminal_(isatty(STDIN_FILENO) == 1), outputIsTerminal_(isatty(STDOUT_FILENO) == 1) {}
+
+void PosixStandardStreams::writeOutput(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      throw SystemError("write", errno);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+// Reads straight from the descriptor, a block at a time, so that nothing is
+// buffered out of sight of the next reader of standard input.
+std::optional<std::string> PosixStandardStreams::readInputLine() {
+  std::string line;
+  bool gotAny = false;
+  for (;;) {
+    const std::size_t end = pending_.find('\n');
+    const std::size_t take = end == std::string::npos ? pending_.size() : end;
+    if (line.size() < longestKeptLine) {
+      line.append(pending_, 0, std::min(take, longestKeptLine - line.size()));
+    }
+    if (take > 0) gotAny = true;
+    if (end != std::string::npos) {
+      pending_.erase(0, end + 1);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return line;
+    }
+    pending_.clear();
+    if (inputEnded_) break;
+    std::array<char, 512> block;
+    const ssize_t got = ::read(STDIN_FILENO, block.data(), block.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw SystemError("read", errno);
+    }
+    if (got == 0) {
+      inputEnded_ = true;
+      continue;
+    }
+    pending_.assign(block.data(), static_cast<std::size_t>(got));
+  }
+  if (!gotAny) return std::nullopt;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+}  // namespace torvelin::platform

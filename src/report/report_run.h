@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <source_location>
+
+#include "platform/clock.h"
+#include "records/track_record_file.h"
+#include "report/report_output.h"
+
+namespace torvelin {
+
+// Where the run is, for the failure stop: the label of the last row procedure
+// begun (none before the first) and the step under way.
+struct RunProgress {
+  std::optional<int> rowLabel;
+  std::source_location step;
+};
+
+// The whole report: three sections of sixteen rows, to the log and the screen,
+// in one fixed order. Any RunFailure or RunBreak passes through.
+void runReport(ReportOutput& output, RecordFileReader& records, platform::Clock& clock,
+               RunProgress& progress);
+
+}  // namespace torvelin

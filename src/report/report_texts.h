@@ -1,0 +1,48 @@
+#pragma once
+// The report's fixed texts and its three sections.
+
+#include <array>
+#include <string_view>
+
+namespace torvelin {
+
+inline constexpr std::string_view asteriskLine =
+    "******************************************************************";
+inline constexpr std::string_view dashLine =
+    "------------------------------------------------------------------";
+inline constexpr std::string_view pausePrompt = "Press <enter> to continue...";
+inline constexpr std::string_view finalPrompt = "Press <enter> to drop to the dull world of DOS...";
+inline constexpr std::array<std::string_view, 2> closingNote = {
+    "   NOTE: These results have been stored and appended to the file",
+    "         TORVELIN.TXT in the NasCar directory. Enjoy!",
+};
+// Each banner text of L characters stands after 33 - L/2 spaces, centred on
+// the boundary between columns 33 and 34.
+inline constexpr std::array<std::string_view, 4> bannerLines = {
+    "                            `Torvelin'",
+    "                             ver. 2.0",
+    "                  Rebuilt for today's terminals.",
+    "                           [#torvelin2]",
+};
+
+enum class SectionKind { PlayerBest, OpponentBest, TrackRecords };
+
+struct ReportSection {
+  SectionKind kind;
+  std::string_view separatorLine;
+  std::string_view headerText;
+  bool showsDateTime;
+  int nameLine;  // record file lines, numbered from 1
+  int timeLine;
+  bool pausesAfter;
+  int rowLabelBase;
+};
+
+inline constexpr std::array<ReportSection, 3> reportSections = {{
+    {SectionKind::PlayerBest, asteriskLine, "Best Player Lap Speeds as of ", true, 3, 4, true, 0},
+    {SectionKind::OpponentBest, dashLine, "Best Opponent Lap Speeds as of ", true, 9, 8, true, 100},
+    {SectionKind::TrackRecords, dashLine,
+     "Track Records         NOTE: These are NOT updated by the game.", false, 1, 2, false, 1000},
+}};
+
+}  // namespace torvelin

@@ -1,0 +1,207 @@
+#include "report/report_run.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "report/report_texts.h"
+#include "report/run_failure.h"
+#include "support/recording_output.h"
+
+namespace torvelin {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using testing::MemoryRecords;
+using testing::RecordingOutput;
+using testing::SequenceClock;
+
+struct RunFixture : ::testing::Test {
+  RecordingOutput output;
+  MemoryRecords records;
+  SequenceClock clock;
+  RunProgress progress;
+
+  RunFixture() { records.journal = &output.calls; }
+  void run() { runReport(output, records, clock, progress); }
+
+  std::vector<std::string> logLines() const {
+    std::vector<std::string> lines;
+    for (const std::string& step : output.steps()) {
+      if (step.starts_with("writeLogLine ")) lines.push_back(step.substr(13));
+      if (step.starts_with("writeLogRow ")) lines.push_back("row " + step.substr(12));
+    }
+    return lines;
+  }
+  long count(std::string_view call) const {
+    return std::count(output.calls.begin(), output.calls.end(), call);
+  }
+};
+
+std::string row(std::string_view name, std::size_t track, std::string_view time) {
+  return std::string(name) + "|" + std::string(trackTable()[track].displayName) + "|" + std::string(time);
+}
+
+TEST_F(RunFixture, CompleteRunLogsSixtyThreeLinesInFiftyThreeBlocksAndShowsThreePages) {
+  run();
+  EXPECT_EQ(53, count("openLogBlock"));
+  EXPECT_EQ(53, count("closeLogBlock"));
+  EXPECT_EQ(48, count("closeRecord"));
+  EXPECT_EQ(3, count("clearScreen"));
+  EXPECT_EQ(1, count("prepareScreen"));
+  EXPECT_EQ(0, count("restoreDisplay"));  // the program's end does that, not the run
+
+  const std::vector<std::string> lines = logLines();
+  ASSERT_EQ(63u, lines.size());
+  const std::string header1 = "Best Player Lap Speeds as of 03-09-2026 07:05:09";
+  const std::string header2 = "Best Opponent Lap Speeds as of 03-09-2026 07:05:09";
+  const std::string header3 = "Track Records         NOTE: These are NOT updated by the game.";
+  EXPECT_EQ(std::string(asteriskLine), lines[0]);
+  EXPECT_EQ(header1, lines[1]);
+  EXPECT_EQ("", lines[2]);
+  EXPECT_EQ("row " + row("atlanta 3", 0, "40000"), lines[3]);
+  EXPECT_EQ("row " + row("watglen 3", 15, "40000"), lines[18]);
+  EXPECT_EQ(std::string(dashLine), lines[19]);
+  EXPECT_EQ(header2, lines[20]);
+  EXPECT_EQ("", lines[21]);
+  EXPECT_EQ("row " + row("atlanta 9", 0, "50000"), lines[22]);
+  EXPECT_EQ(std::string(dashLine), lines[38]);
+  EXPECT_EQ(header3, lines[39]);
+  EXPECT_EQ("", lines[40]);
+  EXPECT_EQ("row " + row("atlanta 1", 0, "31123"), lines[41]);
+  EXPECT_EQ("row " + row("watglen 1", 15, "31123"), lines[56]);
+  EXPECT_EQ(std::string(asteriskLine), lines[57]);
+  for (std::size_t i = 0; i < bannerLines.size(); ++i) EXPECT_EQ(std::string(bannerLines[i]), lines[58 + i]);
+  EXPECT_EQ("", lines[62]);
+}
+
+TEST_F(RunFixture, FirstPageAndEveryRowFollowTheFixedOrder) {
+  run();
+  const std::vector<std::string> steps = output.steps();
+  const std::vector<std::string> opening(steps.begin(), steps.begin() + 15);
+  EXPECT_THAT(opening,
+              ElementsAre("clearScreen", "prepareScreen", "openLogBlock",
+                          "writeLogLine " + std::string(asteriskLine),
+                          "writeLogLine Best Player Lap Speeds as of 03-09-2026 07:05:09",
+                          "writeLogLine ", "closeLogBlock", "setColour 15",
+                          "writeScreenLine " + std::string(asteriskLine), "setColour 14",
+                          "writeScreenLine Best Player Lap Speeds as of 03-09-2026 07:05:09",
+                          "setColour 7", "writeScreenLine ", "read tracks\\atlanta", "openLogBlock"));
+
+  // Each row: read, log block with the row, log closed before the record
+  // file, then the screen.
+  for (std::size_t track = 0; track < trackCount; ++track) {
+    auto read = std::find(steps.begin(), steps.end(), "read " + std::string(trackTable()[track].directory));
+    ASSERT_NE(read, steps.end());
+    const std::vector<std::string> rowSteps(read, read + 6);
+    const std::string expected = row(std::string(trackTable()[track].directory.substr(7)) + " 3",
+                                     track, "40000");
+    EXPECT_THAT(rowSteps, ElementsAre(*read, "openLogBlock", "writeLogRow " + expected, "closeLogBlock",
+                                      "closeRecord", "writeScreenRow " + expected));
+  }
+
+  // The second section's header block opens right after the first section's end.
+  const auto secondHeader = std::find(steps.begin(), steps.end(), "writeLogLine " + std::string(dashLine)) - 1;
+  const std::vector<std::string> sectionEnd(secondHeader - 4, secondHeader);
+  EXPECT_THAT(sectionEnd, ElementsAre("setColour 15", "writeScreenLine " + std::string(dashLine),
+                                      "waitForEnter " + std::string(pausePrompt), "clearScreen"));
+
+  std::vector<std::string> expectedClosing = {
+      "openLogBlock", "writeLogLine " + std::string(asteriskLine), "closeLogBlock", "setColour 15",
+      "writeScreenLine " + std::string(asteriskLine), "setColour 14",
+      "writeScreenLine " + std::string(closingNote[0]), "writeScreenLine " + std::string(closingNote[1]),
+      "openLogBlock"};
+  for (std::string_view line : bannerLines) expectedClosing.push_back("writeLogLine " + std::string(line));
+  expectedClosing.insert(expectedClosing.end(), {"writeLogLine ", "closeLogBlock", "writeScreenLine ", "setColour 10"});
+  for (std::string_view line : bannerLines) expectedClosing.push_back("writeScreenLine " + std::string(line));
+  expectedClosing.insert(expectedClosing.end(), {"setColour 15", "waitForEnter " + std::string(finalPrompt)});
+  EXPECT_THAT(std::vector<std::string>(steps.end() - static_cast<long>(expectedClosing.size()), steps.end()),
+              ElementsAreArray(expectedClosing));
+}
+
+TEST_F(RunFixture, KeyboardIsCheckedBeforeEveryStep) {
+  run();
+  for (std::size_t i = 0; i < output.calls.size(); ++i) {
+    if (output.calls[i] == "checkKeyboard" || output.calls[i] == "closeRecord") {
+      if (output.calls[i] == "closeRecord") {
+        ASSERT_GT(i, 0u);
+        EXPECT_EQ("checkKeyboard", output.calls[i - 1]);
+      }
+      continue;
+    }
+    ASSERT_GT(i, 0u);
+    EXPECT_EQ("checkKeyboard", output.calls[i - 1]) << "before " << output.calls[i] << " at " << i;
+  }
+}
+
+TEST_F(RunFixture, RowsTakeEachSectionsLinesAndCleanTheName) {
+  TrackRecordFile file;
+  file.lines = {"NAME1 Track_Record_Holder", "TIME2 29000", "NAME3 Player__One", "TIME4 30000",
+                "", "", "", "TIME8 31000", "short"};
+  records.files["tracks\\bristol"] = file;
+  run();
+  const std::vector<std::string> lines = logLines();
+  EXPECT_EQ("row " + row("Player  One", 1, "30000"), lines[4]);
+  EXPECT_EQ("row " + row("", 1, "31000"), lines[23]);  // a name line of six characters or fewer
+  EXPECT_EQ("row " + row("Track Record Holder", 1, "29000"), lines[42]);
+}
+
+TEST_F(RunFixture, EachHeaderLineReadsTheClockWhenItIsWritten) {
+  // Log header, then screen header: the clock passes a second and midnight.
+  clock.readings = {{2026, 3, 9, 23, 59, 58, 40}, {2026, 3, 9, 23, 59, 58, 40},
+                    {2026, 3, 9, 23, 59, 59, 60}, {2026, 3, 9, 23, 59, 59, 60},
+                    {2026, 3, 10, 0, 0, 1, 0}, {2026, 3, 10, 0, 0, 1, 0}};
+  run();
+  const std::vector<std::string> steps = output.steps();
+  EXPECT_EQ("writeLogLine Best Player Lap Speeds as of 03-09-2026 23:59:58", steps[4]);
+  EXPECT_EQ("writeScreenLine Best Player Lap Speeds as of 03-09-2026 24:00:00", steps[10]);
+  EXPECT_NE(std::find(steps.begin(), steps.end(),
+                      "writeLogLine Best Opponent Lap Speeds as of 03-10-2026 00:00:01"),
+            steps.end());
+}
+
+TEST_F(RunFixture, FailureEndsTheRunAtOnceAndNamesTheRow) {
+  records.onRead = [](std::string_view directory) {
+    static int reads = 0;
+    if (directory == "tracks\\dover" && ++reads == 2) throw RunFailure(message::fileNotFound);
+  };
+  EXPECT_THROW(run(), RunFailure);
+  EXPECT_EQ(105, progress.rowLabel);
+  const std::vector<std::string> lines = logLines();
+  // The whole first section, the second one's header block and four rows.
+  ASSERT_EQ(19u + 3u + 4u, lines.size());
+  EXPECT_EQ("row " + row("darlingt 9", 3, "50000"), lines.back());
+  EXPECT_EQ("read tracks\\dover", output.steps().back());
+}
+
+TEST_F(RunFixture, RowLabelNamesTheLastRowBegun) {
+  struct Case {
+    std::string failingCall;
+    int occurrence;
+    std::optional<int> label;
+  } cases[] = {
+      {"prepareScreen", 1, std::nullopt},
+      {"openLogBlock", 1, std::nullopt},  // the first header block
+      {"openLogBlock", 2, 1},             // the first row's block
+      {"waitForEnter " + std::string(pausePrompt), 2, 116},
+      {"writeLogRow " + row("watglen 1", 15, "31123"), 1, 1016},
+      {"waitForEnter " + std::string(finalPrompt), 1, 1016},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failingCall);
+    RecordingOutput failing;
+    MemoryRecords memory;
+    RunProgress where;
+    int seen = 0;
+    failing.onCall = [&](const std::string& call) {
+      if (call == c.failingCall && ++seen == c.occurrence) throw RunFailure(message::overflow);
+    };
+    EXPECT_THROW(runReport(failing, memory, clock, where), RunFailure);
+    EXPECT_EQ(c.label, where.rowLabel);
+  }
+}
+
+}  // namespace
+}  // namespace torvelin

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "platform/standard_streams.h"
+#include "platform/system_error.h"
+
+namespace torvelin::testing {
+
+// Standard input lines served from memory; standard output kept as one text.
+class MemoryStreams : public platform::StandardStreams {
+ public:
+  std::deque<std::string> inputLines;
+  std::string output;
+  bool refuseWrites = false;
+
+  bool inputIsTerminal() const override { return false; }
+  bool outputIsTerminal() const override { return false; }
+  void writeOutput(std::string_view bytes) override {
+    if (refuseWrites) throw platform::SystemError("write", 5);
+    output += bytes;
+  }
+  std::optional<std::string> readInputLine() override {
+    if (inputLines.empty()) return std::nullopt;
+    std::string line = inputLines.front();
+    inputLines.pop_front();
+    return line;
+  }
+};
+
+}  // namespace torvelin::testing
