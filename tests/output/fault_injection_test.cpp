@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <numeric>
+#include <ostream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -16,6 +17,11 @@
 #include "platform/fake_file_system.h"
 #include "report/run_failure.h"
 #include "support/game_run.h"
+
+namespace torvelin::platform {
+// Names the parameter in the test list.
+void PrintTo(FileOperation operation, std::ostream* out) { *out << operationName(operation); }
+}  // namespace torvelin::platform
 
 namespace torvelin {
 namespace {
