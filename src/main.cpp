@@ -1,1 +1,82 @@
-int main() { return 0; }
+// Torvelin: run in the game's directory, it reports the lap records of every
+// track to the screen and appends the same report to torvelin.txt.
+
+#include <csignal>
+#include <memory>
+#include <new>
+
+#include "output/failure_stop.h"
+#include "output/plain_console.h"
+#include "output/report_channels.h"
+#include "output/report_log.h"
+#include "platform/posix_clock.h"
+#include "platform/posix_file_system.h"
+#include "platform/posix_standard_streams.h"
+#include "records/track_record_file.h"
+#include "report/run_failure.h"
+
+namespace {
+
+using namespace torvelin;
+
+std::unique_ptr<Console> openConsole(platform::StandardStreams& streams) {
+  return std::make_unique<PlainConsole>(streams);
+}
+
+// A complete run's heap use peaks well below this (measured: under 200 KiB);
+// making sure it can be had before anything is shown turns a machine short of
+// memory into one clear message instead of a failure half-way through.
+constexpr std::size_t workingStorageBytes = 512 * 1024;
+
+bool workingStorageAvailable() {
+  const std::unique_ptr<char[]> probe(new (std::nothrow) char[workingStorageBytes]);
+  return probe != nullptr;
+}
+
+// Everything a run holds, taken in one piece before the run starts.
+struct WorkingStorage {
+  platform::PosixFileSystem files;
+  platform::PosixClock clock;
+  ReportLog log{files};
+  TrackRecordReader records{files};
+};
+
+void endAsSignalExpects(int signalNumber) {
+  std::signal(signalNumber, SIG_DFL);
+  std::raise(signalNumber);
+}
+
+}  // namespace
+
+int main() {
+  // A closed pipe on standard output is a device error, not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
+  platform::PosixStandardStreams streams;
+
+  std::unique_ptr<WorkingStorage> storage;
+  std::unique_ptr<Console> console;
+  if (workingStorageAvailable()) {
+    storage.reset(new (std::nothrow) WorkingStorage);
+    if (storage) {
+      try {
+        console = openConsole(streams);
+      } catch (const std::bad_alloc&) {
+      }
+    }
+  }
+  if (!console) {
+    try {
+      streams.writeOutput("\r\n");
+      streams.writeOutput(message::outOfMemory);
+      streams.writeOutput("\r\n");
+    } catch (...) {
+    }
+    return 0;
+  }
+
+  ReportChannels output(storage->log, *console);
+  const RunEnding ending = runWithFailureStop(
+      {output, *console, storage->log, storage->records, storage->clock});
+  if (ending.signalNumber) endAsSignalExpects(*ending.signalNumber);
+  return 0;
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Times complete redirected runs on a copy of the sample game directory.
+# Usage: bench/time-redirected-run.sh [runs]   (build the default preset first)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+program=$root/build/default/torvelin
+runs=${1:-200}
+[ -x "$program" ] || { echo "build first: cmake --preset default && cmake --build --preset default" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$root/examples/game" "$work/game"
+cd "$work/game"
+printf '\n\n\n' > answers.txt
+
+if command -v hyperfine >/dev/null; then
+  # hyperfine subtracts the shell's own start-up from each figure.
+  hyperfine --warmup 10 --runs "$runs" --prepare 'rm -f torvelin.txt' \
+    "'$program' < answers.txt > /dev/null"
+else
+  start=$(date +%s%N)
+  for _ in $(seq "$runs"); do rm -f torvelin.txt; "$program" < answers.txt > /dev/null; done
+  end=$(date +%s%N)
+  echo "mean over $runs runs: $(( (end - start) / runs / 1000 )) us"
+fi

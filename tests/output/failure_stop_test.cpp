@@ -1,0 +1,233 @@
+#include "output/failure_stop.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "output/plain_console.h"
+#include "output/report_channels.h"
+#include "platform/fake_file_system.h"
+#include "report/report_texts.h"
+#include "report/run_failure.h"
+#include "support/memory_streams.h"
+#include "support/recording_output.h"
+
+namespace torvelin {
+namespace {
+
+TEST(FailureLine, NamesTheRowOrSaysThereIsNone) {
+  EXPECT_EQ("File not found in line 5 of module TORVELIN at address 0012:ABCD",
+            failureLine(message::fileNotFound, 5, "0012:ABCD"));
+  EXPECT_EQ("Path/File access error in line No line number in module TORVELIN at address 0012:ABCD",
+            failureLine(message::pathFileAccessError, std::nullopt, "0012:ABCD"));
+}
+
+std::source_location here(std::source_location where = std::source_location::current()) { return where; }
+
+TEST(FailureLocation, IsFourHexDigitsColonFourAndDiffersByStepAndPlace) {
+  const std::source_location stepA = here();
+  const std::source_location stepB = here();
+  const std::source_location placeA = here();
+  const std::source_location placeB = here();
+  const std::string location = failureLocation(stepA, placeA);
+  ASSERT_EQ(9u, location.size());
+  for (std::size_t i = 0; i < 9; ++i) {
+    if (i == 4) {
+      EXPECT_EQ(':', location[i]);
+    } else {
+      EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(location[i])) ||
+                  (location[i] >= 'A' && location[i] <= 'F'))
+          << location;
+    }
+  }
+  const std::set<std::string> distinct = {failureLocation(stepA, placeA), failureLocation(stepB, placeA),
+                                          failureLocation(stepA, placeB), failureLocation(stepB, placeB)};
+  EXPECT_EQ(4u, distinct.size());
+  EXPECT_EQ(location, failureLocation(stepA, placeA));
+}
+
+}  // namespace
+}  // namespace torvelin
+
+namespace torvelin {
+namespace {
+
+using platform::FakeFileSystem;
+using platform::FileOperation;
+
+std::string recordFile(std::string_view playerTime, std::string_view opponentTime = "50000",
+                       std::string_view recordTime = "30000") {
+  return "TRKNM Record_Holder\r\nTRKTM " + std::string(recordTime) + "\r\nPLRNM Player_One\r\nPLRTM " +
+         std::string(playerTime) + "\r\nRACES 1\r\nWINS  0\r\nPOLES 0\r\nOPPTM " + std::string(opponentTime) +
+         "\r\nOPPNM Opponent\r\n";
+}
+
+// A whole run on an in-memory game directory with redirected streams.
+struct GameRun {
+  FakeFileSystem files;
+  testing::MemoryStreams streams;
+  PlainConsole console{streams};
+  ReportLog log{files};
+  TrackRecordReader records{files};
+  ReportChannels output{log, console};
+  testing::SequenceClock clock;
+
+  GameRun() {
+    for (const TrackEntry& track : trackTable()) {
+      std::string path(track.directory);
+      path[path.find('\\')] = '/';
+      files.addFile(path + "/records.txt", recordFile("40000"));
+    }
+    streams.inputLines = {"", "", ""};
+  }
+
+  RunEnding run() { return runWithFailureStop({output, console, log, records, clock}); }
+  std::string lastOutputLine() const {
+    const std::string text = streams.output.substr(0, streams.output.size() - 2);
+    return text.substr(text.rfind("\r\n") + 2);
+  }
+  std::size_t logLineCount() const {
+    const std::string text = files.fileBytes("/torvelin.txt");
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  }
+};
+
+struct StoppedRun : ::testing::Test, GameRun {};
+
+std::string withoutAddress(const std::string& line) { return line.substr(0, line.size() - 9); }
+
+TEST_F(StoppedRun, CompleteRunLeavesTheReportAndNothingOpen) {
+  EXPECT_FALSE(run().signalNumber);
+  EXPECT_EQ(63u, logLineCount());
+  EXPECT_EQ(0u, files.openFileCount());
+  EXPECT_EQ("/", files.currentDirectory());
+  EXPECT_TRUE(streams.output.ends_with("Press <enter> to drop to the dull world of DOS..."));
+}
+
+TEST_F(StoppedRun, MissingRecordFileNamesItsRowAndLeavesTheTrackDirectoryCurrent) {
+  files.failCall(FileOperation::openReadOnly, 16 + 5, ENOENT);
+  run();
+  EXPECT_EQ("File not found in line 105 of module TORVELIN at address ", withoutAddress(lastOutputLine()));
+  EXPECT_EQ("/tracks/dover", files.currentDirectory());
+  EXPECT_EQ(19u + 3u + 4u, logLineCount());
+  EXPECT_EQ(0u, files.openFileCount());
+  EXPECT_EQ(std::string::npos, streams.output.find("Hit any key"));
+  // One empty row between the report and the failure line.
+  EXPECT_NE(std::string::npos, streams.output.find(" mph\r\n\r\nFile not found in line 105"));
+}
+
+TEST_F(StoppedRun, FailuresNameTheirRowsAndEachStepHasItsOwnAddress) {
+  struct Case {
+    const char* label;
+    std::function<void(GameRun&)> arrange;
+    std::string expected;
+  } cases[] = {
+      {"read-only log", [](GameRun& r) { r.files.failCall(FileOperation::openReadWrite, 1, EACCES); },
+       "Path/File access error in line No line number in module TORVELIN at address "},
+      {"eight-line record file",
+       [](GameRun& r) {
+         r.files.addFile("/tracks/atlanta/records.txt", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n");
+       },
+       "Input past end of file in line 1 of module TORVELIN at address "},
+      {"zero lap time for the last track record",
+       [](GameRun& r) { r.files.addFile("/tracks/watglen/records.txt", recordFile("40000", "50000", "0")); },
+       "Division by zero in line 1016 of module TORVELIN at address "},
+      {"input ends at the second pause", [](GameRun& r) { r.streams.inputLines = {""}; },
+       "Input past end of file in line 116 of module TORVELIN at address "},
+      {"row block cannot be opened",
+       [](GameRun& r) { r.files.failCall(FileOperation::openReadWrite, 3, EACCES); },
+       "Path/File access error in line 1 of module TORVELIN at address "},
+  };
+  std::set<std::string> addresses;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    GameRun fresh;
+    c.arrange(fresh);
+    fresh.run();
+    const std::string line = fresh.lastOutputLine();
+    EXPECT_EQ(c.expected, withoutAddress(line));
+    addresses.insert(line.substr(line.size() - 9));
+    EXPECT_EQ(0u, fresh.files.openFileCount());
+  }
+  EXPECT_EQ(std::size(cases), addresses.size());
+}
+
+TEST_F(StoppedRun, FailureInsideABlockKeepsWhatTheBlockHadWritten) {
+  // The first row's lap time has no digits: the log block is open, empty.
+  files.addFile("/tracks/atlanta/records.txt", recordFile("none"));
+  run();
+  EXPECT_EQ("Division by zero in line 1 of module TORVELIN at address ", withoutAddress(lastOutputLine()));
+  EXPECT_EQ(3u, logLineCount());
+  EXPECT_EQ(0u, files.openFileCount());
+}
+
+// A console that stands for a terminal on both streams and records what
+// the stop asks of it.
+class TerminalStandIn : public Console {
+ public:
+  std::vector<std::string> calls;
+  bool breakAtNextCheck = false;
+  std::optional<int> signalAtNextCheck;
+
+  void prepareScreen() override {}
+  void clearScreen() override {}
+  void setColour(int) override {}
+  void writeScreenLine(std::string_view) override {}
+  void writeScreenRow(const ReportRow&) override {}
+  void waitForEnter(std::string_view) override {}
+  void checkKeyboard() override {
+    if (breakAtNextCheck) throw RunBreak();
+    if (signalAtNextCheck) throw RunSignalled(*signalAtNextCheck);
+  }
+  void restoreDisplay() override { calls.push_back("restoreDisplay"); }
+  void writeStopText(std::string_view text) override { calls.push_back(std::string(text)); }
+  void writeStopLineEnd() override { calls.push_back("line end"); }
+  bool isInteractive() const override { return true; }
+  void discardTypeAhead() override { calls.push_back("discard"); }
+  void waitForKeyPress() override { calls.push_back("key"); }
+};
+
+TEST(BreakStop, WritesBreakAtTheCursorThenWaitsForAKeyAndRestores) {
+  FakeFileSystem files;
+  TerminalStandIn console;
+  ReportLog log(files);
+  testing::MemoryRecords records;
+  testing::SequenceClock clock;
+  // Break while the first header block is open: its pending text is kept.
+  struct BreakingLog : LogChannel {
+    ReportLog& log;
+    TerminalStandIn& console;
+    BreakingLog(ReportLog& l, TerminalStandIn& c) : log(l), console(c) {}
+    void openLogBlock() override { log.openLogBlock(); }
+    void writeLogLine(std::string_view text) override {
+      log.writeLogLine(text);
+      console.breakAtNextCheck = true;
+    }
+    void writeLogRow(const ReportRow& row) override { log.writeLogRow(row); }
+    void closeLogBlock() override { log.closeLogBlock(); }
+  } breakingLog(log, console);
+  ReportChannels output(breakingLog, console);
+  const RunEnding ending = runWithFailureStop({output, console, log, records, clock});
+  EXPECT_FALSE(ending.signalNumber);
+  EXPECT_EQ(std::vector<std::string>({"discard", "*Break*", "line end", "Hit any key to return to system",
+                                      "discard", "key", "line end", "restoreDisplay"}),
+            console.calls);
+  EXPECT_EQ(std::string(asteriskLine) + "\r\n", files.fileBytes("/torvelin.txt"));
+  EXPECT_EQ(0u, files.openFileCount());
+}
+
+TEST(SignalStop, ClosesTheFilesRestoresAndReportsTheSignal) {
+  FakeFileSystem files;
+  TerminalStandIn console;
+  ReportLog log(files);
+  testing::MemoryRecords records;
+  testing::SequenceClock clock;
+  ReportChannels output(log, console);
+  console.signalAtNextCheck = 15;
+  const RunEnding ending = runWithFailureStop({output, console, log, records, clock});
+  EXPECT_EQ(15, ending.signalNumber);
+  EXPECT_EQ(std::vector<std::string>({"restoreDisplay"}), console.calls);
+}
+
+}  // namespace
+}  // namespace torvelin

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The whole program with standard input and output redirected, in a copy of
+# the sample game directory.
+set -euo pipefail
+program=$1
+sample=$2
+sanitized=${3:-no}   # a sanitizer's shadow memory cannot start under a data limit
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cp -r "$sample" "$work/game"
+cd "$work/game"
+rm -f torvelin.txt
+
+# A complete run appends exactly 63 lines, each ended by CR LF.
+printf '\n\n\n' | "$program" > out.txt || fail "exit code $?"
+[ "$(wc -l < torvelin.txt)" -eq 63 ] || fail "log has $(wc -l < torvelin.txt) lines"
+[ "$(grep -c $'\r$' torvelin.txt)" -eq 63 ] || fail "not every log line ends in CR LF"
+[ "$(tail -c 2 torvelin.txt | od -An -tx1 | tr -d ' ')" = "0d0a" ] || fail "log does not end in CR LF"
+grep -q '^Best Player Lap Speeds as of [0-9][0-9]-[0-9][0-9]-20[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'$'\r''$' torvelin.txt \
+  || fail "no dated player header"
+
+# The screen text holds the three pages and every prompt.
+[ "$(grep -c 'Press <enter> to continue\.\.\.' out.txt)" -eq 2 ] || fail "pause prompts"
+grep -q 'Press <enter> to drop to the dull world of DOS\.\.\.$' out.txt || fail "final prompt"
+grep -q 'TORVELIN.TXT in the NasCar directory. Enjoy!' out.txt || fail "closing note"
+[ "$(grep -c ' mph'$'\r''$' out.txt)" -eq 48 ] || fail "rows on the screen"
+
+# A second run appends behind the first, leaving it untouched.
+cp torvelin.txt first.txt
+printf '\n\n\n' | "$program" > /dev/null
+[ "$(wc -l < torvelin.txt)" -eq 126 ] || fail "second run did not append"
+cmp -n "$(stat -c %s first.txt)" first.txt torvelin.txt || fail "first report changed"
+
+# Input that runs out at the second pause names the last row before it.
+printf '\n' | "$program" > short.txt
+grep -q '^Input past end of file in line 116 of module TORVELIN at address [0-9A-F]\{4\}:[0-9A-F]\{4\}'$'\r''$' short.txt \
+  || fail "failure line: $(tail -n 2 short.txt)"
+grep -q 'Hit any key' short.txt && fail "key prompt shown without a terminal"
+
+# A missing record file for the fifth track of the second section.
+mv tracks/dover/records.txt tracks/dover/gone.txt
+printf '\n\n\n' | "$program" > missing.txt
+grep -q '^File not found in line 5 of module' missing.txt || fail "missing record file: $(tail -n 1 missing.txt)"
+mv tracks/dover/gone.txt tracks/dover/records.txt
+
+# Too little memory for the working storage: one message, nothing else.
+if [ "$sanitized" = no ]; then
+  rm -f torvelin.txt
+  printf '\n\n\n' | prlimit --data=$((400 * 1024)) "$program" > oom.txt
+  printf '\r\nOut of memory\r\n' | cmp -s - oom.txt || fail "out of memory: $(cat -A oom.txt)"
+  [ ! -e torvelin.txt ] || fail "log touched without working storage"
+fi
+
+echo "1 passed, 0 failed"

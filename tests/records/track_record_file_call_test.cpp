@@ -1,0 +1,231 @@
+// The record reader against the in-memory file system: the exact sequence of
+// its calls and keyboard checks, and the refusals that the real file system
+// cannot be made to give.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/fake_file_system.h"
+#include "records/record_test_support.h"
+#include "records/track_record_file.h"
+#include "report/run_failure.h"
+
+namespace torvelin {
+namespace {
+
+using platform::FakeFileSystem;
+using platform::FileOperation;
+using testing::nineLines;
+using testing::readOutcome;
+
+class RecordFileCalls : public ::testing::Test {
+ protected:
+  RecordFileCalls() {
+    files.addFile("tracks/atlanta/records.txt", nineLines());
+    files.addFile("tracks/bristol/records.txt", nineLines());
+    files.addFile("torvelin.txt", "");
+  }
+
+  // The calls made so far, with "check" where a keyboard check ran.
+  std::vector<std::string> trace() const {
+    std::vector<std::string> lines;
+    std::size_t check = 0;
+    for (std::size_t call = 0; call <= files.calls().size(); ++call) {
+      for (; check < checksAt.size() && checksAt[check] == call; ++check) lines.emplace_back("check");
+      if (call == files.calls().size()) break;
+      const platform::FakeFileCall& made = files.calls()[call];
+      lines.push_back(std::string(operationName(made.operation)) + ' ' + made.path +
+                      (made.error != 0 ? " failed" : ""));
+    }
+    return lines;
+  }
+
+  std::function<void()> recordCheck() {
+    return [this] { checksAt.push_back(files.calls().size()); };
+  }
+
+  FakeFileSystem files;
+  TrackRecordReader reader{files};
+  std::vector<std::size_t> checksAt;  // the call count at each keyboard check
+};
+
+TEST_F(RecordFileCalls, ChecksTheKeyboardBeforeEveryDirectoryChangeTheOpenAndEachLine) {
+  const TrackRecordFile record = reader.readTrackRecordFile("tracks\\atlanta", recordCheck());
+  EXPECT_EQ("line 1", record.lines[0]);
+  const std::vector<std::string> expected = {
+      "check",
+      "opendir /",
+      "opendir /tracks",
+      "chdir /tracks/atlanta",  // the whole path in one change
+      "check",
+      "opendir /tracks/atlanta",
+      "open /tracks/atlanta/records.txt",
+      "check",
+      "read /tracks/atlanta/records.txt",  // one buffer holds the whole file
+      "check", "check", "check", "check", "check", "check", "check", "check",
+      "check",
+      "chdir /tracks",
+      "check",
+      "chdir /",
+  };
+  EXPECT_EQ(expected, trace());
+  EXPECT_EQ("/", files.currentDirectory());
+  EXPECT_EQ(1u, files.openFileCount());  // the record file stays open
+
+  reader.closeTrackRecordFile();
+  EXPECT_EQ(0u, files.openFileCount());
+  reader.closeTrackRecordFile();  // nothing open: nothing happens
+  EXPECT_EQ("close /tracks/atlanta/records.txt", trace().back());
+}
+
+TEST_F(RecordFileCalls, ABreakAtAKeyboardCheckStopsBeforeTheNextStep) {
+  struct Case {
+    int breakAtCheck;
+    std::string_view lastCall;
+    std::string_view directory;
+    std::size_t openFiles;
+  };
+  const Case cases[] = {
+      {1, "", "/", 0},
+      {2, "chdir /tracks/atlanta", "/tracks/atlanta", 0},
+      {3, "open /tracks/atlanta/records.txt", "/tracks/atlanta", 1},
+      {12, "read /tracks/atlanta/records.txt", "/tracks/atlanta", 1},
+      {13, "chdir /tracks", "/tracks", 1},
+  };
+  for (const Case& example : cases) {
+    SCOPED_TRACE(example.breakAtCheck);
+    FakeFileSystem fresh;
+    fresh.addFile("tracks/atlanta/records.txt", nineLines());
+    TrackRecordReader breaking(fresh);
+    int checks = 0;
+    EXPECT_THROW(breaking.readTrackRecordFile("tracks\\atlanta",
+                                              [&] {
+                                                if (++checks == example.breakAtCheck) throw RunBreak();
+                                              }),
+                 RunBreak);
+    const std::string last =
+        fresh.calls().empty() ? std::string()
+                              : std::string(operationName(fresh.calls().back().operation)) + ' ' +
+                                    fresh.calls().back().path;
+    EXPECT_EQ(example.lastCall, last);
+    EXPECT_EQ(example.directory, fresh.currentDirectory());
+    EXPECT_EQ(example.openFiles, fresh.openFileCount());
+  }
+}
+
+TEST_F(RecordFileCalls, ReadsNoFurtherThanTheLineLengthLimit) {
+  files.addFile("tracks/atlanta/records.txt", std::string(1'000'000, 'a'));
+  EXPECT_EQ(message::illegalFunctionCall, readOutcome(reader, "tracks\\atlanta"));
+  std::size_t reads = 0;
+  for (const auto& call : files.calls()) reads += call.operation == FileOperation::read ? 1 : 0;
+  EXPECT_EQ(maxTextLength / recordReadBufferBytes + 1, reads);
+}
+
+TEST_F(RecordFileCalls, AnOpenRecordFileIsClosedBeforeTheNextRead) {
+  reader.readTrackRecordFile("tracks\\atlanta", [] {});
+  reader.readTrackRecordFile("tracks\\bristol", [] {});
+  EXPECT_EQ(1u, files.openFileCount());
+}
+
+struct RefusalCase {
+  std::string_view name;
+  FileOperation operation;
+  int callNumber;
+  int error;
+  std::string_view message;
+  std::string_view directoryLeft;
+  std::size_t openFilesLeft;
+};
+
+void PrintTo(const RefusalCase& example, std::ostream* out) { *out << example.name; }
+
+class Refusals : public RecordFileCalls, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Refusals, MapToTheirMessage) {
+  const RefusalCase& example = GetParam();
+  // Over one read buffer, so that a second read is made.
+  files.addFile("tracks/atlanta/records.txt", std::string(600, 'a') + "\r\n" + nineLines());
+  files.failCall(example.operation, example.callNumber, example.error);
+  EXPECT_EQ(example.message, readOutcome(reader, "tracks\\atlanta"));
+  EXPECT_EQ(example.directoryLeft, files.currentDirectory());
+  EXPECT_EQ(example.openFilesLeft, files.openFileCount());
+}
+
+constexpr auto chdir = FileOperation::changeDirectory;
+constexpr auto open = FileOperation::openReadOnly;
+constexpr auto read = FileOperation::read;
+
+INSTANTIATE_TEST_SUITE_P(
+    RecordFile, Refusals,
+    ::testing::Values(
+        RefusalCase{"EnterRefusedOtherwise", chdir, 1, EIO, message::pathNotFound, "/", 0},
+        RefusalCase{"EnterNotPermitted", chdir, 1, EPERM, message::pathFileAccessError, "/", 0},
+        RefusalCase{"FirstWayBackMissing", chdir, 2, ENOENT, message::pathNotFound, "/tracks/atlanta", 1},
+        RefusalCase{"FirstWayBackNotPermitted", chdir, 2, EPERM, message::pathFileAccessError, "/tracks/atlanta", 1},
+        RefusalCase{"SecondWayBackMissing", chdir, 3, ENOENT, message::pathNotFound, "/tracks", 1},
+        RefusalCase{"OpenBusy", open, 1, EBUSY, message::permissionDenied, "/tracks/atlanta", 0},
+        RefusalCase{"OpenTextBusy", open, 1, ETXTBSY, message::permissionDenied, "/tracks/atlanta", 0},
+        RefusalCase{"OpenLocked", open, 1, EAGAIN, message::permissionDenied, "/tracks/atlanta", 0},
+        RefusalCase{"OpenNotPermitted", open, 1, EPERM, message::pathFileAccessError, "/tracks/atlanta", 0},
+        RefusalCase{"OpenOfADirectory", open, 1, EISDIR, message::pathFileAccessError, "/tracks/atlanta", 0},
+        RefusalCase{"OpenFailsOtherwise", open, 1, EIO, message::fileNotFound, "/tracks/atlanta", 0},
+        RefusalCase{"ReadLocked", read, 1, EAGAIN, message::permissionDenied, "/tracks/atlanta", 1},
+        RefusalCase{"ReadBusy", read, 1, EBUSY, message::permissionDenied, "/tracks/atlanta", 1},
+        RefusalCase{"ReadFails", read, 1, EIO, message::pathFileAccessError, "/tracks/atlanta", 1},
+        RefusalCase{"LaterReadFails", read, 2, EIO, message::pathFileAccessError, "/tracks/atlanta", 1},
+        RefusalCase{"ReadNotPermitted", read, 2, EACCES, message::pathFileAccessError, "/tracks/atlanta", 1}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(RecordFileCalls, AnUnlistableDirectoryFallsBackToTheExactName) {
+  files.failPath(FileOperation::listDirectory, "tracks", EIO);
+  EXPECT_EQ("read", readOutcome(reader, "tracks\\atlanta"));
+  reader.closeTrackRecordFile();
+
+  FakeFileSystem upperCase;
+  upperCase.addFile("TRACKS/ATLANTA/RECORDS.TXT", nineLines());
+  upperCase.failPath(FileOperation::listDirectory, "TRACKS", EIO);
+  TrackRecordReader upperCaseReader(upperCase);
+  EXPECT_EQ(message::pathNotFound, readOutcome(upperCaseReader, "tracks\\atlanta"));
+  EXPECT_EQ("/", upperCase.currentDirectory());
+}
+
+TEST_F(RecordFileCalls, ARefusedCloseStillReleasesTheFile) {
+  reader.readTrackRecordFile("tracks\\atlanta", [] {});
+  files.failCall(FileOperation::close, 1, EIO);
+  try {
+    reader.closeTrackRecordFile();
+    ADD_FAILURE() << "no failure";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(message::pathFileAccessError, failure.message());
+  }
+  EXPECT_EQ(0u, files.openFileCount());
+  reader.closeTrackRecordFile();
+  EXPECT_EQ(1, std::ranges::count(files.calls(), FileOperation::close, &platform::FakeFileCall::operation));
+}
+
+TEST_F(RecordFileCalls, EachFailingStepHasItsOwnLocation) {
+  std::vector<unsigned> lines;
+  const auto failureLine = [&](FileOperation operation, int callNumber, int error) {
+    FakeFileSystem failing;
+    failing.addFile("tracks/atlanta/records.txt", nineLines());
+    failing.failCall(operation, callNumber, error);
+    TrackRecordReader failingReader(failing);
+    try {
+      failingReader.readTrackRecordFile("tracks\\atlanta", [] {});
+    } catch (const RunFailure& failure) {
+      return failure.where().line();
+    }
+    return 0u;
+  };
+  const std::uint_least32_t found[] = {
+      failureLine(chdir, 1, ENOENT), failureLine(open, 1, ENOENT), failureLine(read, 1, EIO),
+      failureLine(chdir, 2, ENOENT), failureLine(chdir, 3, ENOENT)};
+  for (std::size_t i = 0; i < std::size(found); ++i) {
+    EXPECT_NE(0u, found[i]) << i;
+    for (std::size_t j = 0; j < i; ++j) EXPECT_NE(found[j], found[i]) << j << ' ' << i;
+  }
+}
+
+}  // namespace
+}  // namespace torvelin
