@@ -9,6 +9,7 @@
 #include "output/plain_console.h"
 #include "output/report_channels.h"
 #include "output/report_log.h"
+#include "output/terminal_console.h"
 #include "platform/posix_clock.h"
 #include "platform/posix_file_system.h"
 #include "platform/posix_standard_streams.h"
@@ -20,6 +21,7 @@ namespace {
 using namespace torvelin;
 
 std::unique_ptr<Console> openConsole(platform::StandardStreams& streams) {
+  if (streams.outputIsTerminal()) return makeTerminalConsole(streams);
   return std::make_unique<PlainConsole>(streams);
 }
 
