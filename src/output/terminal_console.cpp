@@ -195,7 +195,14 @@ void TerminalConsole::echoToPrinter(std::string_view text) {
     printed.push_back(c);
     if (c == '\r') printed.push_back('\n');
   }
-  asDeviceError([&] { printer_.print(printed); });
+  try {
+    printer_.print(printed);
+  } catch (const platform::SystemError&) {
+    // Echo ends with the failure, so that the failure's own texts can still
+    // be shown.
+    printerEcho_ = false;
+    throw RunFailure(message::deviceIoError);
+  }
 }
 
 void TerminalConsole::show(bool cursorVisible) {
