@@ -227,6 +227,73 @@ expect_clean_end 143
 pass
 
 # ---------------------------------------------------------------------------
+begin "SIGINT is the Break key: *Break* at a prompt"
+start_program
+wait_for '^Press <enter> to continue\.\.\.$'
+T send-keys -t e2e -l "xy"
+kill -INT "$(pgrep -P "$(T display-message -p -t e2e '#{pane_pid}')" | head -n 1)"
+wait_for '^Press <enter> to continue\.\.\.xy\*Break\*$'
+wait_for '^Hit any key to return to system$'
+sleep 0.3
+T send-keys -t e2e Enter
+expect_clean_end 0
+pass
+
+# ---------------------------------------------------------------------------
+begin "a crash signal still gives the terminal back"
+start_program
+wait_for '^Press <enter> to continue\.\.\.$'
+kill -SEGV "$(pgrep -P "$(T display-message -p -t e2e '#{pane_pid}')" | head -n 1)"
+expect_clean_end 139
+pass
+
+# ---------------------------------------------------------------------------
+begin "the pause key holds a prompt until the next key, which is dropped"
+start_program
+wait_for '^Press <enter> to continue\.\.\.$'
+T send-keys -t e2e C-s Enter
+sleep 0.4
+screen | grep -q '^Best Player' || fail "the key that ended the pause was not dropped"
+T send-keys -t e2e Enter
+wait_for '^Best Opponent Lap Speeds as of'
+T send-keys -t e2e Enter Enter
+expect_clean_end 0
+pass
+
+# ---------------------------------------------------------------------------
+begin "a smaller terminal shows the part holding the cursor, and a resize redraws"
+start_program
+wait_for '^Press <enter> to continue\.\.\.$'
+T resize-window -t e2e -x 60 -y 20
+# The prompt is on screen row 21: rows 2 to 21 are shown, 60 columns wide.
+wait_for '^Best Player Lap Speeds as of'
+row 1 | grep -q '^Best Player Lap Speeds' || fail "top row: $(row 1)"
+[ "$(row 20)" = "Press <enter> to continue..." ] || fail "bottom row: $(row 20)"
+[ "$(row 3)" = "Player One            Atlanta Motor Speedway          175.32" ] || fail "cut row: $(row 3)"
+T resize-window -t e2e -x 80 -y 30
+wait_for '^\*\*\*\*\*\*'
+[ "$(row 21)" = "Press <enter> to continue..." ] || fail "not redrawn at full size"
+T send-keys -t e2e Enter Enter Enter
+expect_clean_end 0
+pass
+
+# ---------------------------------------------------------------------------
+begin "standard input not a terminal: the screen shows, prompts read the input"
+type_line "stty -g > '$work/before'; (printf 'a,b\\n'; sleep 1; printf '\\n\\n\\n') | '$program'; echo \$? > '$work/rc'; stty -g > '$work/after'; echo ENDED"
+wait_for '^Redo from start$'
+[ "$(row 21)" = "Press <enter> to continue..." ] || fail "answer echoed: $(row 21)"
+[ "$(alternate_on)" = 1 ] || fail "not on the alternate screen"
+expect_clean_end 0
+[ "$(wc -l < "$work/game/torvelin.txt")" = 63 ] || fail "log lines"
+pass
+
+begin "standard input not a terminal and ended: no key wait"
+type_line "stty -g > '$work/before'; '$program' < /dev/null; echo \$? > '$work/rc'; stty -g > '$work/after'; echo ENDED"
+expect_clean_end 0
+[ "$(wc -l < "$work/game/torvelin.txt")" = 19 ] || fail "log lines"
+pass
+
+# ---------------------------------------------------------------------------
 begin "terminal controls in a driver name are shown as glyphs"
 printf 'TRKNM Geoff_Labonne\r\nTRKTM 30871\r\nPLRNM Evil\033[2J\233\007Name\r\nPLRTM 31968\r\nRACES 15\r\nWINS  0\r\nPOLES 0\r\nOPPTM 31647\r\nOPPNM Mark_Shepard\r\n' \
   > "$work/game/tracks/atlanta/records.txt"
