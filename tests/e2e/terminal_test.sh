@@ -7,6 +7,7 @@ program=$(realpath "$1")
 sample=$(realpath "$2")
 
 command -v tmux > /dev/null || { echo "tmux is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
+command -v dash > /dev/null || { echo "dash is missing" >&2; exit 1; }
 
 work=$(mktemp -d)
 socket="$work/tmux.socket"
