@@ -43,6 +43,7 @@ void PlainConsole::waitForEnter(std::string_view prompt) {
 }
 
 std::optional<std::string> PlainConsole::readAnswer() {
+  flush();  // the prompt shows before the program waits
   try {
     return streams_.readInputLine();
   } catch (const platform::SystemError&) {
@@ -65,10 +66,24 @@ void PlainConsole::writeLineEnd() {
   lineBegun_ = false;
 }
 
-// Standard output is a device here; one that refuses text is a device error.
+namespace {
+// Enough for a page; a driver name of thousands of characters goes out in
+// pieces rather than being held whole.
+constexpr std::size_t pendingLimit = 4096;
+}  // namespace
+
 void PlainConsole::send(std::string_view bytes) {
+  pending_ += bytes;
+  if (pending_.size() >= pendingLimit) flush();
+}
+
+// Standard output is a device here; one that refuses text is a device error.
+void PlainConsole::flush() {
+  if (pending_.empty()) return;
+  const std::string text = std::move(pending_);
+  pending_.clear();
   try {
-    streams_.writeOutput(bytes);
+    streams_.writeOutput(text);
   } catch (const platform::SystemError&) {
     throw RunFailure(message::deviceIoError);
   }

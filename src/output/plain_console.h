@@ -3,6 +3,8 @@
 // to standard output as plain characters with CR LF line ends, and prompts
 // read their lines from standard input.
 
+#include <string>
+
 #include "output/console.h"
 #include "platform/standard_streams.h"
 
@@ -19,7 +21,7 @@ class PlainConsole final : public Console {
   void writeScreenRow(const ReportRow& row) override;
   void waitForEnter(std::string_view prompt) override;
   void checkKeyboard() override {}
-  void restoreDisplay() override {}
+  void restoreDisplay() override { flush(); }
 
   void writeStopText(std::string_view text) override;
   void writeStopLineEnd() override;
@@ -31,10 +33,12 @@ class PlainConsole final : public Console {
   void write(std::string_view text);
   void writeLineEnd();
   void send(std::string_view bytes);
+  void flush();
   std::optional<std::string> readAnswer();
 
   platform::StandardStreams& streams_;
   bool lineBegun_ = false;
+  std::string pending_;  // written in one go at a prompt, at the end, or when it grows
 };
 
 }  // namespace torvelin

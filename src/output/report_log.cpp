@@ -1,8 +1,8 @@
 #include "output/report_log.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "platform/entry_names.h"
 #include "platform/error_kinds.h"
 #include "platform/system_error.h"
 #include "report/run_failure.h"
@@ -17,27 +17,6 @@ std::string_view sharingOr(int error, std::string_view otherwise) {
   return platform::isSharingViolation(error) ? message::permissionDenied : otherwise;
 }
 
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
-// A log copied from another system may be upper case (TORVELIN.TXT): that
-// file is the log, and no second one is created beside it.
-std::string logFileName(platform::FileSystem& files) {
-  std::string found;
-  try {
-    for (const std::string& entry : files.listDirectory(".")) {
-      if (entry == reportLogName) return entry;
-      if (found.empty() && equalIgnoringCase(entry, reportLogName)) found = entry;
-    }
-  } catch (const SystemError&) {
-    // Unreadable directory: the open below reports what is wrong with it.
-  }
-  return found.empty() ? std::string(reportLogName) : found;
-}
-
 }  // namespace
 
 ReportLog::~ReportLog() { closeFile(); }
@@ -50,8 +29,7 @@ void ReportLog::openLogBlock() {
     // Two runs in one directory would otherwise both append at the same end
     // and overwrite each other's blocks.
     files_.lockExclusive(file);
-    const std::uint64_t position = findWritePosition(file);
-    files_.seek(file, position);
+    placeAtWritePosition(file);
   } catch (const SystemError& error) {
     closeFile();
     throw RunFailure(sharingOr(error.error(), message::pathFileAccessError));
@@ -60,9 +38,12 @@ void ReportLog::openLogBlock() {
 }
 
 platform::FileHandle ReportLog::openOrCreate() {
-  const std::string name = logFileName(files_);
+  // A log copied from another system may be upper case (TORVELIN.TXT): that
+  // file is the log, and no second one is created beside it.
+  const std::string name(reportLogName);
   try {
-    return files_.openReadWrite(name);
+    return platform::withNamesMatched(files_, name,
+                                      [this](const std::string& matched) { return files_.openReadWrite(matched); });
   } catch (const SystemError& error) {
     if (error.error() == ENOTDIR) throw RunFailure(message::pathNotFound);
     if (error.error() != ENOENT) {
@@ -87,21 +68,24 @@ platform::FileHandle ReportLog::openOrCreate() {
 }
 
 // New text goes over a Ctrl-Z that an editor left in the last 128 bytes, so
-// the mark does not end the file for readers that stop at it.
-std::uint64_t ReportLog::findWritePosition(platform::FileHandle file) {
+// the mark does not end the file for readers that stop at it. Otherwise it
+// goes at the end, where reading the tail has left the file.
+void ReportLog::placeAtWritePosition(platform::FileHandle file) {
   const std::uint64_t length = files_.fileSize(file);
-  if (length == 0) return 0;
+  if (length == 0) return;
   const std::uint64_t start = length > tailSearched ? length - tailSearched : 0;
   files_.seek(file, start);
   std::array<std::byte, tailSearched> tail{};
+  const std::size_t wanted = static_cast<std::size_t>(length - start);
   std::size_t held = 0;
-  while (held < tail.size()) {
-    const std::size_t got = files_.read(file, std::span(tail).subspan(held));
+  while (held < wanted) {
+    const std::size_t got = files_.read(file, std::span(tail).subspan(held, wanted - held));
     if (got == 0) break;
     held += got;
   }
-  const auto mark = std::find(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(held), endOfFileMark);
-  return start + static_cast<std::uint64_t>(mark - tail.begin());
+  const auto end = tail.begin() + static_cast<std::ptrdiff_t>(held);
+  const auto mark = std::find(tail.begin(), end, endOfFileMark);
+  if (mark != end) files_.seek(file, start + static_cast<std::uint64_t>(mark - tail.begin()));
 }
 
 void ReportLog::writeLogLine(std::string_view text) {

@@ -37,7 +37,7 @@ class ReportLog final : public LogChannel {
   static constexpr std::byte endOfFileMark{26};
 
   platform::FileHandle openOrCreate();
-  std::uint64_t findWritePosition(platform::FileHandle file);
+  void placeAtWritePosition(platform::FileHandle file);
   void put(char c);
   void writeText(std::string_view text);
   void writeBuffer();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <source_location>
 
+#include "platform/entry_names.h"
 #include "platform/error_kinds.h"
 #include "platform/system_error.h"
 #include "report/run_failure.h"
@@ -26,7 +27,7 @@ using Where = std::source_location;
 void changeDirectory(FileSystem& files, const std::string& path,
                      Where where = Where::current()) {
   try {
-    files.changeDirectory(path);
+    platform::withNamesMatched(files, path, [&](const std::string& matched) { files.changeDirectory(matched); });
   } catch (const SystemError& error) {
     throw RunFailure(platform::isAccessRefusal(error.error()) ? message::pathFileAccessError
                                                               : message::pathNotFound,
@@ -37,7 +38,8 @@ void changeDirectory(FileSystem& files, const std::string& path,
 FileHandle openRecordFile(FileSystem& files, const std::string& path,
                           Where where = Where::current()) {
   try {
-    return files.openReadOnly(path);
+    return platform::withNamesMatched(files, path,
+                                      [&](const std::string& matched) { return files.openReadOnly(matched); });
   } catch (const SystemError& error) {
     if (platform::isSharingViolation(error.error())) {
       throw RunFailure(message::permissionDenied, where);
@@ -49,49 +51,11 @@ FileHandle openRecordFile(FileSystem& files, const std::string& path,
   }
 }
 
-bool sameIgnoringCase(std::string_view left, std::string_view right) {
-  const auto lower = [](char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  };
-  return std::ranges::equal(left, right, {}, lower, lower);
-}
-
-// The entry of `directory` that `name` stands for: the exact name when there
-// is one, otherwise the single entry that matches it ignoring case (a game
-// copied from a CD-ROM has upper-case names). When nothing decides, the exact
-// name goes on, and the change or open that follows reports the failure; so
-// does a directory that cannot be listed but may still be entered.
-std::string resolveName(FileSystem& files, const std::string& directory, const std::string& name) {
-  std::vector<std::string> entries;
-  try {
-    entries = files.listDirectory(directory);
-  } catch (const SystemError&) {
-    return name;
-  }
-  if (std::ranges::find(entries, name) != entries.end()) return name;
-  const std::string* match = nullptr;
-  for (const std::string& entry : entries) {
-    if (!sameIgnoringCase(entry, name)) continue;
-    if (match != nullptr) return name;  // ambiguous: no single entry
-    match = &entry;
-  }
-  return match != nullptr ? *match : name;
-}
-
-// "tracks\atlanta" as a path of this file system, each component resolved in
-// the directory before it.
-std::string resolveDirectory(FileSystem& files, std::string_view directory) {
-  std::string path;
-  bool first = true;
-  for (;;) {
-    const std::size_t separator = directory.find('\\');
-    const std::string component(directory.substr(0, separator));
-    path = first ? resolveName(files, ".", component)
-                 : path + '/' + resolveName(files, path, component);
-    first = false;
-    if (separator == std::string_view::npos) return path;
-    directory.remove_prefix(separator + 1);
-  }
+// "tracks\\atlanta" as a path of this file system.
+std::string localPath(std::string_view directory) {
+  std::string path(directory);
+  std::ranges::replace(path, '\\', '/');
+  return path;
 }
 
 // The bytes of the record file as the line rules see them: the data ends at
@@ -179,12 +143,12 @@ TrackRecordFile TrackRecordReader::readTrackRecordFile(
   closeTrackRecordFile();  // at most one record file is ever open
 
   checkKeyboard();
-  // The whole path is resolved first and entered in one change, so a failure
-  // leaves the current directory where it was.
-  changeDirectory(files_, resolveDirectory(files_, directory));
+  // The whole path is entered in one change, so a failure leaves the current
+  // directory where it was.
+  changeDirectory(files_, localPath(directory));
 
   checkKeyboard();
-  open_ = openRecordFile(files_, resolveName(files_, ".", "records.txt"));
+  open_ = openRecordFile(files_, "records.txt");
 
   RecordData data(files_, *open_);
   std::size_t storageLeft = textStorageBytes;

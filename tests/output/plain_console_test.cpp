@@ -20,6 +20,7 @@ TEST_F(PlainConsoleTest, WritesPlainTextWithCrLfAndNoColour) {
   console.writeScreenLine("");
   console.setColour(7);
   console.writeScreenLine("caf\x82 \x1b[2J");  // bytes pass through unchanged
+  console.restoreDisplay();
   EXPECT_EQ("Header\r\n\r\ncaf\x82 \x1b[2J\r\n", streams.output);
 }
 
@@ -47,6 +48,7 @@ TEST_F(PlainConsoleTest, PromptRepeatsUntilAnAcceptableLineAndAPageStartsOnANewL
   console.clearScreen();
   console.clearScreen();  // nothing begun: no second line end
   console.writeScreenLine("next page");
+  console.restoreDisplay();
   EXPECT_TRUE(streams.output.ends_with("continue...\r\nnext page\r\n"));
 }
 
@@ -62,8 +64,9 @@ TEST_F(PlainConsoleTest, InputThatRunsOutEndsTheRun) {
 
 TEST_F(PlainConsoleTest, RefusedOutputIsADeviceError) {
   streams.refuseWrites = true;
+  console.writeScreenLine("text");  // held until the end or the next prompt
   try {
-    console.writeScreenLine("text");
+    console.restoreDisplay();
     FAIL();
   } catch (const RunFailure& failure) {
     EXPECT_EQ(message::deviceIoError, failure.message());

@@ -12,6 +12,7 @@
 #include "platform/fake_file_system.h"
 #include "platform/posix_file_system.h"
 #include "report/run_failure.h"
+#include "support/child_process.h"
 #include "support/temp_directory.h"
 
 namespace torvelin {
@@ -185,6 +186,43 @@ TEST(ReportLog, ADirectoryNamedLikeTheLogIsAnAccessError) {
   platform::PosixFileSystem files;
   ReportLog log(files);
   EXPECT_EQ(message::pathFileAccessError, failureOf([&] { log.openLogBlock(); }));
+}
+
+// Permissions bind only an unprivileged user, so these run as one even when
+// the tests run as root.
+TEST(ReportLog, RefusalsOfTheRealFileSystemGiveTheirMessages) {
+  struct Case {
+    const char* label;
+    std::function<void(const std::filesystem::path&)> arrange;
+    std::string expected;
+  } cases[] = {
+      {"read-only log",
+       [](const std::filesystem::path& game) {
+         std::ofstream(game / "torvelin.txt") << "old\r\n";
+         std::filesystem::permissions(game / "torvelin.txt", std::filesystem::perms::owner_read);
+       },
+       std::string(message::pathFileAccessError)},
+      {"directory without write permission, no log yet",
+       [](const std::filesystem::path& game) {
+         std::filesystem::permissions(game, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+       },
+       std::string(message::pathFileAccessError)},
+      {"writable log", [](const std::filesystem::path&) {}, "written"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    testing::TempDirectory game;
+    testing::handToUnprivilegedUser(game.path());
+    const std::string outcome = testing::runInChild(testing::ChildUser::unprivileged, [&] {
+      c.arrange(game.path());
+      if (::chdir(game.path().c_str()) != 0) return std::string("cannot enter the game directory");
+      platform::PosixFileSystem files;
+      ReportLog log(files);
+      const std::string failure = failureOf([&] { writeBlock(log, {"new"}); });
+      return failure == "no failure" ? std::string("written") : failure;
+    });
+    EXPECT_EQ(c.expected, outcome);
+  }
 }
 
 }  // namespace

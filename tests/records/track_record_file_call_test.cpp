@@ -55,11 +55,8 @@ TEST_F(RecordFileCalls, ChecksTheKeyboardBeforeEveryDirectoryChangeTheOpenAndEac
   EXPECT_EQ("line 1", record.lines[0]);
   const std::vector<std::string> expected = {
       "check",
-      "opendir /",
-      "opendir /tracks",
-      "chdir /tracks/atlanta",  // the whole path in one change
+      "chdir /tracks/atlanta",  // the whole path in one change, nothing listed
       "check",
-      "opendir /tracks/atlanta",
       "open /tracks/atlanta/records.txt",
       "check",
       "read /tracks/atlanta/records.txt",  // one buffer holds the whole file
@@ -170,6 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"OpenNotPermitted", open, 1, EPERM, message::pathFileAccessError, "/tracks/atlanta", 0},
         RefusalCase{"OpenOfADirectory", open, 1, EISDIR, message::pathFileAccessError, "/tracks/atlanta", 0},
         RefusalCase{"OpenFailsOtherwise", open, 1, EIO, message::fileNotFound, "/tracks/atlanta", 0},
+        RefusalCase{"OpenWithoutAFreeHandle", open, 1, EMFILE, message::fileNotFound, "/tracks/atlanta", 0},
         RefusalCase{"ReadLocked", read, 1, EAGAIN, message::permissionDenied, "/tracks/atlanta", 1},
         RefusalCase{"ReadBusy", read, 1, EBUSY, message::permissionDenied, "/tracks/atlanta", 1},
         RefusalCase{"ReadFails", read, 1, EIO, message::pathFileAccessError, "/tracks/atlanta", 1},

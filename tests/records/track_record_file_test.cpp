@@ -272,6 +272,10 @@ class ReadFailures : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(ReadFailures, GiveTheirMessageAndLeaveTheCurrentDirectory) {
   const FailureCase& example = GetParam();
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's own checks need free file handles in the child.
+  if (example.name == "NoFreeFileHandle") GTEST_SKIP() << "needs free file handles under the sanitizer";
+#endif
   TempDirectory game;
   testing::handToUnprivilegedUser(game.path());
   const std::string outcome = testing::runInChild(example.user, [&] {
