@@ -185,10 +185,26 @@ void TerminalConsole::lineEnd() {
   echoToPrinter("\r");
 }
 
+// The spooler is started as echo is switched on, so that one which cannot
+// start, or takes no text, fails the next write and not some later one.
+void TerminalConsole::switchPrinterEcho() {
+  printerEcho_ = !printerEcho_;
+  if (!printerEcho_ || printerFailed_) return;
+  try {
+    printer_.print({});
+  } catch (const platform::SystemError&) {
+    printerFailed_ = true;
+  }
+}
+
 // The printer gets the screen's text as written, a line feed after every
 // carriage return.
 void TerminalConsole::echoToPrinter(std::string_view text) {
   if (!printerEcho_ || text.empty()) return;
+  if (printerFailed_) {
+    printerEcho_ = false;
+    throw RunFailure(message::deviceIoError);
+  }
   std::string printed;
   printed.reserve(text.size() + 2);
   for (char c : text) {
@@ -247,7 +263,7 @@ void TerminalConsole::take(const std::vector<KeyEvent>& keys) {
         paused_ = true;
         break;
       case Key::PrinterEcho:
-        printerEcho_ = !printerEcho_;
+        switchPrinterEcho();
         break;
       case Key::Suspend:
         suspendAsked_ = true;

@@ -44,6 +44,7 @@ class TerminalConsole final : public Console {
  private:
   void write(std::string_view text);
   void lineEnd();
+  void switchPrinterEcho();
   void echoToPrinter(std::string_view text);
   void show(bool cursorVisible = false);
   int columnAfter(std::string_view text) const;
@@ -65,6 +66,7 @@ class TerminalConsole final : public Console {
   std::deque<KeyEvent> typeAhead_;
   bool paused_ = false;
   bool printerEcho_ = false;
+  bool printerFailed_ = false;
   bool suspendAsked_ = false;
   bool restored_ = false;
 };

@@ -8,7 +8,8 @@ namespace torvelin::platform {
 class Printer {
  public:
   virtual ~Printer() = default;
-  // Hands every byte over or throws SystemError.
+  // Hands every byte over or throws SystemError. Printing nothing makes sure
+  // the printer is ready.
   virtual void print(std::string_view bytes) = 0;
 };
 

@@ -344,8 +344,10 @@ chmod +x "$work/bin/lpr"
 begin "a spooler that refuses the text is a device error"
 start_program
 wait_for '^Press <enter> to continue\.\.\.$'
-T send-keys -t e2e C-p Enter
-wait_for '^Device I/O error in line [0-9]* of module TORVELIN at address'
+T send-keys -t e2e C-p
+sleep 0.5  # the spooler starts with the echo, and is gone again by the first text
+T send-keys -t e2e Enter
+wait_for '^Device I/O error in line 16 of module TORVELIN at address'
 wait_for '^Hit any key to return to system$'
 sleep 0.3
 T send-keys -t e2e -l "q"
