@@ -255,7 +255,8 @@ void TerminalConsole::readKeys(std::optional<std::chrono::milliseconds> timeout)
 void TerminalConsole::take(const std::vector<KeyEvent>& keys) {
   for (const KeyEvent& key : keys) {
     if (paused_) {
-      if (key.key != Key::Pause) paused_ = false;
+      // Ins, like the shift and lock keys, does not end the pause.
+      if (key.key != Key::Pause && key.key != Key::Insert) paused_ = false;
       continue;
     }
     switch (key.key) {

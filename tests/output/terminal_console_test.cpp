@@ -172,6 +172,7 @@ TEST(TerminalConsole, ThePauseKeyHaltsUntilTheNextKey) {
     Fixture f;
     f.terminal.steps.push_back({"\x13"});
     f.terminal.steps.push_back({""});
+    f.terminal.steps.push_back({"\x13\x1b[2~"});  // the pause key again, and Ins, go on pausing
     f.terminal.steps.push_back({"x"});
     f.terminal.steps.push_back({"\r"});
     f.console.checkKeyboard();
@@ -213,6 +214,19 @@ TEST(TerminalConsole, PrinterEchoSendsTheScreenText) {
   // The failure's own texts still reach the screen.
   f.console.writeStopText("shown");
   f.console.writeStopLineEnd();
+}
+
+TEST(TerminalConsole, APrinterThatCannotStartFailsTheNextWrite) {
+  Fixture f;
+  f.printer.refuse = true;
+  f.terminal.steps.push_back({"\x10"});
+  f.console.checkKeyboard();  // switching echo on does not fail by itself
+  try {
+    f.console.writeScreenLine("text");
+    ADD_FAILURE() << "no failure";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(message::deviceIoError, failure.message());
+  }
 }
 
 TEST(TerminalConsole, RowsBreakWhereTheScreenWrapsTheName) {
