@@ -18,7 +18,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
 passed=0
 scenario=""
 fail() {
@@ -87,6 +86,15 @@ expect_clean_end() {
   [ "$(cat "$work/rc")" = "$code" ] || fail "exit code $(cat "$work/rc"), expected $code"
   cmp -s "$work/before" "$work/after" || fail "terminal settings changed: $(cat "$work/before") -> $(cat "$work/after")"
   [ "$(alternate_on)" = 0 ] || fail "alternate screen still on"
+}
+
+# The program is the pane's shell's only child while it runs.
+program_pid() {
+  local shell child
+  shell=$(T display-message -p -t e2e '#{pane_pid}')
+  child=$(cat /proc/"$shell"/task/*/children 2> /dev/null | tr ' ' '\n' | grep -m 1 . || true)
+  [ -n "$child" ] || fail "no program process"
+  echo "$child"
 }
 
 pass() { passed=$((passed + 1)); echo "ok - $scenario"; }
@@ -219,10 +227,7 @@ pass
 begin "SIGTERM at a prompt"
 start_program
 wait_for '^Press <enter> to continue\.\.\.$'
-shell=$(T display-message -p -t e2e '#{pane_pid}')
-torvelin=$(pgrep -P "$shell" | head -n 1)
-[ -n "$torvelin" ] || fail "no program process"
-kill -TERM "$torvelin"
+kill -TERM "$(program_pid)"
 expect_clean_end 143
 [ "$(wc -l < "$work/game/torvelin.txt")" = 19 ] || fail "log after SIGTERM"
 pass
@@ -232,7 +237,7 @@ begin "SIGINT is the Break key: *Break* at a prompt"
 start_program
 wait_for '^Press <enter> to continue\.\.\.$'
 T send-keys -t e2e -l "xy"
-kill -INT "$(pgrep -P "$(T display-message -p -t e2e '#{pane_pid}')" | head -n 1)"
+kill -INT "$(program_pid)"
 wait_for '^Press <enter> to continue\.\.\.xy\*Break\*$'
 wait_for '^Hit any key to return to system$'
 sleep 0.3
@@ -244,7 +249,7 @@ pass
 begin "a crash signal still gives the terminal back"
 start_program
 wait_for '^Press <enter> to continue\.\.\.$'
-kill -SEGV "$(pgrep -P "$(T display-message -p -t e2e '#{pane_pid}')" | head -n 1)"
+kill -SEGV "$(program_pid)"
 expect_clean_end 139
 pass
 
