@@ -1,5 +1,7 @@
 #include "output/terminal_console.h"
 
+#include <csignal>
+
 #include "platform/system_error.h"
 #include "report/run_failure.h"
 #include "speed/row_format.h"
@@ -105,7 +107,8 @@ std::string TerminalConsole::readEntryFromKeyboard() {
 std::string TerminalConsole::readEntryFromInput() {
   show();
   actOnSignals();
-  std::optional<std::string> entry = asDeviceError([this] { return streams_.readInputLine(); });
+  const platform::InputWake wake{terminal_.wakeDescriptor(), [this] { actOnSignals(); }};
+  std::optional<std::string> entry = asDeviceError([&] { return streams_.readInputLine(wake); });
   actOnSignals();
   if (!entry) throw RunFailure(message::inputPastEndOfFile);
   return std::move(*entry);
@@ -145,7 +148,7 @@ void TerminalConsole::discardTypeAhead() {
   if (terminal_.hasKeyboard()) {
     // Everything that has arrived so far, but no waiting.
     for (int round = 0; round < 64; ++round) {
-      const std::string bytes = asDeviceError([this] { return terminal_.readKeys(std::chrono::milliseconds(0)); });
+      const std::string bytes = readKeyBytes(std::chrono::milliseconds(0));
       if (bytes.empty()) break;
     }
   }
@@ -160,15 +163,15 @@ void TerminalConsole::waitForKeyPress() {
   for (;;) {
     const std::optional<std::chrono::milliseconds> deadline = decoder_.deadline();
     const std::chrono::milliseconds now = terminal_.now();
-    const std::string bytes = asDeviceError([&] {
-      return terminal_.readKeys(deadline ? std::optional(std::max(*deadline - now, std::chrono::milliseconds(0)))
-                                         : std::nullopt);
-    });
+    const std::string bytes =
+        readKeyBytes(deadline ? std::optional(std::max(*deadline - now, std::chrono::milliseconds(0))) : std::nullopt);
     const std::chrono::milliseconds arrived = terminal_.now();
     if (!decoder_.feed(bytes, arrived).empty() || !decoder_.expire(arrived).empty()) return;
     const platform::PendingSignals signals = terminal_.takeSignals();
-    // A signal that ends the program, or Break, ends the wait as a key would.
-    if (signals.termination || signals.interrupt) return;
+    // A signal that ends the program still ends it by that signal; Break
+    // ends the wait as a key would.
+    if (signals.termination) throw RunSignalled(*signals.termination);
+    if (signals.interrupt) return;
     if (signals.resize) renderer_.resize(sizeOf(terminal_.extent()));
     if (signals.stop) suspend();
     show();
@@ -244,10 +247,22 @@ KeyEvent TerminalConsole::nextKey() {
 }
 
 void TerminalConsole::readKeys(std::optional<std::chrono::milliseconds> timeout) {
-  const std::string bytes = asDeviceError([&] { return terminal_.readKeys(timeout); });
+  const std::string bytes = readKeyBytes(timeout);
   const std::chrono::milliseconds arrived = terminal_.now();
   if (!bytes.empty()) take(decoder_.feed(bytes, arrived));
   take(decoder_.expire(arrived));
+}
+
+// A keyboard that can no longer be read is a terminal that has hung up. The
+// SIGHUP that goes with it may reach the program later than the end of the
+// input, or only its shell; the run ends as that signal would end it.
+std::string TerminalConsole::readKeyBytes(std::optional<std::chrono::milliseconds> timeout) {
+  try {
+    return terminal_.readKeys(timeout);
+  } catch (const platform::SystemError&) {
+    actOnSignals();
+    throw RunSignalled(SIGHUP);
+  }
 }
 
 // The keys the watch acts on itself never reach the type-ahead; while paused,

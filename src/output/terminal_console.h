@@ -53,6 +53,7 @@ class TerminalConsole final : public Console {
   std::string readEntryFromInput();
   KeyEvent nextKey();
   void readKeys(std::optional<std::chrono::milliseconds> timeout);
+  std::string readKeyBytes(std::optional<std::chrono::milliseconds> timeout);
   void take(const std::vector<KeyEvent>& keys);
   void actOnSignals();
   void suspend();

@@ -22,6 +22,7 @@ class PosixTerminal final : public Terminal {
   std::string readKeys(std::optional<std::chrono::milliseconds> timeout) override;
   std::chrono::milliseconds now() const override;
   PendingSignals takeSignals() override { return signals_.take(); }
+  int wakeDescriptor() const override { return signals_.wakeDescriptor(); }
   void suspend() override;
   void close() override { session_.leave(); }
 

@@ -35,6 +35,8 @@ class Terminal {
   // Milliseconds on a clock that never goes back.
   virtual std::chrono::milliseconds now() const = 0;
   virtual PendingSignals takeSignals() = 0;
+  // Readable while a signal waits to be taken; -1 where there is none.
+  virtual int wakeDescriptor() const = 0;
 
   // Gives the terminal back, stops the process until the shell continues it,
   // then takes the terminal again. The screen must then be drawn afresh.

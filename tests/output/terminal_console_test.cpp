@@ -32,6 +32,7 @@ class ScriptedTerminal final : public platform::Terminal {
   std::string written;
   int suspends = 0;
   bool closed = false;
+  bool hungUp = false;
 
   bool hasKeyboard() const override { return keyboard; }
   bool hasTrueColour() const override { return false; }
@@ -39,6 +40,7 @@ class ScriptedTerminal final : public platform::Terminal {
   void write(std::string_view frame) override { written += frame; }
   std::string readKeys(std::optional<milliseconds> timeout) override {
     clock_ += timeout ? std::max(*timeout, milliseconds(1)) : milliseconds(1);
+    if (hungUp) throw platform::SystemError("read", EIO);
     if (steps.empty()) {
       if (!timeout) throw std::logic_error("waits for a key that never comes");
       return {};
@@ -53,6 +55,7 @@ class ScriptedTerminal final : public platform::Terminal {
   }
   milliseconds now() const override { return clock_; }
   platform::PendingSignals takeSignals() override { return std::exchange(pending, {}); }
+  int wakeDescriptor() const override { return -1; }
   void suspend() override { ++suspends; }
   void close() override { closed = true; }
 
@@ -93,6 +96,20 @@ bool raises(const std::function<void()>& action) {
     return true;
   }
   return false;
+}
+
+TEST(TerminalConsole, AHungUpTerminalEndsTheRunAsSighupWould) {
+  Fixture f;
+  f.terminal.hungUp = true;
+  try {
+    f.console.waitForEnter("Prompt:");
+    FAIL();
+  } catch (const RunSignalled& signalled) {
+    EXPECT_EQ(SIGHUP, signalled.signalNumber());
+  }
+  Fixture waiting;  // also while the failure stop waits for its key
+  waiting.terminal.hungUp = true;
+  EXPECT_TRUE(raises<RunSignalled>([&] { waiting.console.waitForKeyPress(); }));
 }
 
 TEST(TerminalConsole, KeysTypedAheadAnswerTheNextPrompt) {
