@@ -4,14 +4,18 @@
 #include <csignal>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "output/failure_stop.h"
 #include "output/plain_console.h"
 #include "output/report_channels.h"
 #include "output/report_log.h"
+#include "output/terminal_console.h"
 #include "platform/posix_clock.h"
 #include "platform/posix_file_system.h"
 #include "platform/posix_standard_streams.h"
+#include "platform/signal_watch.h"
+#include "platform/system_error.h"
 #include "records/track_record_file.h"
 #include "report/run_failure.h"
 
@@ -19,8 +23,24 @@ namespace {
 
 using namespace torvelin;
 
-std::unique_ptr<Console> openConsole(platform::StandardStreams& streams) {
-  return std::make_unique<PlainConsole>(streams);
+std::unique_ptr<Console> openConsole(platform::StandardStreams& streams,
+                                     std::optional<platform::SignalWatch>& plainSignals) {
+  if (!streams.outputIsTerminal()) {
+    try {
+      plainSignals.emplace();
+    } catch (const platform::SystemError&) {
+      // No watch to be had: the signals keep their ordinary effect.
+      return std::make_unique<PlainConsole>(streams);
+    }
+    return std::make_unique<PlainConsole>(streams, PlainConsole::Display::Text, &*plainSignals);
+  }
+  try {
+    return makeTerminalConsole(streams);
+  } catch (const platform::SystemError&) {
+    // The terminal would not be set up: the run says so at its first
+    // screen step, in plain text.
+    return std::make_unique<PlainConsole>(streams, PlainConsole::Display::Unavailable);
+  }
 }
 
 // A complete run's heap use peaks well below this (measured: under 200 KiB);
@@ -54,12 +74,13 @@ int main() {
   platform::PosixStandardStreams streams;
 
   std::unique_ptr<WorkingStorage> storage;
+  std::optional<platform::SignalWatch> plainSignals;  // outlives the console that uses it
   std::unique_ptr<Console> console;
   if (workingStorageAvailable()) {
     storage.reset(new (std::nothrow) WorkingStorage);
     if (storage) {
       try {
-        console = openConsole(streams);
+        console = openConsole(streams, plainSignals);
       } catch (const std::bad_alloc&) {
       }
     }

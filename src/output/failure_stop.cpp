@@ -60,6 +60,17 @@ void bestEffort(Action action) {
   }
 }
 
+// A signal that ends the program while it waits for the key still ends it
+// the way that signal expects.
+void waitForKeyUnlessSignalled(Console& console, RunEnding& ending) {
+  try {
+    waitForKeyWhenInteractive(console);
+  } catch (const RunSignalled& signalled) {
+    ending.signalNumber = signalled.signalNumber();
+  } catch (...) {
+  }
+}
+
 }  // namespace
 
 std::string failureLocation(const std::source_location& step, const std::source_location& raisedAt) {
@@ -99,14 +110,14 @@ RunEnding runWithFailureStop(RunParts parts) {
       parts.console.writeStopLineEnd();
     });
     closeOpenFiles(parts);
-    bestEffort([&] { waitForKeyWhenInteractive(parts.console); });
+    waitForKeyUnlessSignalled(parts.console, ending);
   } catch (const RunBreak&) {
     bestEffort([&] {
       parts.console.discardTypeAhead();
       parts.console.writeStopText("*Break*");
     });
     closeOpenFiles(parts);
-    bestEffort([&] { waitForKeyWhenInteractive(parts.console); });
+    waitForKeyUnlessSignalled(parts.console, ending);
   } catch (const RunSignalled& signalled) {
     closeOpenFiles(parts);
     ending.signalNumber = signalled.signalNumber();

@@ -6,6 +6,10 @@
 
 namespace torvelin {
 
+void PlainConsole::prepareScreen() {
+  if (display_ == Display::Unavailable) throw RunFailure(message::illegalFunctionCall);
+}
+
 // A text stream cannot be wiped; a page begins on a fresh line instead, so
 // the prompt that ended the last page keeps a line of its own.
 void PlainConsole::clearScreen() {
@@ -44,11 +48,21 @@ void PlainConsole::waitForEnter(std::string_view prompt) {
 
 std::optional<std::string> PlainConsole::readAnswer() {
   flush();  // the prompt shows before the program waits
+  platform::InputWake wake;
+  if (signals_ != nullptr) wake = {signals_->wakeDescriptor(), [this] { actOnSignals(); }};
   try {
-    return streams_.readInputLine();
+    return streams_.readInputLine(wake);
   } catch (const platform::SystemError&) {
     throw RunFailure(message::deviceIoError);
   }
+}
+
+void PlainConsole::actOnSignals() {
+  if (signals_ == nullptr) return;
+  const platform::PendingSignals pending = signals_->take();
+  if (pending.termination) throw RunSignalled(*pending.termination);
+  if (pending.stop) signals_->stopProcess();  // nothing on a text stream to give back first
+  if (pending.interrupt) throw RunBreak();
 }
 
 void PlainConsole::writeStopText(std::string_view text) { write(text); }

@@ -6,21 +6,30 @@
 #include <string>
 
 #include "output/console.h"
+#include "platform/signal_watch.h"
 #include "platform/standard_streams.h"
 
 namespace torvelin {
 
 class PlainConsole final : public Console {
  public:
-  explicit PlainConsole(platform::StandardStreams& streams) : streams_(streams) {}
+  // Without a display (a terminal that would not be set up), the text still
+  // goes to standard output, but setting the screen up fails.
+  enum class Display { Text, Unavailable };
 
-  void prepareScreen() override {}
+  // `signals`, where given, brings Ctrl+C (as Break), suspend and the
+  // signals that end the run to the keyboard checks and the prompts.
+  explicit PlainConsole(platform::StandardStreams& streams, Display display = Display::Text,
+                        platform::SignalWatch* signals = nullptr)
+      : streams_(streams), display_(display), signals_(signals) {}
+
+  void prepareScreen() override;
   void clearScreen() override;
   void setColour(int colour) override;
   void writeScreenLine(std::string_view text) override;
   void writeScreenRow(const ReportRow& row) override;
   void waitForEnter(std::string_view prompt) override;
-  void checkKeyboard() override {}
+  void checkKeyboard() override { actOnSignals(); }
   void restoreDisplay() override { flush(); }
 
   void writeStopText(std::string_view text) override;
@@ -34,9 +43,12 @@ class PlainConsole final : public Console {
   void writeLineEnd();
   void send(std::string_view bytes);
   void flush();
+  void actOnSignals();
   std::optional<std::string> readAnswer();
 
   platform::StandardStreams& streams_;
+  Display display_;
+  platform::SignalWatch* signals_;
   bool lineBegun_ = false;
   std::string pending_;  // written in one go at a prompt, at the end, or when it grows
 };

@@ -1,5 +1,6 @@
 #include "platform/posix_standard_streams.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <array>
@@ -12,6 +13,20 @@ namespace {
 // An answer longer than this is never useful; the rest of such a line is read
 // and dropped so memory stays bounded whatever arrives.
 constexpr std::size_t longestKeptLine = 4096;
+// Blocks until the input has something, acting on every wake meanwhile.
+void waitForInput(const InputWake& wake) {
+  if (wake.wakeDescriptor < 0) return;
+  for (;;) {
+    pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {wake.wakeDescriptor, POLLIN, 0}};
+    if (::poll(watched, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      throw SystemError("poll", errno);
+    }
+    if (watched[1].revents != 0) wake.onWake();
+    if (watched[0].revents != 0) return;
+  }
+}
+
 }  // namespace
 
 PosixStandardStreams::PosixStandardStreams()
@@ -30,7 +45,7 @@ void PosixStandardStreams::writeOutput(std::string_view bytes) {
 
 // Reads straight from the descriptor, a block at a time, so that nothing is
 // buffered out of sight of the next reader of standard input.
-std::optional<std::string> PosixStandardStreams::readInputLine() {
+std::optional<std::string> PosixStandardStreams::readInputLine(const InputWake& wake) {
   std::string line;
   bool gotAny = false;
   for (;;) {
@@ -47,6 +62,7 @@ std::optional<std::string> PosixStandardStreams::readInputLine() {
     }
     pending_.clear();
     if (inputEnded_) break;
+    waitForInput(wake);
     std::array<char, 512> block;
     const ssize_t got = ::read(STDIN_FILENO, block.data(), block.size());
     if (got < 0) {

@@ -12,7 +12,7 @@ class PosixStandardStreams final : public StandardStreams {
   bool inputIsTerminal() const override { return inputIsTerminal_; }
   bool outputIsTerminal() const override { return outputIsTerminal_; }
   void writeOutput(std::string_view bytes) override;
-  std::optional<std::string> readInputLine() override;
+  std::optional<std::string> readInputLine(const InputWake& wake) override;
 
  private:
   bool inputIsTerminal_;

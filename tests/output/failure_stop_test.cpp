@@ -135,6 +135,7 @@ class TerminalStandIn : public Console {
   std::vector<std::string> calls;
   bool breakAtNextCheck = false;
   std::optional<int> signalAtNextCheck;
+  std::optional<int> signalAtKey;
 
   void prepareScreen() override {}
   void clearScreen() override {}
@@ -151,7 +152,10 @@ class TerminalStandIn : public Console {
   void writeStopLineEnd() override { calls.push_back("line end"); }
   bool isInteractive() const override { return true; }
   void discardTypeAhead() override { calls.push_back("discard"); }
-  void waitForKeyPress() override { calls.push_back("key"); }
+  void waitForKeyPress() override {
+    calls.push_back("key");
+    if (signalAtKey) throw RunSignalled(*signalAtKey);
+  }
 };
 
 TEST(BreakStop, WritesBreakAtTheCursorThenWaitsForAKeyAndRestores) {
@@ -194,6 +198,20 @@ TEST(SignalStop, ClosesTheFilesRestoresAndReportsTheSignal) {
   const RunEnding ending = runWithFailureStop({output, console, log, records, clock});
   EXPECT_EQ(15, ending.signalNumber);
   EXPECT_EQ(std::vector<std::string>({"restoreDisplay"}), console.calls);
+}
+
+TEST(SignalStop, ASignalDuringTheKeyWaitStillEndsTheProgramByIt) {
+  FakeFileSystem files;
+  TerminalStandIn console;
+  ReportLog log(files);
+  testing::MemoryRecords records;
+  records.onRead = [](std::string_view) { throw RunFailure(message::fileNotFound); };
+  testing::SequenceClock clock;
+  ReportChannels output(log, console);
+  console.signalAtKey = 1;
+  const RunEnding ending = runWithFailureStop({output, console, log, records, clock});
+  EXPECT_EQ(1, ending.signalNumber);
+  EXPECT_EQ("restoreDisplay", console.calls.back());
 }
 
 }  // namespace

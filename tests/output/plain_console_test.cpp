@@ -52,6 +52,18 @@ TEST_F(PlainConsoleTest, PromptRepeatsUntilAnAcceptableLineAndAPageStartsOnANewL
   EXPECT_TRUE(streams.output.ends_with("continue...\r\nnext page\r\n"));
 }
 
+TEST_F(PlainConsoleTest, WithoutADisplaySettingTheScreenUpIsIllegal) {
+  PlainConsole withoutDisplay(streams, PlainConsole::Display::Unavailable);
+  EXPECT_NO_THROW(withoutDisplay.clearScreen());
+  try {
+    withoutDisplay.prepareScreen();
+    FAIL();
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(message::illegalFunctionCall, failure.message());
+  }
+  EXPECT_NO_THROW(console.prepareScreen());
+}
+
 TEST_F(PlainConsoleTest, InputThatRunsOutEndsTheRun) {
   try {
     console.waitForEnter("Prompt");

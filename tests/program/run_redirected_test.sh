@@ -45,6 +45,26 @@ printf '\n\n\n' | "$program" > missing.txt
 grep -q '^File not found in line 5 of module' missing.txt || fail "missing record file: $(tail -n 1 missing.txt)"
 mv tracks/dover/gone.txt tracks/dover/records.txt
 
+# A signal while the first prompt waits on an input that has not ended.
+signal_at_prompt() {  # signal -> sets status
+  rm -f torvelin.txt answers signalled.txt
+  mkfifo answers
+  "$program" < answers > signalled.txt &
+  local pid=$!
+  exec 3> answers
+  for _ in $(seq 100); do grep -q 'continue\.\.\.' signalled.txt 2>/dev/null && break; sleep 0.05; done
+  kill "-$1" "$pid"
+  set +e; wait "$pid"; status=$?; set -e
+  exec 3>&-
+}
+signal_at_prompt TERM
+[ "$status" -eq 143 ] || fail "SIGTERM at a prompt: exit status $status"
+[ "$(wc -l < torvelin.txt)" -eq 19 ] || fail "SIGTERM at a prompt: log has $(wc -l < torvelin.txt) lines"
+signal_at_prompt INT
+[ "$status" -eq 0 ] || fail "Ctrl+C at a prompt: exit status $status"
+[ "$(tail -c 7 signalled.txt)" = "*Break*" ] || fail "Ctrl+C at a prompt: $(tail -c 40 signalled.txt | cat -A)"
+[ "$(wc -l < torvelin.txt)" -eq 19 ] || fail "Ctrl+C at a prompt: log has $(wc -l < torvelin.txt) lines"
+
 # Too little memory for the working storage: one message, nothing else.
 if [ "$sanitized" = no ]; then
   rm -f torvelin.txt

@@ -21,7 +21,7 @@ class MemoryStreams : public platform::StandardStreams {
     if (refuseWrites) throw platform::SystemError("write", 5);
     output += bytes;
   }
-  std::optional<std::string> readInputLine() override {
+  std::optional<std::string> readInputLine(const platform::InputWake&) override {
     if (inputLines.empty()) return std::nullopt;
     std::string line = inputLines.front();
     inputLines.pop_front();

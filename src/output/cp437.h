@@ -1,0 +1,21 @@
+#pragma once
+// The display's character set: code page 437, every one of its 256 codes
+// with a visible glyph, so that no byte of the data is ever sent to a
+// terminal as a control.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace torvelin {
+
+// The glyph shown for a cell's byte. 0x00 is a blank; the control codes
+// 0x01 to 0x1F and 0x7F are their pictures.
+char32_t cp437Glyph(std::uint8_t code);
+
+// The code whose glyph is `glyph`, if the code page has it.
+std::optional<std::uint8_t> cp437CodeOf(char32_t glyph);
+
+void appendUtf8(std::string& out, char32_t codePoint);
+
+}  // namespace torvelin

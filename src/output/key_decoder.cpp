@@ -1,0 +1,248 @@
+#include "output/key_decoder.h"
+
+#include "output/cp437.h"
+
+namespace torvelin {
+namespace {
+
+constexpr char escape = '\x1b';
+// A sequence longer than this is no key; it is dropped so that a stray or
+// hostile stream cannot grow the buffer.
+constexpr std::size_t longestSequence = 64;
+
+struct Step {
+  std::size_t consumed = 0;  // 0: incomplete, wait for more bytes
+  std::optional<KeyEvent> key;
+};
+
+Step key(std::size_t consumed, Key k, std::uint8_t code = 0) { return {consumed, KeyEvent{k, code}}; }
+Step swallowed(std::size_t consumed) { return {consumed, std::nullopt}; }
+
+bool isParameterByte(unsigned char c) { return c >= 0x30 && c <= 0x3F; }
+bool isIntermediateByte(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
+bool isFinalByte(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
+
+std::vector<int> numbers(std::string_view parameters) {
+  std::vector<int> values(1, 0);
+  for (char c : parameters) {
+    if (c == ';') {
+      values.push_back(0);
+    } else if (values.back() < 10000) {
+      values.back() = values.back() * 10 + (c - '0');
+    }
+  }
+  return values;
+}
+
+Step functionKey(std::size_t consumed, int number) {
+  return key(consumed, Key::Function, static_cast<std::uint8_t>(number));
+}
+
+// A complete CSI sequence with its parameters and final byte.
+Step csiKey(std::size_t consumed, std::string_view parameters, bool plain, char final) {
+  // Private markers and intermediates only come in terminal replies.
+  if (!plain) return swallowed(consumed);
+  const std::vector<int> values = numbers(parameters);
+  const int first = values[0];
+  const bool ctrl = values.size() > 1 && values[1] == 5;
+  switch (final) {
+    case 'A': return key(consumed, Key::Up);
+    case 'B': return key(consumed, Key::Down);
+    case 'C': return key(consumed, ctrl ? Key::CtrlRight : Key::Right);
+    case 'D': return key(consumed, ctrl ? Key::CtrlLeft : Key::Left);
+    case 'H': return key(consumed, ctrl ? Key::Unassigned : Key::Home);
+    case 'F': return key(consumed, ctrl ? Key::CtrlEnd : Key::End);
+    case 'P': return functionKey(consumed, 1);
+    case 'Q': return functionKey(consumed, 2);
+    case 'S': return functionKey(consumed, 4);
+    case 'R':
+      // A cursor position report has the same final byte; only the bare or
+      // modified key form is F3.
+      return first <= 1 && parameters.find(';') == std::string_view::npos ? functionKey(consumed, 3)
+                                                                          : swallowed(consumed);
+    case 'Z': return key(consumed, Key::Unassigned);  // Shift+Tab
+    case '~':
+      switch (first) {
+        case 1:
+        case 7: return key(consumed, ctrl ? Key::Unassigned : Key::Home);
+        case 2: return key(consumed, Key::Insert);
+        case 3: return key(consumed, Key::Delete);
+        case 4:
+        case 8: return key(consumed, ctrl ? Key::CtrlEnd : Key::End);
+        case 5:
+        case 6: return key(consumed, Key::Unassigned);  // Page Up, Page Down
+        default:
+          if (first >= 11 && first <= 15) return functionKey(consumed, first - 10);
+          if (first >= 17 && first <= 21) return functionKey(consumed, first - 11);
+          if (first >= 23 && first <= 24) return functionKey(consumed, first - 12);
+          return swallowed(consumed);
+      }
+    default: return swallowed(consumed);
+  }
+}
+
+Step csi(std::string_view bytes) {
+  bool plain = true;
+  std::size_t at = 2;
+  while (at < bytes.size()) {
+    const auto c = static_cast<unsigned char>(bytes[at]);
+    if (isParameterByte(c)) {
+      if (c >= 0x3C) plain = false;  // < = > ?
+    } else if (isIntermediateByte(c)) {
+      plain = false;
+    } else if (isFinalByte(c)) {
+      return csiKey(at + 1, bytes.substr(2, at - 2), plain, static_cast<char>(c));
+    } else {
+      return swallowed(at);  // broken off; the byte starts something new
+    }
+    ++at;
+  }
+  if (bytes.size() >= longestSequence) return swallowed(bytes.size());
+  return {};
+}
+
+Step ss3(std::string_view bytes) {
+  if (bytes.size() < 3) return {};
+  switch (bytes[2]) {
+    case 'A': return key(3, Key::Up);
+    case 'B': return key(3, Key::Down);
+    case 'C': return key(3, Key::Right);
+    case 'D': return key(3, Key::Left);
+    case 'H': return key(3, Key::Home);
+    case 'F': return key(3, Key::End);
+    case 'M': return key(3, Key::Enter);
+    case 'P': return functionKey(3, 1);
+    case 'Q': return functionKey(3, 2);
+    case 'R': return functionKey(3, 3);
+    case 'S': return functionKey(3, 4);
+    default: return swallowed(3);
+  }
+}
+
+// OSC, DCS, APC and PM: strings a terminal sends in reply, ended by BEL or
+// ESC backslash.
+Step terminalString(std::string_view bytes) {
+  for (std::size_t at = 2; at < bytes.size(); ++at) {
+    if (bytes[at] == '\a') return swallowed(at + 1);
+    if (bytes[at] == escape && at + 1 < bytes.size() && bytes[at + 1] == '\\') return swallowed(at + 2);
+  }
+  if (bytes.size() >= longestSequence) return swallowed(bytes.size());
+  return {};
+}
+
+std::size_t utf8Length(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+Step utf8Character(std::string_view bytes) {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  const std::size_t length = utf8Length(lead);
+  if (length == 0) return key(1, Key::Unassigned);
+  char32_t value = lead & (0x7Fu >> length);
+  for (std::size_t at = 1; at < length; ++at) {
+    if (at >= bytes.size()) return {};
+    const auto next = static_cast<unsigned char>(bytes[at]);
+    if ((next & 0xC0) != 0x80) return key(at, Key::Unassigned);
+    value = (value << 6) | (next & 0x3Fu);
+  }
+  if (const std::optional<std::uint8_t> code = cp437CodeOf(value)) {
+    return key(length, Key::Character, *code);
+  }
+  return key(length, Key::Unassigned);
+}
+
+Step escapeSequence(std::string_view bytes) {
+  if (bytes.size() < 2) return {};
+  switch (bytes[1]) {
+    case '[': return csi(bytes);
+    case 'O': return ss3(bytes);
+    case ']':
+    case 'P':
+    case '_':
+    case '^': return terminalString(bytes);
+    case escape: return key(1, Key::Escape);
+    default: {
+      // Alt with a key: the whole key is taken, and has no function here.
+      const std::size_t length = utf8Length(static_cast<unsigned char>(bytes[1]));
+      if (length > 1 && bytes.size() < 1 + length) return {};
+      return key(1 + std::max<std::size_t>(length, 1), Key::Unassigned);
+    }
+  }
+}
+
+Step singleByte(std::string_view bytes) {
+  const auto c = static_cast<unsigned char>(bytes[0]);
+  switch (c) {
+    case 0x1b: return escapeSequence(bytes);
+    case 0x7f:
+    case 0x08: return key(1, Key::Backspace);
+    case 0x09: return key(1, Key::Tab);
+    case 0x0d:
+    case 0x0a: return key(1, Key::Enter);
+    case 0x03: return key(1, Key::CtrlC);
+    case 0x13: return key(1, Key::Pause);
+    case 0x10: return key(1, Key::PrinterEcho);
+    case 0x1a: return key(1, Key::Suspend);
+    default:
+      if (c < 0x20) return key(1, Key::Unassigned);
+      if (c < 0x7f) return key(1, Key::Character, c);
+      return utf8Character(bytes);
+  }
+}
+
+// What an incomplete sequence stands for once no more bytes come.
+Step timedOut(std::string_view bytes) {
+  if (bytes[0] != escape) return key(bytes.size(), Key::Unassigned);  // a cut-off UTF-8 character
+  if (bytes.size() == 1) return key(1, Key::Escape);
+  if (bytes.size() == 2) return key(2, Key::Unassigned);  // Alt with [ O ] P _ ^
+  return swallowed(bytes.size());
+}
+
+}  // namespace
+
+std::vector<KeyEvent> KeyDecoder::feed(std::string_view bytes, KeyTime now) {
+  std::vector<KeyEvent> keys;
+  if (!pending_.empty() && now - pendingSince_ >= escapeWait) decode(keys, true);
+  if (pending_.empty()) pendingSince_ = now;
+  pending_.append(bytes);
+  decode(keys, false);
+  return keys;
+}
+
+std::vector<KeyEvent> KeyDecoder::expire(KeyTime now) {
+  std::vector<KeyEvent> keys;
+  if (!pending_.empty() && now - pendingSince_ >= escapeWait) decode(keys, true);
+  return keys;
+}
+
+std::optional<KeyTime> KeyDecoder::deadline() const {
+  if (pending_.empty()) return std::nullopt;
+  return pendingSince_ + escapeWait;
+}
+
+void KeyDecoder::reset() { pending_.clear(); }
+
+void KeyDecoder::decode(std::vector<KeyEvent>& keys, bool timeIsUp) {
+  std::size_t at = 0;
+  bool afterCarriageReturn = false;
+  while (at < pending_.size()) {
+    const std::string_view rest = std::string_view(pending_).substr(at);
+    Step step = singleByte(rest);
+    if (step.consumed == 0) {
+      if (!timeIsUp) break;
+      step = timedOut(rest);
+    }
+    const bool carriageReturn = rest[0] == '\r';
+    // CR LF from a paste is one Enter, not two.
+    const bool pairedLineFeed = rest[0] == '\n' && afterCarriageReturn;
+    afterCarriageReturn = carriageReturn;
+    if (step.key && !pairedLineFeed) keys.push_back(*step.key);
+    at += step.consumed;
+  }
+  pending_.erase(0, at);
+}
+
+}  // namespace torvelin

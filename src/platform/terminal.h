@@ -1,0 +1,48 @@
+#pragma once
+// The terminal the screen is shown on, as the console needs it: frames out,
+// key bytes in, the signals that concern it, and stepping aside for a
+// suspend.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/signal_watch.h"
+
+namespace torvelin::platform {
+
+struct TerminalExtent {
+  int rows;
+  int columns;
+};
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+
+  // False when the standard input is not the terminal: no keys can be read.
+  virtual bool hasKeyboard() const = 0;
+  // Whether the terminal says it shows 24-bit colour.
+  virtual bool hasTrueColour() const = 0;
+  virtual TerminalExtent extent() const = 0;
+
+  // Writes one frame with a single write where the terminal takes it.
+  virtual void write(std::string_view frame) = 0;
+  // Waits until keys arrive or a signal is recorded, at most `timeout` (none:
+  // without limit), and gives the bytes read, maybe none.
+  virtual std::string readKeys(std::optional<std::chrono::milliseconds> timeout) = 0;
+  // Milliseconds on a clock that never goes back.
+  virtual std::chrono::milliseconds now() const = 0;
+  virtual PendingSignals takeSignals() = 0;
+  // Readable while a signal waits to be taken; -1 where there is none.
+  virtual int wakeDescriptor() const = 0;
+
+  // Gives the terminal back, stops the process until the shell continues it,
+  // then takes the terminal again. The screen must then be drawn afresh.
+  virtual void suspend() = 0;
+  // Gives the terminal back for good.
+  virtual void close() = 0;
+};
+
+}  // namespace torvelin::platform

@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <deque>
+#include <stdexcept>
+#include <string>
+
+#include "output/terminal_console.h"
+#include "platform/system_error.h"
+#include "report/run_failure.h"
+#include "report/track_table.h"
+#include "support/memory_streams.h"
+
+namespace torvelin {
+namespace {
+
+using std::chrono::milliseconds;
+
+// A terminal whose keys and signals come from a script: each read takes the
+// next step, whose signals are then pending. A read that would wait forever
+// with nothing scripted is a fault of the console under test.
+class ScriptedTerminal final : public platform::Terminal {
+ public:
+  struct Step {
+    std::string bytes;
+    platform::PendingSignals signals{};
+  };
+  std::deque<Step> steps;
+  platform::PendingSignals pending{};
+  bool keyboard = true;
+  std::string written;
+  int suspends = 0;
+  bool closed = false;
+  bool hungUp = false;
+
+  bool hasKeyboard() const override { return keyboard; }
+  bool hasTrueColour() const override { return false; }
+  platform::TerminalExtent extent() const override { return {30, 80}; }
+  void write(std::string_view frame) override { written += frame; }
+  std::string readKeys(std::optional<milliseconds> timeout) override {
+    clock_ += timeout ? std::max(*timeout, milliseconds(1)) : milliseconds(1);
+    if (hungUp) throw platform::SystemError("read", EIO);
+    if (steps.empty()) {
+      if (!timeout) throw std::logic_error("waits for a key that never comes");
+      return {};
+    }
+    Step step = steps.front();
+    steps.pop_front();
+    if (step.signals.interrupt) pending.interrupt = true;
+    if (step.signals.stop) pending.stop = true;
+    if (step.signals.resize) pending.resize = true;
+    if (step.signals.termination) pending.termination = step.signals.termination;
+    return step.bytes;
+  }
+  milliseconds now() const override { return clock_; }
+  platform::PendingSignals takeSignals() override { return std::exchange(pending, {}); }
+  int wakeDescriptor() const override { return -1; }
+  void suspend() override { ++suspends; }
+  void close() override { closed = true; }
+
+ private:
+  milliseconds clock_{0};
+};
+
+class RecordingPrinter final : public platform::Printer {
+ public:
+  std::string printed;
+  bool refuse = false;
+  void print(std::string_view bytes) override {
+    if (refuse) throw platform::SystemError("write", EPIPE);
+    printed += bytes;
+  }
+};
+
+platform::PendingSignals interrupt() {
+  platform::PendingSignals s;
+  s.interrupt = true;
+  return s;
+}
+
+struct Fixture {
+  ScriptedTerminal terminal;
+  testing::MemoryStreams streams;
+  RecordingPrinter printer;
+  TerminalConsole console{terminal, streams, printer};
+  Fixture() { console.prepareScreen(); }
+  std::string row(int n) const { return console.screen().rowText(n); }
+};
+
+template <typename Exception>
+bool raises(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Exception&) {
+    return true;
+  }
+  return false;
+}
+
+TEST(TerminalConsole, AHungUpTerminalEndsTheRunAsSighupWould) {
+  Fixture f;
+  f.terminal.hungUp = true;
+  try {
+    f.console.waitForEnter("Prompt:");
+    FAIL();
+  } catch (const RunSignalled& signalled) {
+    EXPECT_EQ(SIGHUP, signalled.signalNumber());
+  }
+  Fixture waiting;  // also while the failure stop waits for its key
+  waiting.terminal.hungUp = true;
+  EXPECT_TRUE(raises<RunSignalled>([&] { waiting.console.waitForKeyPress(); }));
+}
+
+TEST(TerminalConsole, KeysTypedAheadAnswerTheNextPrompt) {
+  {
+    Fixture f;
+    f.terminal.steps.push_back({"ok\r"});
+    f.console.checkKeyboard();
+    f.console.writeScreenLine("a page");
+    f.console.waitForEnter("Prompt:");  // nothing more to read: answered already
+    EXPECT_EQ("Prompt:ok", f.row(2));
+  }
+  {
+    // Ctrl+C does nothing between steps and breaks at the next prompt, after
+    // the entry typed so far.
+    Fixture f;
+    f.terminal.steps.push_back({"ab\x03"});
+    f.console.checkKeyboard();
+    f.console.writeScreenLine("a page");
+    EXPECT_TRUE(raises<RunBreak>([&] { f.console.waitForEnter("P:"); }));
+    EXPECT_EQ("P:ab", f.row(2));
+    EXPECT_EQ(2, f.console.screen().row());
+    EXPECT_EQ(5, f.console.screen().column());
+  }
+}
+
+TEST(TerminalConsole, AsksAgainUntilTheEntryIsAcceptable) {
+  Fixture f;
+  f.terminal.steps.push_back({"x,y\r"});
+  f.terminal.steps.push_back({"\"x,y\"\r"});
+  f.console.waitForEnter("P:");
+  EXPECT_EQ("P:x,y", f.row(1));
+  EXPECT_EQ("Redo from start", f.row(2));
+  EXPECT_EQ("P:\"x,y\"", f.row(3));
+  EXPECT_EQ(3, f.console.screen().row());  // Enter leaves the cursor on the line
+}
+
+TEST(TerminalConsole, SignalsActAtTheNextCheck) {
+  {
+    Fixture f;
+    f.terminal.pending = interrupt();
+    EXPECT_TRUE(raises<RunBreak>([&] { f.console.checkKeyboard(); }));
+  }
+  {
+    Fixture f;
+    f.terminal.pending.termination = SIGTERM;
+    try {
+      f.console.checkKeyboard();
+      ADD_FAILURE() << "no RunSignalled";
+    } catch (const RunSignalled& signalled) {
+      EXPECT_EQ(SIGTERM, signalled.signalNumber());
+    }
+  }
+  {
+    // At a prompt as well, while it waits.
+    Fixture f;
+    f.terminal.steps.push_back({"a"});
+    f.terminal.steps.push_back({"", interrupt()});
+    EXPECT_TRUE(raises<RunBreak>([&] { f.console.waitForEnter("P:"); }));
+    EXPECT_EQ("P:a", f.row(1));
+  }
+  {
+    // Ctrl+Z, as a byte or as SIGTSTP, suspends; the screen is drawn afresh.
+    Fixture f;
+    f.terminal.steps.push_back({"\x1a"});
+    f.console.checkKeyboard();
+    EXPECT_EQ(1, f.terminal.suspends);
+    f.terminal.written.clear();
+    f.terminal.pending.stop = true;
+    f.console.checkKeyboard();
+    EXPECT_EQ(2, f.terminal.suspends);
+    EXPECT_NE(std::string::npos, f.terminal.written.find("\x1b[2J"));
+  }
+}
+
+TEST(TerminalConsole, ThePauseKeyHaltsUntilTheNextKey) {
+  {
+    Fixture f;
+    f.terminal.steps.push_back({"\x13"});
+    f.terminal.steps.push_back({""});
+    f.terminal.steps.push_back({"\x13\x1b[2~"});  // the pause key again, and Ins, go on pausing
+    f.terminal.steps.push_back({"x"});
+    f.terminal.steps.push_back({"\r"});
+    f.console.checkKeyboard();
+    EXPECT_EQ(1u, f.terminal.steps.size()) << "did not wait for the key";
+    // The key that ended the pause is gone.
+    f.console.waitForEnter("P:");
+    EXPECT_EQ("P:", f.row(1));
+  }
+  {
+    // Break during the pause only ends it.
+    Fixture f;
+    f.terminal.steps.push_back({"\x13"});
+    f.terminal.steps.push_back({"", interrupt()});
+    f.console.checkKeyboard();
+    EXPECT_TRUE(f.terminal.steps.empty());
+  }
+}
+
+TEST(TerminalConsole, PrinterEchoSendsTheScreenText) {
+  Fixture f;
+  f.console.writeScreenLine("before");
+  f.terminal.steps.push_back({"\x10"});
+  f.console.checkKeyboard();
+  f.console.writeScreenLine("one\rtwo");
+  f.terminal.steps.push_back({"\x10"});
+  f.console.checkKeyboard();
+  f.console.writeScreenLine("after");
+  EXPECT_EQ("one\r\ntwo\r\n", f.printer.printed);
+
+  f.terminal.steps.push_back({"\x10"});
+  f.console.checkKeyboard();
+  f.printer.refuse = true;
+  try {
+    f.console.writeScreenLine("refused");
+    ADD_FAILURE() << "no failure";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(message::deviceIoError, failure.message());
+  }
+  // The failure's own texts still reach the screen.
+  f.console.writeStopText("shown");
+  f.console.writeStopLineEnd();
+}
+
+TEST(TerminalConsole, APrinterThatCannotStartFailsTheNextWrite) {
+  Fixture f;
+  f.printer.refuse = true;
+  f.terminal.steps.push_back({"\x10"});
+  f.console.checkKeyboard();  // switching echo on does not fail by itself
+  try {
+    f.console.writeScreenLine("text");
+    ADD_FAILURE() << "no failure";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(message::deviceIoError, failure.message());
+  }
+}
+
+TEST(TerminalConsole, RowsBreakWhereTheScreenWrapsTheName) {
+  Fixture f;
+  const TrackEntry& track = trackTable()[0];
+  f.console.writeScreenRow({std::string(85, 'n'), &track, "31123"});
+  EXPECT_EQ(std::string(80, 'n'), f.row(1));
+  const std::string second = f.row(2);
+  EXPECT_EQ(std::string(5, 'n') + std::string(17, ' '), second.substr(0, 22));
+  EXPECT_EQ(track.displayName.substr(0, 10), second.substr(22, 10));
+  EXPECT_EQ(3, f.console.screen().row());
+
+  // 80 characters fill a row; the rest follows on the next, with no empty
+  // row between.
+  f.console.writeScreenRow({std::string(80, 'm'), &track, "31123"});
+  EXPECT_EQ(std::string(80, 'm'), f.row(3));
+  EXPECT_EQ(std::string(22, ' ') + std::string(track.displayName.substr(0, 10)), f.row(4).substr(0, 32));
+}
+
+TEST(TerminalConsole, WithoutAKeyboardPromptsReadTheInput) {
+  Fixture f;
+  f.terminal.keyboard = false;
+  EXPECT_FALSE(f.console.isInteractive());
+  f.streams.inputLines = {"a,b", ""};
+  f.console.waitForEnter("P:");
+  EXPECT_EQ("P:", f.row(1));
+  EXPECT_EQ("Redo from start", f.row(2));
+  EXPECT_EQ("P:", f.row(3));
+  try {
+    f.console.waitForEnter("Q:");
+    ADD_FAILURE() << "no failure";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(message::inputPastEndOfFile, failure.message());
+  }
+}
+
+TEST(TerminalConsole, TheKeyWaitTakesOneKeyAfterTheTypeAheadIsGone) {
+  Fixture f;
+  f.terminal.steps.push_back({"typed ahead\r"});
+  f.console.checkKeyboard();
+  f.terminal.steps.push_back({"\x1b[A"});  // still arriving
+  f.console.discardTypeAhead();
+  f.terminal.steps.push_back({""});
+  f.terminal.steps.push_back({"\x1b"});  // a lone Esc, known once its wait is over
+  f.console.waitForKeyPress();
+  EXPECT_TRUE(f.terminal.steps.empty());
+  EXPECT_EQ("", f.row(1));  // nothing echoed
+  f.console.restoreDisplay();
+  EXPECT_TRUE(f.terminal.closed);
+}
+
+}  // namespace
+}  // namespace torvelin
