@@ -206,9 +206,17 @@ Step timedOut(std::string_view bytes) {
 std::vector<KeyEvent> KeyDecoder::feed(std::string_view bytes, KeyTime now) {
   std::vector<KeyEvent> keys;
   if (!pending_.empty() && now - pendingSince_ >= escapeWait) decode(keys, true);
+  // A CR LF may be split between two reads; an LF long after the CR is a
+  // key of its own.
+  if (now - lastFeed_ >= escapeWait) afterCarriageReturn_ = false;
+  lastFeed_ = now;
   if (pending_.empty()) pendingSince_ = now;
   pending_.append(bytes);
+  const std::size_t held = pending_.size();
   decode(keys, false);
+  // The bytes that waited went with the ones that completed them, so what
+  // is left arrived now and waits from now.
+  if (pending_.size() < held) pendingSince_ = now;
   return keys;
 }
 
@@ -223,11 +231,13 @@ std::optional<KeyTime> KeyDecoder::deadline() const {
   return pendingSince_ + escapeWait;
 }
 
-void KeyDecoder::reset() { pending_.clear(); }
+void KeyDecoder::reset() {
+  pending_.clear();
+  afterCarriageReturn_ = false;
+}
 
 void KeyDecoder::decode(std::vector<KeyEvent>& keys, bool timeIsUp) {
   std::size_t at = 0;
-  bool afterCarriageReturn = false;
   while (at < pending_.size()) {
     const std::string_view rest = std::string_view(pending_).substr(at);
     Step step = singleByte(rest);
@@ -237,8 +247,8 @@ void KeyDecoder::decode(std::vector<KeyEvent>& keys, bool timeIsUp) {
     }
     const bool carriageReturn = rest[0] == '\r';
     // CR LF from a paste is one Enter, not two.
-    const bool pairedLineFeed = rest[0] == '\n' && afterCarriageReturn;
-    afterCarriageReturn = carriageReturn;
+    const bool pairedLineFeed = rest[0] == '\n' && afterCarriageReturn_;
+    afterCarriageReturn_ = carriageReturn;
     if (step.key && !pairedLineFeed) keys.push_back(*step.key);
     at += step.consumed;
   }

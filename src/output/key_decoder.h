@@ -64,6 +64,8 @@ class KeyDecoder {
 
   std::string pending_;
   KeyTime pendingSince_{};
+  bool afterCarriageReturn_ = false;  // the last byte decoded was a CR
+  KeyTime lastFeed_{};
 };
 
 }  // namespace torvelin
