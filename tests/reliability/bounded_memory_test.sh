@@ -2,8 +2,8 @@
 # A records.txt whose first line is 1 GiB long: the run stops at the first
 # row with the failure for a text too long, in bounded memory.
 set -euo pipefail
-program=$1
-sample=$2
+program=$(realpath "$1")
+sample=$(realpath "$2")
 sanitized=${3:-no}   # a sanitizer's shadow memory alone is far above the bound
 limit_kib=8192
 fail() { echo "FAIL: $*" >&2; exit 1; }

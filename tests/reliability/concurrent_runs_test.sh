@@ -2,8 +2,8 @@
 # Eight runs at once in one game directory, five rounds: the log must then
 # hold forty complete reports, every block whole, nothing lost or overwritten.
 set -euo pipefail
-program=$1
-sample=$2
+program=$(realpath "$1")
+sample=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 runs=8
 rounds=5

@@ -3,8 +3,8 @@
 # directory. The run must stop with "Disk full" and leave the earlier
 # report untouched.
 set -euo pipefail
-program=$1
-sample=$2
+program=$(realpath "$1")
+sample=$(realpath "$2")
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 if [ "$(id -u)" -ne 0 ]; then
