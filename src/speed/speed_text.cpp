@@ -45,18 +45,12 @@ std::uint64_t scaledFloor(std::uint32_t significand, int fives, int shift) {
   return static_cast<std::uint64_t>(lowerTwo >> right);
 }
 
-// Appends `count` copies of `c`.
-void appendRepeated(std::string& text, std::size_t count, char c) { text.append(count, c); }
-
 }  // namespace
 
 std::string speedText(float value) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
-  std::string text;
-  text.reserve(16);
   const std::uint32_t magnitude = bits & 0x7fffffffu;
   if (magnitude == 0) return " 0 ";  // a negative zero prints no sign
-  text += (bits >> 31) != 0 ? '-' : ' ';
 
   const auto biased = static_cast<int>(magnitude >> 23);
   std::uint32_t significand = magnitude & 0x7fffffu;
@@ -69,12 +63,12 @@ std::string speedText(float value) {
 
   // With |v| = 0.d1d2... * 10^p, the lower estimate of p from the leading
   // bit is exact or one too small. 78913 / 2^18 is log10(2) to within 2^-22.
-  int decimalExponent = ((topBit * 78913) >> 18) + 1;
+  int p = ((topBit * 78913) >> 18) + 1;
 
   // twice |v| * 10^(7-p), floored: half-up rounding of |v| to seven
   // significant digits is then (twice + 1) / 2, decided on the exact value.
   std::uint64_t twice = 0;
-  const int scale = printedDigits - decimalExponent;
+  const int scale = printedDigits - p;
   if (scale >= 0) {
     twice = scaledFloor(significand, scale, binaryExponent + scale + 1);
   } else {
@@ -85,12 +79,12 @@ std::string speedText(float value) {
   }
   if (twice >= 2 * std::uint64_t{tenToTheSeventh}) {
     twice /= 10;
-    ++decimalExponent;
+    ++p;
   }
   auto digits = static_cast<std::uint32_t>((twice + 1) / 2);
   if (digits == tenToTheSeventh) {
     digits /= 10;
-    ++decimalExponent;
+    ++p;
   }
 
   int count = printedDigits;
@@ -98,43 +92,48 @@ std::string speedText(float value) {
     digits /= 10;
     --count;
   }
-  std::array<char, printedDigits> figures{};
+  char figures[printedDigits];
   for (int i = count; i-- > 0;) {
-    figures[static_cast<std::size_t>(i)] = static_cast<char>('0' + digits % 10);
+    figures[i] = static_cast<char>('0' + digits % 10);
     digits /= 10;
   }
-  const auto n = static_cast<std::size_t>(count);
-  const int p = decimalExponent;
 
+  // At most: sign, point, seven zeros, seven digits, space.
+  char text[24];
+  int length = 0;
+  const auto put = [&](char c) { text[length++] = c; };
+  const auto putFigures = [&](int from, int to) {
+    for (int i = from; i < to; ++i) put(figures[i]);
+  };
+  put((bits >> 31) != 0 ? '-' : ' ');
   if (p <= printedDigits && p - count >= -printedDigits) {
     if (p <= 0) {
-      text += '.';
-      appendRepeated(text, static_cast<std::size_t>(-p), '0');
-      text.append(figures.data(), n);
+      put('.');
+      for (int i = 0; i < -p; ++i) put('0');
+      putFigures(0, count);
     } else if (p < count) {
-      const auto whole = static_cast<std::size_t>(p);
-      text.append(figures.data(), whole);
-      text += '.';
-      text.append(figures.data() + whole, n - whole);
+      putFigures(0, p);
+      put('.');
+      putFigures(p, count);
     } else {
-      text.append(figures.data(), n);
-      appendRepeated(text, static_cast<std::size_t>(p - count), '0');
+      putFigures(0, count);
+      for (int i = count; i < p; ++i) put('0');
     }
   } else {
-    text += figures[0];
+    put(figures[0]);
     if (count > 1) {
-      text += '.';
-      text.append(figures.data() + 1, n - 1);
+      put('.');
+      putFigures(1, count);
     }
     const int shown = p - 1;
-    text += 'E';
-    text += shown >= 0 ? '+' : '-';
     const int size = shown >= 0 ? shown : -shown;
-    text += static_cast<char>('0' + size / 10);
-    text += static_cast<char>('0' + size % 10);
+    put('E');
+    put(shown >= 0 ? '+' : '-');
+    put(static_cast<char>('0' + size / 10));
+    put(static_cast<char>('0' + size % 10));
   }
-  text += ' ';
-  return text;
+  put(' ');
+  return std::string(text, static_cast<std::size_t>(length));
 }
 
 }  // namespace torvelin

@@ -1,5 +1,7 @@
 #include "speed/exact_oracle.h"
 
+#include "speed/speed_text_reference.h"
+
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -301,63 +303,30 @@ DecimalExpansion decimalExpansion(const Dyadic& value) {
   return expansion;
 }
 
-namespace {
-
-// Rounds a digit string to `count` digits; returns true when a carry made it
-// one digit longer (the string is then "1" and zeros, still `count` long).
-bool roundDigits(std::string& digits, std::size_t count, bool halfUp) {
-  if (digits.size() <= count) {
-    digits.resize(count, '0');
-    return false;
-  }
-  const std::string rest = digits.substr(count);
-  digits.resize(count);
-  bool up = rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string::npos);
-  if (rest[0] == '5' && rest.find_first_not_of('0', 1) == std::string::npos) {
-    up = halfUp || (digits.back() - '0') % 2 == 1;
-  }
-  if (!up) return false;
-  for (std::size_t i = count; i-- > 0;) {
-    if (digits[i] != '9') {
-      ++digits[i];
-      return false;
-    }
-    digits[i] = '0';
-  }
-  digits = "1" + std::string(count - 1, '0');
-  return true;
-}
-
-}  // namespace
-
 std::string speedText(float value) {
   if (value == 0.0f) return " 0 ";
-  const std::string sign = std::signbit(value) ? "-" : " ";
-  DecimalExpansion expansion = decimalExpansion(exactValue(std::fabs(static_cast<double>(value))));
+  const DecimalExpansion expansion = decimalExpansion(exactValue(std::fabs(static_cast<double>(value))));
+  // Nearest at the 16th digit; an exact tie there goes to even.
   std::string digits = expansion.digits;
   int p = expansion.exponent;
-  if (roundDigits(digits, 16, false)) ++p;
-  if (roundDigits(digits, 7, true)) ++p;
-  while (digits.back() == '0') digits.pop_back();
-  const int n = static_cast<int>(digits.size());
-
-  std::string body;
-  if (p <= 7 && p - n >= -7) {
-    if (p <= 0) {
-      body = "." + std::string(static_cast<std::size_t>(-p), '0') + digits;
-    } else if (p < n) {
-      body = digits.substr(0, static_cast<std::size_t>(p)) + "." + digits.substr(static_cast<std::size_t>(p));
-    } else {
-      body = digits + std::string(static_cast<std::size_t>(p - n), '0');
+  if (digits.size() > 16) {
+    const std::string rest = digits.substr(16);
+    digits.resize(16);
+    const bool moreThanHalf = rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string::npos);
+    const bool tie = rest[0] == '5' && !moreThanHalf;
+    if (moreThanHalf || (tie && (digits.back() - '0') % 2 == 1)) {
+      std::size_t i = 16;
+      while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+      if (i == 0) {
+        digits = "1" + std::string(15, '0');
+        ++p;
+      } else {
+        ++digits[i - 1];
+      }
     }
-  } else {
-    body = digits.substr(0, 1);
-    if (n > 1) body += "." + digits.substr(1);
-    const int shown = p - 1;
-    const std::string size = std::to_string(std::abs(shown));
-    body += std::string("E") + (shown >= 0 ? "+" : "-") + (size.size() < 2 ? "0" : "") + size;
   }
-  return sign + body + " ";
+  digits.resize(16, '0');
+  return reference::layoutSixteenDigits(std::signbit(value), digits, p);
 }
 
 }  // namespace torvelin::oracle
