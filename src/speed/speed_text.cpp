@@ -27,6 +27,15 @@ constexpr std::array<uint128, 52> powersOfFive = [] {
   return table;
 }();
 
+constexpr std::array<char, 200> digitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
 // floor(significand * 5^fives * 2^shift) for a result known to fit 64 bits;
 // the product can take up to 143 bits.
 std::uint64_t scaledFloor(std::uint32_t significand, int fives, int shift) {
@@ -77,29 +86,33 @@ std::string speedText(float value) {
     const uint128 dividend = uint128{significand} << shift;
     twice = static_cast<std::uint64_t>(dividend / powersOfFive[static_cast<std::size_t>(fives)]);
   }
-  if (twice >= 2 * std::uint64_t{tenToTheSeventh}) {
-    twice /= 10;
-    ++p;
-  }
+  // Without a branch: whether the estimate was one too small depends on the
+  // value and is not predictable.
+  const bool estimateLow = twice >= 2 * std::uint64_t{tenToTheSeventh};
+  twice = estimateLow ? twice / 10 : twice;
+  p += estimateLow ? 1 : 0;
   auto digits = static_cast<std::uint32_t>((twice + 1) / 2);
   if (digits == tenToTheSeventh) {
     digits /= 10;
     ++p;
   }
 
-  int count = printedDigits;
-  while (digits % 10 == 0) {
-    digits /= 10;
-    --count;
-  }
+  // The seven figures by pairs, whose divisions do not wait on each other;
+  // then the trailing zeros go.
   char figures[printedDigits];
-  for (int i = count; i-- > 0;) {
-    figures[i] = static_cast<char>('0' + digits % 10);
-    digits /= 10;
-  }
+  figures[0] = static_cast<char>('0' + digits / 1000000);
+  const auto putPair = [&](int at, std::uint32_t pair) {
+    figures[at] = digitPairs[2 * pair];
+    figures[at + 1] = digitPairs[2 * pair + 1];
+  };
+  putPair(1, digits / 10000 % 100);
+  putPair(3, digits / 100 % 100);
+  putPair(5, digits % 100);
+  int count = printedDigits;
+  while (figures[count - 1] == '0') --count;  // figures[0] is never 0
 
-  // At most: sign, point, seven zeros, seven digits, space.
-  char text[24];
+  // The longest form is "-1.234567E+07 ", 14 characters.
+  char text[16];
   int length = 0;
   const auto put = [&](char c) { text[length++] = c; };
   const auto putFigures = [&](int from, int to) {

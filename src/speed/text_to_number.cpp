@@ -1,6 +1,7 @@
 #include "speed/text_to_number.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -81,23 +82,24 @@ constexpr std::array<Reciprocal, largestFivePowerInWord + 1> reciprocalsOfFivePo
 Extended dividedByPowerOfTen(bool negative, std::uint64_t mantissa, int fives) {
   const Reciprocal& reciprocal = reciprocalsOfFivePowers[static_cast<std::size_t>(fives)];
   const std::uint64_t divisor = powersOfFive[static_cast<std::size_t>(fives)];
+  // Written without branches where the outcome depends on the digits: lap
+  // times vary, and mispredicted branches would cost more than the arithmetic.
   int shift = 64 + reciprocal.bits - binary::bitLength(mantissa);
   uint128 dividend = uint128{mantissa} << shift;
-  if (static_cast<std::uint64_t>(dividend >> 64) >= divisor) {
-    --shift;
-    dividend >>= 1;
-  }
+  const bool tooLong = static_cast<std::uint64_t>(dividend >> 64) >= divisor;
+  shift -= tooLong ? 1 : 0;
+  dividend >>= tooLong ? 1 : 0;
   const uint128 low = uint128{mantissa} * static_cast<std::uint64_t>(reciprocal.value);
   const uint128 high = uint128{mantissa} * static_cast<std::uint64_t>(reciprocal.value >> 64) + (low >> 64);
   auto quotient = static_cast<std::uint64_t>(high >> (127 + reciprocal.bits - shift - 64));
   // Exact modulo 2^128; the true remainder is below twice the divisor.
   auto remainder = static_cast<std::uint64_t>(dividend - uint128{quotient} * divisor);
-  if (remainder >= divisor) {
-    remainder -= divisor;
-    ++quotient;
-  }
+  const bool shortByOne = remainder >= divisor;
+  remainder -= shortByOne ? divisor : 0;
+  quotient += shortByOne ? 1 : 0;
   Extended result{negative, quotient, -shift - fives};
-  if (2 * remainder > divisor && ++result.significand == 0) {
+  result.significand += 2 * remainder > divisor ? 1 : 0;
+  if (result.significand == 0) {  // carried out of all 64 bits
     result.significand = std::uint64_t{1} << 63;
     ++result.exponent;
   }
@@ -218,7 +220,11 @@ class BigNatural {
 // mantissa * 10^exponent, mantissa from 1 to 10^18 - 1, rounded once to a
 // 64-bit significand.
 Extended decimalToExtended(bool negative, std::uint64_t mantissa, int exponent) {
-  if (exponent >= 0 && exponent < static_cast<int>(powersOfTen.size())) {
+  if (exponent == 0) {
+    const int shift = std::countl_zero(mantissa);
+    return Extended{negative, mantissa << shift, -shift};
+  }
+  if (exponent > 0 && exponent < static_cast<int>(powersOfTen.size())) {
     const uint128 exact = uint128{mantissa} * powersOfTen[static_cast<std::size_t>(exponent)];
     return binary::toExtended(negative, exact, 0, false);
   }
