@@ -310,9 +310,12 @@ TEST(SpeedDifferential, TextsLandingOnA53BitMidpoint) {
   long found = 0;
   while (found < 5000) {
     const std::size_t count = 5 + generator.below(14);
-    const std::string digits = generator.randomDigits(count, true);
-    const int decimals = 1 + static_cast<int>(generator.below(count < 18 ? count : 18));
-    if (!landsOnMidpoint(std::stoull(digits), decimals)) continue;
+    std::uint64_t low = 1;
+    for (std::size_t j = 1; j < count; ++j) low *= 10;
+    const std::uint64_t value = low + generator.below(9 * low);  // count digits
+    const int decimals = 1 + static_cast<int>(generator.below(count));
+    if (!landsOnMidpoint(value, decimals)) continue;
+    const std::string digits = std::to_string(value);
     check(generator.build(generator.chance(20), digits, count - static_cast<std::size_t>(decimals), false, 0),
           trackFor(found), tally);
     ++found;

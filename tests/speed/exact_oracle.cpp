@@ -36,6 +36,19 @@ bool Natural::bit(int index) const {
   return word < words_.size() && ((words_[word] >> (index % 32)) & 1u) != 0;
 }
 
+bool Natural::anyBitBelow(int index) const {
+  for (int i = 0; i < index; ++i) {
+    if (i % 32 == 0 && i + 32 <= index) {
+      const auto word = static_cast<std::size_t>(i / 32);
+      if (word < words_.size() && words_[word] != 0) return true;
+      i += 31;
+    } else if (bit(i)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::uint64_t Natural::low64() const {
   std::uint64_t value = 0;
   if (!words_.empty()) value = words_[0];
@@ -216,12 +229,38 @@ Dyadic roundQuotient(const Natural& numerator, const Natural& denominator, int b
   return Dyadic{quotient, lsb};
 }
 
+Dyadic roundDyadic(const Dyadic& value, int bits, int minimumExponent, Rounding* rounding) {
+  if (rounding != nullptr) *rounding = Rounding{};
+  if (value.mantissa.isZero()) return value;
+  const int leading = value.mantissa.bitLength() - 1 + value.exponent;
+  const int lsb = std::max(leading - bits + 1, minimumExponent);
+  const int drop = lsb - value.exponent;
+  if (drop <= 0) return value;  // already on the grid
+  Natural kept = value.mantissa.shiftedRight(drop);
+  const bool halfBit = value.mantissa.bit(drop - 1);
+  const bool below = value.mantissa.anyBitBelow(drop - 1);
+  if (halfBit && (below || kept.bit(0))) kept += 1;
+  if (rounding != nullptr) {
+    rounding->inexact = halfBit || below;
+    rounding->tie = halfBit && !below;
+  }
+  return Dyadic{kept, lsb};
+}
+
 namespace {
 
-// numerator / denominator for a dyadic value.
-std::pair<Natural, Natural> asFraction(const Dyadic& value) {
-  if (value.exponent >= 0) return {value.mantissa.shiftedLeft(value.exponent), Natural(1)};
-  return {value.mantissa, Natural(1).shiftedLeft(-value.exponent)};
+// base^n for base 5 or 10, kept once computed: the reference is asked for
+// the same powers over and over.
+const Natural& cachedPower(std::uint32_t base, int n) {
+  static std::vector<Natural> fives{Natural(1)};
+  static std::vector<Natural> tens{Natural(1)};
+  std::vector<Natural>& powers = base == 5 ? fives : tens;
+  while (static_cast<int>(powers.size()) <= n) {
+    Natural next = powers.back();
+    next *= base;
+    powers.push_back(next);
+  }
+  return powers[static_cast<std::size_t>(n)];
 }
 
 int topExponent(const Dyadic& value) { return value.mantissa.bitLength() - 1 + value.exponent; }
@@ -231,16 +270,15 @@ int topExponent(const Dyadic& value) { return value.mantissa.bitLength() - 1 + v
 DoubleOutcome decimalToDouble(bool negative, const Natural& digits, int scale) {
   DoubleOutcome outcome;
   if (digits.isZero()) return outcome;
-  const Natural numerator = scale >= 0 ? digits * Natural::powerOf(10, scale) : digits;
-  const Natural denominator = scale >= 0 ? Natural(1) : Natural::powerOf(10, -scale);
+  const Natural numerator = scale >= 0 ? digits * cachedPower(10, scale) : digits;
+  const Natural denominator = scale >= 0 ? Natural(1) : cachedPower(10, -scale);
 
   Rounding first;
   const Dyadic extended = roundQuotient(numerator, denominator, 64, INT_MIN / 2, &first);
   outcome.exactTieAt64Bits = first.tie;
 
-  const auto [n, d] = asFraction(extended);
   Rounding second;
-  const Dyadic stored = roundQuotient(n, d, 53, -1074, &second);
+  const Dyadic stored = roundDyadic(extended, 53, -1074, &second);
   outcome.landedOnMidpointAt64 = second.tie && first.inexact;
 
   if (stored.mantissa.isZero()) {
@@ -269,8 +307,7 @@ SpeedOutcome lapSpeed(double speedConstant, const DoubleOutcome& lapTime) {
   if (lapTime.overflow) return {"Overflow", 0.0f};
   const Dyadic time = exactValue(lapTime.value);
   if (time.mantissa.isZero()) return {"Division by zero", 0.0f};
-  const auto [tn, td] = asFraction(time);
-  const Dyadic single = roundQuotient(tn, td, 24, -149);
+  const Dyadic single = roundDyadic(time, 24, -149);
   if (single.mantissa.isZero()) return {"Division by zero", 0.0f};
   if (topExponent(single) >= 128) return {"Overflow", 0.0f};
 
@@ -281,8 +318,7 @@ SpeedOutcome lapSpeed(double speedConstant, const DoubleOutcome& lapTime) {
   const Natural numerator = shift >= 0 ? constant.mantissa.shiftedLeft(shift) : constant.mantissa;
   const Natural denominator = shift < 0 ? single.mantissa.shiftedLeft(-shift) : single.mantissa;
   const Dyadic extended = roundQuotient(numerator, denominator, 64, INT_MIN / 2);
-  const auto [qn, qd] = asFraction(extended);
-  const Dyadic speed = roundQuotient(qn, qd, 24, -149);
+  const Dyadic speed = roundDyadic(extended, 24, -149);
   if (speed.mantissa.isZero()) return {"", negative ? -0.0f : 0.0f};
   if (topExponent(speed) >= 128) return {"Overflow", 0.0f};
   const float magnitude = std::ldexp(static_cast<float>(speed.mantissa.low64()), speed.exponent);
@@ -296,7 +332,7 @@ DecimalExpansion decimalExpansion(const Dyadic& value) {
     expansion.digits = value.mantissa.shiftedLeft(value.exponent).decimal();
     expansion.exponent = static_cast<int>(expansion.digits.size());
   } else {
-    expansion.digits = (value.mantissa * Natural::powerOf(5, -value.exponent)).decimal();
+    expansion.digits = (value.mantissa * cachedPower(5, -value.exponent)).decimal();
     expansion.exponent = static_cast<int>(expansion.digits.size()) + value.exponent;
   }
   while (expansion.digits.back() == '0') expansion.digits.pop_back();

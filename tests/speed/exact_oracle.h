@@ -21,6 +21,7 @@ class Natural {
   bool isZero() const { return words_.empty(); }
   int bitLength() const;
   bool bit(int index) const;
+  bool anyBitBelow(int index) const;
   std::uint64_t low64() const;
 
   Natural& operator*=(std::uint32_t factor);
@@ -61,6 +62,10 @@ struct Rounding {
 // significant bits and no bit below 2^minimumExponent; ties to even.
 Dyadic roundQuotient(const Natural& numerator, const Natural& denominator, int bits,
                      int minimumExponent, Rounding* rounding = nullptr);
+
+// The nearest value to a dyadic with `bits` significant bits and no bit
+// below 2^minimumExponent; ties to even.
+Dyadic roundDyadic(const Dyadic& value, int bits, int minimumExponent, Rounding* rounding = nullptr);
 
 // What the conversion must give for a decimal value (sign) digits * 10^scale,
 // where digits already holds the 18 significant digits that count.
