@@ -231,7 +231,7 @@ void expectNoMismatch(const Tally& tally) {
 TEST(SpeedDifferential, RealisticLapTimes) {
   TextGenerator generator(1);
   Tally tally;
-  for (long i = 0; i < 300000; ++i) {
+  for (long i = 0; i < 400000; ++i) {
     const std::size_t whole = 1 + generator.below(6);
     const std::size_t decimals = generator.below(10);  // 0 is a whole number of thousandths
     const std::string digits = generator.randomDigits(whole + decimals, true);
