@@ -88,6 +88,16 @@ inline std::uint64_t roundToGrid(const Extended& value, int bits, int minimumLsb
 // Stores an extended value as a double. Throws "Overflow" from 2^1024 on.
 inline double toDouble(const Extended& value) {
   std::uint64_t bits = value.negative ? std::uint64_t{1} << 63 : 0;
+  const int leading = value.exponent + 63;  // exponent of the leading bit
+  if (value.significand != 0 && leading >= -1022 && leading <= 1022) {
+    // Normal and finite even after a carry; a carry out of the 53 bits
+    // moves into the exponent field by itself.
+    std::uint64_t kept = value.significand >> 11;
+    const std::uint64_t rest = value.significand & 0x7ff;
+    kept += (rest > 0x400 || (rest == 0x400 && (kept & 1) != 0)) ? 1 : 0;
+    bits += (static_cast<std::uint64_t>(leading + 1023) << 52) + (kept - (std::uint64_t{1} << 52));
+    return std::bit_cast<double>(bits);
+  }
   if (value.significand != 0) {
     int lsb = 0;
     const std::uint64_t kept = roundToGrid(value, 53, -1074, lsb);

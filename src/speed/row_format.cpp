@@ -13,6 +13,7 @@ constexpr int countedColumnModulus = 256;
 // counting every character as one cell.
 int wrappedColumnAfter(std::string_view name, int width) {
   if (name.empty()) return 0;
+  if (width <= 0) return static_cast<int>(name.size());  // nothing wraps
   return static_cast<int>((name.size() - 1) % static_cast<std::size_t>(width)) + 1;
 }
 

@@ -27,6 +27,15 @@ constexpr std::array<uint128, 52> powersOfFive = [] {
   return table;
 }();
 
+constexpr std::array<char, 200> digitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
 // floor(significand * 5^fives * 2^shift) for a result known to fit 64 bits;
 // the product can take up to 143 bits.
 std::uint64_t scaledFloor(std::uint32_t significand, int fives, int shift) {
@@ -45,18 +54,12 @@ std::uint64_t scaledFloor(std::uint32_t significand, int fives, int shift) {
   return static_cast<std::uint64_t>(lowerTwo >> right);
 }
 
-// Appends `count` copies of `c`.
-void appendRepeated(std::string& text, std::size_t count, char c) { text.append(count, c); }
-
 }  // namespace
 
 std::string speedText(float value) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
-  std::string text;
-  text.reserve(16);
   const std::uint32_t magnitude = bits & 0x7fffffffu;
   if (magnitude == 0) return " 0 ";  // a negative zero prints no sign
-  text += (bits >> 31) != 0 ? '-' : ' ';
 
   const auto biased = static_cast<int>(magnitude >> 23);
   std::uint32_t significand = magnitude & 0x7fffffu;
@@ -69,12 +72,12 @@ std::string speedText(float value) {
 
   // With |v| = 0.d1d2... * 10^p, the lower estimate of p from the leading
   // bit is exact or one too small. 78913 / 2^18 is log10(2) to within 2^-22.
-  int decimalExponent = ((topBit * 78913) >> 18) + 1;
+  int p = ((topBit * 78913) >> 18) + 1;
 
   // twice |v| * 10^(7-p), floored: half-up rounding of |v| to seven
   // significant digits is then (twice + 1) / 2, decided on the exact value.
   std::uint64_t twice = 0;
-  const int scale = printedDigits - decimalExponent;
+  const int scale = printedDigits - p;
   if (scale >= 0) {
     twice = scaledFloor(significand, scale, binaryExponent + scale + 1);
   } else {
@@ -83,58 +86,67 @@ std::string speedText(float value) {
     const uint128 dividend = uint128{significand} << shift;
     twice = static_cast<std::uint64_t>(dividend / powersOfFive[static_cast<std::size_t>(fives)]);
   }
-  if (twice >= 2 * std::uint64_t{tenToTheSeventh}) {
-    twice /= 10;
-    ++decimalExponent;
-  }
+  // Without a branch: whether the estimate was one too small depends on the
+  // value and is not predictable.
+  const bool estimateLow = twice >= 2 * std::uint64_t{tenToTheSeventh};
+  twice = estimateLow ? twice / 10 : twice;
+  p += estimateLow ? 1 : 0;
   auto digits = static_cast<std::uint32_t>((twice + 1) / 2);
   if (digits == tenToTheSeventh) {
     digits /= 10;
-    ++decimalExponent;
+    ++p;
   }
 
+  // The seven figures by pairs, whose divisions do not wait on each other;
+  // then the trailing zeros go.
+  char figures[printedDigits];
+  figures[0] = static_cast<char>('0' + digits / 1000000);
+  const auto putPair = [&](int at, std::uint32_t pair) {
+    figures[at] = digitPairs[2 * pair];
+    figures[at + 1] = digitPairs[2 * pair + 1];
+  };
+  putPair(1, digits / 10000 % 100);
+  putPair(3, digits / 100 % 100);
+  putPair(5, digits % 100);
   int count = printedDigits;
-  while (digits % 10 == 0) {
-    digits /= 10;
-    --count;
-  }
-  std::array<char, printedDigits> figures{};
-  for (int i = count; i-- > 0;) {
-    figures[static_cast<std::size_t>(i)] = static_cast<char>('0' + digits % 10);
-    digits /= 10;
-  }
-  const auto n = static_cast<std::size_t>(count);
-  const int p = decimalExponent;
+  while (figures[count - 1] == '0') --count;  // figures[0] is never 0
 
+  // The longest form is "-1.234567E+07 ", 14 characters.
+  char text[16];
+  int length = 0;
+  const auto put = [&](char c) { text[length++] = c; };
+  const auto putFigures = [&](int from, int to) {
+    for (int i = from; i < to; ++i) put(figures[i]);
+  };
+  put((bits >> 31) != 0 ? '-' : ' ');
   if (p <= printedDigits && p - count >= -printedDigits) {
     if (p <= 0) {
-      text += '.';
-      appendRepeated(text, static_cast<std::size_t>(-p), '0');
-      text.append(figures.data(), n);
+      put('.');
+      for (int i = 0; i < -p; ++i) put('0');
+      putFigures(0, count);
     } else if (p < count) {
-      const auto whole = static_cast<std::size_t>(p);
-      text.append(figures.data(), whole);
-      text += '.';
-      text.append(figures.data() + whole, n - whole);
+      putFigures(0, p);
+      put('.');
+      putFigures(p, count);
     } else {
-      text.append(figures.data(), n);
-      appendRepeated(text, static_cast<std::size_t>(p - count), '0');
+      putFigures(0, count);
+      for (int i = count; i < p; ++i) put('0');
     }
   } else {
-    text += figures[0];
+    put(figures[0]);
     if (count > 1) {
-      text += '.';
-      text.append(figures.data() + 1, n - 1);
+      put('.');
+      putFigures(1, count);
     }
     const int shown = p - 1;
-    text += 'E';
-    text += shown >= 0 ? '+' : '-';
     const int size = shown >= 0 ? shown : -shown;
-    text += static_cast<char>('0' + size / 10);
-    text += static_cast<char>('0' + size % 10);
+    put('E');
+    put(shown >= 0 ? '+' : '-');
+    put(static_cast<char>('0' + size / 10));
+    put(static_cast<char>('0' + size % 10));
   }
-  text += ' ';
-  return text;
+  put(' ');
+  return std::string(text, static_cast<std::size_t>(length));
 }
 
 }  // namespace torvelin

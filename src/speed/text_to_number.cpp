@@ -1,6 +1,7 @@
 #include "speed/text_to_number.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -41,6 +42,69 @@ constexpr std::array<std::uint64_t, N> powers() {
 constexpr auto powersOfTen = powers<20, 10>();   // up to 10^19
 constexpr auto powersOfFive = powers<28, 5>();   // up to 5^27, the last below 2^63
 constexpr int largestFivePowerInWord = 27;
+
+// floor(2^(127 + bits of 5^j) / 5^j) for j up to 27: a 128-bit reciprocal
+// that turns the division by 5^j into multiplications. The quotient it
+// gives is checked and corrected against the exact remainder.
+struct Reciprocal {
+  uint128 value;
+  int bits;  // of 5^j
+};
+
+constexpr std::array<Reciprocal, largestFivePowerInWord + 1> reciprocalsOfFivePowers = [] {
+  std::array<Reciprocal, largestFivePowerInWord + 1> table{};
+  for (std::size_t j = 0; j < table.size(); ++j) {
+    const std::uint64_t divisor = powersOfFive[j];
+    int bits = 0;
+    while (bits < 64 && (divisor >> bits) != 0) ++bits;
+    // Long division of 2^(127 + bits) by the divisor, one bit at a time.
+    uint128 quotient = 0;
+    std::uint64_t remainder = 1;
+    for (int step = 0; step < 127 + bits; ++step) {
+      remainder <<= 1;
+      quotient <<= 1;
+      if (remainder >= divisor) {
+        remainder -= divisor;
+        quotient |= 1;
+      }
+    }
+    table[j] = {quotient, bits};
+  }
+  return table;
+}();
+
+// mantissa / 5^fives * 2^-fives rounded to a 64-bit significand. The
+// mantissa is shifted so that the quotient q has exactly 64 bits; the
+// estimate floor(mantissa * reciprocal / 2^(127 + bits of 5^j - shift))
+// falls short of the exact quotient by less than 2^-63 before the floor, so
+// it is q or q - 1, and the exact remainder settles which. 5^j is odd, so
+// the remainder is never exactly half of it: no tie is possible.
+Extended dividedByPowerOfTen(bool negative, std::uint64_t mantissa, int fives) {
+  const Reciprocal& reciprocal = reciprocalsOfFivePowers[static_cast<std::size_t>(fives)];
+  const std::uint64_t divisor = powersOfFive[static_cast<std::size_t>(fives)];
+  // Written without branches where the outcome depends on the digits: lap
+  // times vary, and mispredicted branches would cost more than the arithmetic.
+  int shift = 64 + reciprocal.bits - binary::bitLength(mantissa);
+  uint128 dividend = uint128{mantissa} << shift;
+  const bool tooLong = static_cast<std::uint64_t>(dividend >> 64) >= divisor;
+  shift -= tooLong ? 1 : 0;
+  dividend >>= tooLong ? 1 : 0;
+  const uint128 low = uint128{mantissa} * static_cast<std::uint64_t>(reciprocal.value);
+  const uint128 high = uint128{mantissa} * static_cast<std::uint64_t>(reciprocal.value >> 64) + (low >> 64);
+  auto quotient = static_cast<std::uint64_t>(high >> (127 + reciprocal.bits - shift - 64));
+  // Exact modulo 2^128; the true remainder is below twice the divisor.
+  auto remainder = static_cast<std::uint64_t>(dividend - uint128{quotient} * divisor);
+  const bool shortByOne = remainder >= divisor;
+  remainder -= shortByOne ? divisor : 0;
+  quotient += shortByOne ? 1 : 0;
+  Extended result{negative, quotient, -shift - fives};
+  result.significand += 2 * remainder > divisor ? 1 : 0;
+  if (result.significand == 0) {  // carried out of all 64 bits
+    result.significand = std::uint64_t{1} << 63;
+    ++result.exponent;
+  }
+  return result;
+}
 
 // A natural number of up to 960 bits: room for 10^308 times an 18-digit
 // mantissa, and for 5^341 shifted by the 67 quotient bits a division needs.
@@ -156,20 +220,16 @@ class BigNatural {
 // mantissa * 10^exponent, mantissa from 1 to 10^18 - 1, rounded once to a
 // 64-bit significand.
 Extended decimalToExtended(bool negative, std::uint64_t mantissa, int exponent) {
-  if (exponent >= 0 && exponent < static_cast<int>(powersOfTen.size())) {
+  if (exponent == 0) {
+    const int shift = std::countl_zero(mantissa);
+    return Extended{negative, mantissa << shift, -shift};
+  }
+  if (exponent > 0 && exponent < static_cast<int>(powersOfTen.size())) {
     const uint128 exact = uint128{mantissa} * powersOfTen[static_cast<std::size_t>(exponent)];
     return binary::toExtended(negative, exact, 0, false);
   }
   if (exponent < 0 && -exponent <= largestFivePowerInWord) {
-    // mantissa / 10^j = (mantissa * 2^s / 5^j) * 2^(-s-j), with s chosen so
-    // that the quotient has 65 or 66 bits and the remainder tells the rest.
-    const int fives = -exponent;
-    const std::uint64_t divisor = powersOfFive[static_cast<std::size_t>(fives)];
-    const int shift = 65 + binary::bitLength(divisor) - binary::bitLength(mantissa);
-    const uint128 dividend = uint128{mantissa} << shift;
-    const uint128 quotient = dividend / divisor;
-    const bool inexact = dividend % divisor != 0;
-    return binary::toExtended(negative, quotient, -shift - fives, inexact);
+    return dividedByPowerOfTen(negative, mantissa, -exponent);
   }
   if (exponent > 0) {
     BigNatural exact(mantissa);
@@ -268,27 +328,25 @@ double textToNumber(std::string_view text) {
   int decimalExponent = 0;
   bool anyDigit = false;
   bool point = false;
-  for (;;) {
-    skipIgnored();
-    if (i >= window.size()) break;
+  // Digits first: they are by far the most common characters here. A
+  // leading zero leaves the mantissa at 0 and so does not count.
+  for (; i < window.size(); ++i) {
     const char c = window[i];
-    if (isDigit(c)) {
+    const auto digit = static_cast<unsigned>(static_cast<unsigned char>(c) - '0');
+    if (digit < 10) {
       anyDigit = true;
-      if (c == '0' && significantDigits == 0) {
-        if (point) --decimalExponent;
-      } else if (significantDigits < significantDigitLimit) {
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-        ++significantDigits;
-        if (point) --decimalExponent;
-      } else if (!point) {
-        ++decimalExponent;  // a cut digit still counts as a place
+      if (significantDigits < significantDigitLimit) {
+        mantissa = mantissa * 10 + digit;
+        significantDigits += mantissa != 0 ? 1 : 0;
+        decimalExponent -= point ? 1 : 0;
+      } else {
+        decimalExponent += point ? 0 : 1;  // a cut digit still counts as a place
       }
     } else if (c == '.' && !point) {
       point = true;
-    } else {
+    } else if (!isIgnoredInDecimal(c)) {
       break;
     }
-    ++i;
   }
 
   bool exponentMark = false;
