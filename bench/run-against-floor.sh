@@ -12,7 +12,7 @@
 set -euo pipefail
 export LC_ALL=C
 root=$(cd "$(dirname "$0")/.." && pwd)
-program=$root/build/default/torvelin
+program=${TORVELIN_PROGRAM:-$root/build/default/torvelin}  # another build of it may be compared
 floor=$root/build/default/bench/torvelin_floor
 pairs=${1:-31}
 runs=${2:-20}
