@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <numeric>
@@ -123,17 +124,22 @@ class FaultInjection : public ::testing::TestWithParam<FileOperation> {
   // fault-free one up to the faulty call, so what it had written by then is
   // the fault-free log up to `outcome.logBytes`.
   void expectRun(const std::function<void(GameRun&)>& arrange, const Outcome& outcome, int rowsBegun,
-                 const std::string& what) {
+                 std::size_t callsBefore, const std::string& what) {
     GameRun run;
     arrange(run);
     run.run();
+    const std::vector<FakeFileCall>& calls = run.files.calls();
+    ASSERT_LT(callsBefore, calls.size()) << what;
+    EXPECT_TRUE(std::equal(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(callsBefore),
+                           reference_.files.calls().begin()))
+        << what << ": the run went differently before the fault";
     const std::string log = run.logBytes();
     if (!outcome.message) {
       EXPECT_EQ(reference_.logBytes(), log) << what;
       EXPECT_EQ(reference_.streams.output, run.streams.output) << what;
     } else {
-      EXPECT_EQ(failureLineStart(*outcome.message, rowsBegun), run.lastOutputLine().substr(0, run.lastOutputLine().size() - 9))
-          << what;
+      const std::string line = run.lastOutputLine();
+      EXPECT_EQ(failureLineStart(*outcome.message, rowsBegun), line.substr(0, line.size() - 9)) << what;
       EXPECT_EQ(reference_.logBytes().substr(0, outcome.logBytes), log) << what;
     }
     EXPECT_EQ(outcome.directory, run.files.currentDirectory()) << what;
@@ -172,17 +178,17 @@ TEST_P(FaultInjection, EveryCallOfThisKindFailsWithEachError) {
         if (call.operation == FileOperation::write && error == ENOSPC) {
           // A full device is a write that stores fewer bytes than asked, here none.
           outcome.message = message::diskFull;
-          expectRun([&](GameRun& run) { run.files.shortenWrite(callNumber, 0); }, outcome, rowsBegun, what);
+          expectRun([&](GameRun& run) { run.files.shortenWrite(callNumber, 0); }, outcome, rowsBegun, i, what);
           continue;
         }
         expectRun([&](GameRun& run) { run.files.failCall(call.operation, callNumber, error); }, outcome,
-                  rowsBegun, what);
+                  rowsBegun, i, what);
       }
       if (call.operation == FileOperation::write) {
         // The disk fills part-way through the block: the part it took stays.
         const std::size_t blockBytes = reference_.ledger.stored[writes];
         const Outcome outcome{message::diskFull, "/", logBefore + blockBytes / 2};
-        expectRun([&](GameRun& run) { run.files.shortenWrite(callNumber, blockBytes / 2); }, outcome, rowsBegun,
+        expectRun([&](GameRun& run) { run.files.shortenWrite(callNumber, blockBytes / 2); }, outcome, rowsBegun, i,
                   "write call " + std::to_string(callNumber) + " stores half");
       }
     }
