@@ -19,6 +19,10 @@ volatile sig_atomic_t interruptRecorded = 0;
 volatile sig_atomic_t stopRecorded = 0;
 volatile sig_atomic_t resizeRecorded = 0;
 volatile sig_atomic_t terminationRecorded = 0;  // the first signal's number
+// Set with every wake-up byte, so that a check with nothing recorded costs no
+// system call. Handlers run on the program's only thread, so each one
+// completes between two of its instructions.
+volatile sig_atomic_t wakeUpWritten = 0;
 int wakePipe[2] = {-1, -1};
 bool watching = false;
 struct sigaction previous[6];
@@ -35,6 +39,7 @@ extern "C" void recordSignal(int signalNumber) {
   const char byte = 1;
   // The pipe does not block: when it is full a wake-up is waiting anyway.
   [[maybe_unused]] const ssize_t ignored = ::write(wakePipe[1], &byte, 1);
+  wakeUpWritten = 1;
   errno = savedErrno;
 }
 
@@ -70,6 +75,7 @@ SignalWatch::~SignalWatch() {
   stopRecorded = 0;
   resizeRecorded = 0;
   terminationRecorded = 0;
+  wakeUpWritten = 0;
   watching = false;
 }
 
@@ -86,8 +92,10 @@ bool takeFlag(volatile sig_atomic_t& flag) {
 }  // namespace
 
 PendingSignals SignalWatch::take() {
-  drainWakePipe();
   PendingSignals pending;
+  if (wakeUpWritten == 0) return pending;
+  wakeUpWritten = 0;
+  drainWakePipe();
   pending.interrupt = takeFlag(interruptRecorded);
   pending.stop = takeFlag(stopRecorded);
   pending.resize = takeFlag(resizeRecorded);
@@ -97,8 +105,6 @@ PendingSignals SignalWatch::take() {
   }
   return pending;
 }
-
-bool SignalWatch::takeInterrupt() { return takeFlag(interruptRecorded); }
 
 void SignalWatch::stopProcess() {
   struct sigaction defaultAction {};

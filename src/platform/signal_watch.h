@@ -26,8 +26,6 @@ class SignalWatch {
   int wakeDescriptor() const;
   // The signals recorded since the last call; each is given out once.
   PendingSignals take();
-  // Whether SIGINT is recorded, without taking anything else.
-  bool takeInterrupt();
   // Lets SIGTSTP stop the process now, then takes the watch up again once
   // it continues.
   void stopProcess();
