@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 
+#include "platform/descriptor_io.h"
 #include "platform/system_error.h"
 
 namespace torvelin::platform {
@@ -32,16 +33,7 @@ void waitForInput(const InputWake& wake) {
 PosixStandardStreams::PosixStandardStreams()
     : inputIsTerminal_(isatty(STDIN_FILENO) == 1), outputIsTerminal_(isatty(STDOUT_FILENO) == 1) {}
 
-void PosixStandardStreams::writeOutput(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      throw SystemError("write", errno);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
+void PosixStandardStreams::writeOutput(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
 
 // Reads straight from the descriptor, a block at a time, so that nothing is
 // buffered out of sight of the next reader of standard input.

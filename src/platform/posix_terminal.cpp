@@ -1,3 +1,4 @@
+#include "platform/descriptor_io.h"
 #include "platform/posix_terminal.h"
 
 #include <poll.h>
@@ -41,16 +42,7 @@ TerminalExtent PosixTerminal::extent() const {
   return {size.ws_row, size.ws_col};
 }
 
-void PosixTerminal::write(std::string_view frame) {
-  while (!frame.empty()) {
-    const ssize_t written = ::write(display_, frame.data(), frame.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      throw SystemError("write", errno);
-    }
-    frame.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
+void PosixTerminal::write(std::string_view frame) { writeAll(display_, frame); }
 
 std::string PosixTerminal::readKeys(std::optional<std::chrono::milliseconds> timeout) {
   pollfd watched[2] = {{signals_.wakeDescriptor(), POLLIN, 0}, {keyboard_, POLLIN, 0}};

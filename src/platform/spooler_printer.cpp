@@ -1,3 +1,4 @@
+#include "platform/descriptor_io.h"
 #include "platform/spooler_printer.h"
 
 #include <fcntl.h>
@@ -80,14 +81,10 @@ void SpoolerPrinter::print(std::string_view bytes) {
   sigset_t before;
   sigprocmask(SIG_BLOCK, &pipeSignal, &before);
   int failure = 0;
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(pipe_, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      failure = errno;
-      break;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+  try {
+    writeAll(pipe_, bytes);
+  } catch (const SystemError& refused) {
+    failure = refused.error();
   }
   if (failure == EPIPE) {
     const timespec noWait{0, 0};

@@ -1,3 +1,4 @@
+#include "platform/descriptor_io.h"
 #include "platform/terminal_session.h"
 
 #include <signal.h>
@@ -47,17 +48,6 @@ void installCrashHandlers() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
   for (int signalNumber : crashSignals) sigaction(signalNumber, &action, nullptr);
-}
-
-void writeAll(int descriptor, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      throw SystemError("write", errno);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
 }
 
 void setMode(int terminal, const termios& mode) {
