@@ -1,4 +1,3 @@
-#include "platform/descriptor_io.h"
 #include "platform/posix_terminal.h"
 
 #include <poll.h>
@@ -11,6 +10,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/descriptor_io.h"
 #include "platform/system_error.h"
 
 namespace torvelin::platform {

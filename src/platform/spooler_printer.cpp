@@ -1,4 +1,3 @@
-#include "platform/descriptor_io.h"
 #include "platform/spooler_printer.h"
 
 #include <fcntl.h>
@@ -10,6 +9,7 @@
 
 #include <cerrno>
 
+#include "platform/descriptor_io.h"
 #include "platform/system_error.h"
 
 extern char** environ;

@@ -1,4 +1,3 @@
-#include "platform/descriptor_io.h"
 #include "platform/terminal_session.h"
 
 #include <signal.h>
@@ -9,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/descriptor_io.h"
 #include "platform/system_error.h"
 
 namespace torvelin::platform {
