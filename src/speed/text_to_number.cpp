@@ -370,15 +370,10 @@ std::optional<double> plainDecimal(std::string_view text) {
   return binary::toDouble(quotient ? *quotient : dividedByPowerOfTen(negative, mantissa, fives));
 }
 
-}  // namespace
-
-double textToNumber(std::string_view text) {
-  std::size_t start = 0;
-  while (start < text.size() && isLeadingBlank(text[start])) ++start;
-  if (start < text.size() && text[start] == '&') return integerForm(text.substr(start + 1));
-  if (const auto plain = plainDecimal(text.substr(start))) return *plain;
-
-  const std::string_view window = text.substr(start, decimalWindow);
+// The decimal form with all its rules; `text` starts after the leading blanks.
+// Kept out of line: inlined, its large frame would be set up for plain texts too.
+[[gnu::noinline]] double decimalForm(std::string_view text) {
+  const std::string_view window = text.substr(0, decimalWindow);
   std::size_t i = 0;
   const auto skipIgnored = [&] {
     while (i < window.size() && isIgnoredInDecimal(window[i])) ++i;
@@ -452,6 +447,16 @@ double textToNumber(std::string_view text) {
   if (scale > largestFiniteExponent) throw RunFailure(message::overflow);
   if (scale < smallestNonZeroExponent) return negative ? -0.0 : 0.0;
   return binary::toDouble(decimalToExtended(negative, mantissa, scale));
+}
+
+}  // namespace
+
+double textToNumber(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size() && isLeadingBlank(text[start])) ++start;
+  if (start < text.size() && text[start] == '&') return integerForm(text.substr(start + 1));
+  if (const auto plain = plainDecimal(text.substr(start))) return *plain;
+  return decimalForm(text.substr(start));
 }
 
 }  // namespace torvelin
