@@ -361,6 +361,8 @@ std::optional<double> plainDecimal(std::string_view text) {
   const std::size_t digits = wholeDigits + fractionDigits;
   if (at != end || digits == 0 || digits > plainDigitLimit) return std::nullopt;
   if (mantissa == 0) return 0.0;
+  // The two cases of decimalToExtended that occur here, written out: a call
+  // into it would set up its large frame.
   if (fractionDigits == 0) {
     const int shift = std::countl_zero(mantissa);
     return binary::toDouble(Extended{negative, mantissa << shift, -shift});
