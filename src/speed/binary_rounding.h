@@ -94,7 +94,9 @@ inline double toDouble(const Extended& value) {
     // moves into the exponent field by itself.
     std::uint64_t kept = value.significand >> 11;
     const std::uint64_t rest = value.significand & 0x7ff;
-    kept += (rest > 0x400 || (rest == 0x400 && (kept & 1) != 0)) ? 1 : 0;
+    // Above half, or at half with an odd kept part: one comparison, since
+    // a branch on the rest would be mispredicted for every other value.
+    kept += (rest + (kept & 1)) > 0x400 ? 1 : 0;
     bits += (static_cast<std::uint64_t>(leading + 1023) << 52) + (kept - (std::uint64_t{1} << 52));
     return std::bit_cast<double>(bits);
   }

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "report/run_failure.h"
 #include "speed/binary_rounding.h"
@@ -101,6 +102,36 @@ Extended dividedByPowerOfTen(bool negative, std::uint64_t mantissa, int fives) {
   result.significand += 2 * remainder > divisor ? 1 : 0;
   if (result.significand == 0) {  // carried out of all 64 bits
     result.significand = std::uint64_t{1} << 63;
+    ++result.exponent;
+  }
+  return result;
+}
+
+// The same quotient from a single multiplication by the reciprocal, checked
+// instead of corrected. The truncated reciprocal and the dropped low word of
+// the product each take less than one from the 128 bits kept, so the exact
+// quotient lies less than 2 above them, less than 4 once shifted to a leading
+// bit 127. Below the 64 bits kept, an exact quotient has only zeros (it has at
+// most 64 significant bits) and an inexact one never ends, so the exact value
+// is never on the halfway point: only a rest up to 3 short of it leaves the
+// rounding open, and then there is no result.
+std::optional<Extended> estimatedDividedByPowerOfTen(bool negative, std::uint64_t mantissa, int fives) {
+  const Reciprocal& reciprocal = reciprocalsOfFivePowers[static_cast<std::size_t>(fives)];
+  const int leadingZeros = std::countl_zero(mantissa);
+  const std::uint64_t normalized = mantissa << leadingZeros;
+  const uint128 low = uint128{normalized} * static_cast<std::uint64_t>(reciprocal.value);
+  uint128 product =
+      uint128{normalized} * static_cast<std::uint64_t>(reciprocal.value >> 64) + (low >> 64);
+  const int topBitClear = (product >> 127) == 0 ? 1 : 0;
+  product <<= topBitClear;
+  const auto rest = static_cast<std::uint64_t>(product);
+  constexpr std::uint64_t half = std::uint64_t{1} << 63;
+  if (half - 1 - rest < 3) return std::nullopt;  // rest from half - 3 to half - 1
+  Extended result{negative, static_cast<std::uint64_t>(product >> 64),
+                  1 - reciprocal.bits - leadingZeros - fives - topBitClear};
+  result.significand += rest >= half ? 1 : 0;
+  if (result.significand == 0) {  // carried out of all 64 bits
+    result.significand = half;
     ++result.exponent;
   }
   return result;
@@ -229,6 +260,7 @@ Extended decimalToExtended(bool negative, std::uint64_t mantissa, int exponent) 
     return binary::toExtended(negative, exact, 0, false);
   }
   if (exponent < 0 && -exponent <= largestFivePowerInWord) {
+    if (const auto estimate = estimatedDividedByPowerOfTen(negative, mantissa, -exponent)) return *estimate;
     return dividedByPowerOfTen(negative, mantissa, -exponent);
   }
   if (exponent > 0) {
@@ -303,14 +335,47 @@ double integerForm(std::string_view text) {
   return static_cast<double>(static_cast<std::int32_t>(value));
 }
 
-}  // namespace
+// Lap times are nearly always plain: an optional sign, then digits with at
+// most one point, and nothing after. Such a text of at most 18 digits needs
+// none of the rules on blanks, the window, cut digits, exponents or type
+// marks, and its value is mantissa / 10^k with k at most 18. Any other text
+// gives no result here.
+constexpr std::size_t plainDigitLimit = 18;
 
-double textToNumber(std::string_view text) {
-  std::size_t start = 0;
-  while (start < text.size() && isLeadingBlank(text[start])) ++start;
-  if (start < text.size() && text[start] == '&') return integerForm(text.substr(start + 1));
+std::optional<double> plainDecimal(std::string_view text) {
+  if (text.size() > plainDigitLimit + 2) return std::nullopt;  // a sign, the digits, a point
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  const bool negative = at != end && *at == '-';
+  if (at != end && (*at == '-' || *at == '+')) ++at;
+  std::uint64_t mantissa = 0;
+  const char* const digitsStart = at;
+  for (; at != end && isDigit(*at); ++at) mantissa = mantissa * 10 + static_cast<unsigned>(*at - '0');
+  const auto wholeDigits = static_cast<std::size_t>(at - digitsStart);
+  std::size_t fractionDigits = 0;
+  if (at != end && *at == '.') {
+    const char* const fractionStart = ++at;
+    for (; at != end && isDigit(*at); ++at) mantissa = mantissa * 10 + static_cast<unsigned>(*at - '0');
+    fractionDigits = static_cast<std::size_t>(at - fractionStart);
+  }
+  const std::size_t digits = wholeDigits + fractionDigits;
+  if (at != end || digits == 0 || digits > plainDigitLimit) return std::nullopt;
+  if (mantissa == 0) return 0.0;
+  // The two cases of decimalToExtended that occur here, written out: a call
+  // into it would set up its large frame.
+  if (fractionDigits == 0) {
+    const int shift = std::countl_zero(mantissa);
+    return binary::toDouble(Extended{negative, mantissa << shift, -shift});
+  }
+  const auto fives = static_cast<int>(fractionDigits);
+  const auto quotient = estimatedDividedByPowerOfTen(negative, mantissa, fives);
+  return binary::toDouble(quotient ? *quotient : dividedByPowerOfTen(negative, mantissa, fives));
+}
 
-  const std::string_view window = text.substr(start, decimalWindow);
+// The decimal form with all its rules; `text` starts after the leading blanks.
+// Kept out of line: inlined, its large frame would be set up for plain texts too.
+[[gnu::noinline]] double decimalForm(std::string_view text) {
+  const std::string_view window = text.substr(0, decimalWindow);
   std::size_t i = 0;
   const auto skipIgnored = [&] {
     while (i < window.size() && isIgnoredInDecimal(window[i])) ++i;
@@ -384,6 +449,16 @@ double textToNumber(std::string_view text) {
   if (scale > largestFiniteExponent) throw RunFailure(message::overflow);
   if (scale < smallestNonZeroExponent) return negative ? -0.0 : 0.0;
   return binary::toDouble(decimalToExtended(negative, mantissa, scale));
+}
+
+}  // namespace
+
+double textToNumber(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size() && isLeadingBlank(text[start])) ++start;
+  if (start < text.size() && text[start] == '&') return integerForm(text.substr(start + 1));
+  if (const auto plain = plainDecimal(text.substr(start))) return *plain;
+  return decimalForm(text.substr(start));
 }
 
 }  // namespace torvelin
