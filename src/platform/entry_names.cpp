@@ -37,7 +37,8 @@ std::string matchPathIgnoringCase(FileSystem& files, const std::string& path) {
     const std::size_t slash = path.find('/', start);
     const std::string component = path.substr(start, slash - start);
     const std::string directory = matched.empty() ? "." : matched;
-    matched += (matched.empty() ? "" : "/") + matchName(files, directory, component);
+    if (!matched.empty()) matched += '/';
+    matched += matchName(files, directory, component);
     if (slash == std::string::npos) return matched;
     start = slash + 1;
   }
