@@ -71,15 +71,14 @@ platform::FileHandle ReportLog::openOrCreate() {
 // the mark does not end the file for readers that stop at it. Otherwise it
 // goes at the end, where reading the tail has left the file.
 void ReportLog::placeAtWritePosition(platform::FileHandle file) {
-  const std::uint64_t length = files_.fileSize(file);
+  const std::uint64_t length = files_.seekToEnd(file);
   if (length == 0) return;
   const std::uint64_t start = length > tailSearched ? length - tailSearched : 0;
-  files_.seek(file, start);
   std::array<std::byte, tailSearched> tail{};
   const std::size_t wanted = static_cast<std::size_t>(length - start);
   std::size_t held = 0;
   while (held < wanted) {
-    const std::size_t got = files_.read(file, std::span(tail).subspan(held, wanted - held));
+    const std::size_t got = files_.readAt(file, start + held, std::span(tail).subspan(held, wanted - held));
     if (got == 0) break;
     held += got;
   }

@@ -27,8 +27,9 @@ std::string_view operationName(FileOperation operation) {
     case FileOperation::openReadWrite: return "open";
     case FileOperation::createFile: return "open";
     case FileOperation::read: return "read";
+    case FileOperation::readAt: return "pread";
     case FileOperation::seek: return "lseek";
-    case FileOperation::fileSize: return "fstat";
+    case FileOperation::seekToEnd: return "lseek";
     case FileOperation::write: return "write";
     case FileOperation::lockExclusive: return "flock";
     case FileOperation::close: return "close";
@@ -170,13 +171,21 @@ void FakeFileSystem::createFile(const std::string& path) {
 
 std::size_t FakeFileSystem::read(FileHandle file, std::span<std::byte> buffer) {
   OpenFile& opened = openFile(FileOperation::read, file);
-  const Node& node = nodes_.at(opened.path);
-  if (node.directory) fail(EISDIR);
-  if (opened.offset >= node.bytes.size()) return 0;
-  const std::size_t count =
-      std::min(buffer.size(), node.bytes.size() - static_cast<std::size_t>(opened.offset));
-  std::memcpy(buffer.data(), node.bytes.data() + opened.offset, count);
+  const std::size_t count = copyOut(opened.path, opened.offset, buffer);
   opened.offset += count;
+  return count;
+}
+
+std::size_t FakeFileSystem::readAt(FileHandle file, std::uint64_t offset, std::span<std::byte> buffer) {
+  return copyOut(openFile(FileOperation::readAt, file).path, offset, buffer);
+}
+
+std::size_t FakeFileSystem::copyOut(const std::string& path, std::uint64_t offset, std::span<std::byte> buffer) {
+  const Node& node = nodes_.at(path);
+  if (node.directory) fail(EISDIR);
+  if (offset >= node.bytes.size()) return 0;
+  const std::size_t count = std::min(buffer.size(), node.bytes.size() - static_cast<std::size_t>(offset));
+  std::memcpy(buffer.data(), node.bytes.data() + offset, count);
   return count;
 }
 
@@ -184,8 +193,10 @@ void FakeFileSystem::seek(FileHandle file, std::uint64_t offset) {
   openFile(FileOperation::seek, file).offset = offset;
 }
 
-std::uint64_t FakeFileSystem::fileSize(FileHandle file) {
-  return nodes_.at(openFile(FileOperation::fileSize, file).path).bytes.size();
+std::uint64_t FakeFileSystem::seekToEnd(FileHandle file) {
+  OpenFile& opened = openFile(FileOperation::seekToEnd, file);
+  opened.offset = nodes_.at(opened.path).bytes.size();
+  return opened.offset;
 }
 
 std::size_t FakeFileSystem::write(FileHandle file, std::span<const std::byte> data) {

@@ -22,13 +22,14 @@ enum class FileOperation {
   openReadWrite,
   createFile,
   read,
+  readAt,
   seek,
-  fileSize,
+  seekToEnd,
   write,
   lockExclusive,
   close,
 };
-inline constexpr std::size_t fileOperationCount = 11;
+inline constexpr std::size_t fileOperationCount = 12;
 
 std::string_view operationName(FileOperation operation);
 
@@ -71,8 +72,9 @@ class FakeFileSystem final : public FileSystem {
   FileHandle openReadWrite(const std::string& path) override;
   void createFile(const std::string& path) override;
   std::size_t read(FileHandle file, std::span<std::byte> buffer) override;
+  std::size_t readAt(FileHandle file, std::uint64_t offset, std::span<std::byte> buffer) override;
   void seek(FileHandle file, std::uint64_t offset) override;
-  std::uint64_t fileSize(FileHandle file) override;
+  std::uint64_t seekToEnd(FileHandle file) override;
   std::size_t write(FileHandle file, std::span<const std::byte> data) override;
   void lockExclusive(FileHandle file) override;
   void close(FileHandle file) override;
@@ -102,6 +104,7 @@ class FakeFileSystem final : public FileSystem {
   Node& existing(const std::string& path);
   OpenFile& openFile(FileOperation operation, FileHandle file);
   FileHandle open(FileOperation operation, const std::string& path, bool writable);
+  std::size_t copyOut(const std::string& path, std::uint64_t offset, std::span<std::byte> buffer);
 
   std::map<std::string, Node> nodes_;
   std::string current_ = "/";

@@ -29,8 +29,11 @@ class FileSystem {
 
   // Returns the bytes read; 0 only at the end of the file.
   virtual std::size_t read(FileHandle file, std::span<std::byte> buffer) = 0;
+  // The same from `offset`, leaving the position where it was.
+  virtual std::size_t readAt(FileHandle file, std::uint64_t offset, std::span<std::byte> buffer) = 0;
   virtual void seek(FileHandle file, std::uint64_t offset) = 0;
-  virtual std::uint64_t fileSize(FileHandle file) = 0;
+  // Moves the position to the end of the file and returns the file's length.
+  virtual std::uint64_t seekToEnd(FileHandle file) = 0;
   // Returns how many bytes were stored; fewer than asked means the device is
   // full. Any other refusal throws.
   virtual std::size_t write(FileHandle file, std::span<const std::byte> data) = 0;

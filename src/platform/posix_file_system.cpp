@@ -71,6 +71,17 @@ std::size_t PosixFileSystem::read(FileHandle file, std::span<std::byte> buffer) 
   }
 }
 
+std::size_t PosixFileSystem::readAt(FileHandle file, std::uint64_t offset, std::span<std::byte> buffer) {
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+    throw SystemError("pread", EINVAL);
+  }
+  for (;;) {
+    const ssize_t count = ::pread(file, buffer.data(), buffer.size(), static_cast<off_t>(offset));
+    if (count >= 0) return static_cast<std::size_t>(count);
+    if (errno != EINTR) fail("pread");
+  }
+}
+
 void PosixFileSystem::seek(FileHandle file, std::uint64_t offset) {
   if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
     throw SystemError("lseek", EINVAL);
@@ -78,10 +89,10 @@ void PosixFileSystem::seek(FileHandle file, std::uint64_t offset) {
   if (::lseek(file, static_cast<off_t>(offset), SEEK_SET) < 0) fail("lseek");
 }
 
-std::uint64_t PosixFileSystem::fileSize(FileHandle file) {
-  struct stat status {};
-  if (::fstat(file, &status) != 0) fail("fstat");
-  return static_cast<std::uint64_t>(status.st_size);
+std::uint64_t PosixFileSystem::seekToEnd(FileHandle file) {
+  const off_t end = ::lseek(file, 0, SEEK_END);
+  if (end < 0) fail("lseek");
+  return static_cast<std::uint64_t>(end);
 }
 
 std::size_t PosixFileSystem::write(FileHandle file, std::span<const std::byte> data) {

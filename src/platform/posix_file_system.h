@@ -16,8 +16,9 @@ class PosixFileSystem final : public FileSystem {
   void createFile(const std::string& path) override;
 
   std::size_t read(FileHandle file, std::span<std::byte> buffer) override;
+  std::size_t readAt(FileHandle file, std::uint64_t offset, std::span<std::byte> buffer) override;
   void seek(FileHandle file, std::uint64_t offset) override;
-  std::uint64_t fileSize(FileHandle file) override;
+  std::uint64_t seekToEnd(FileHandle file) override;
   std::size_t write(FileHandle file, std::span<const std::byte> data) override;
   void lockExclusive(FileHandle file) override;
   void close(FileHandle file) override;

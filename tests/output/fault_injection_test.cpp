@@ -91,8 +91,9 @@ Outcome expectedOutcome(const FakeFileCall& call, const FakeFileCall* before, co
       outcome.message = accessOrSharing;
       if (!onLog) outcome.directory = track;
       return outcome;
+    case FileOperation::readAt:
     case FileOperation::seek:
-    case FileOperation::fileSize:
+    case FileOperation::seekToEnd:
     case FileOperation::lockExclusive:
       outcome.message = accessOrSharing;
       return outcome;
@@ -201,8 +202,8 @@ TEST_P(FaultInjection, EveryCallOfThisKindFailsWithEachError) {
 
 std::string callKindName(const ::testing::TestParamInfo<FileOperation>& kind) {
   const char* names[] = {"changeDirectory", "listDirectory", "openReadOnly", "openReadWrite",
-                         "createFile",      "read",          "seek",         "fileSize",
-                         "write",           "lockExclusive", "close"};
+                         "createFile",      "read",          "readAt",       "seek",
+                         "seekToEnd",       "write",         "lockExclusive", "close"};
   return names[static_cast<std::size_t>(kind.param)];
 }
 
@@ -210,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
     AllCalls, FaultInjection,
     ::testing::Values(FileOperation::changeDirectory, FileOperation::listDirectory, FileOperation::openReadOnly,
                       FileOperation::openReadWrite, FileOperation::createFile, FileOperation::read,
-                      FileOperation::seek, FileOperation::fileSize, FileOperation::write,
+                      FileOperation::readAt, FileOperation::seekToEnd, FileOperation::write,
                       FileOperation::lockExclusive, FileOperation::close),
     callKindName);
 

@@ -37,9 +37,13 @@ TEST(FakeFileSystem, BehavesLikeAFileSystem) {
   files.write(log, bytesOf("hello"));
   files.seek(log, 1);
   files.write(log, bytesOf("E"));
-  EXPECT_EQ(5u, files.fileSize(log));
+  EXPECT_EQ(5u, files.seekToEnd(log));
+  files.write(log, bytesOf("!"));  // at the end now
+  std::array<std::byte, 3> middle{};
+  EXPECT_EQ(3u, files.readAt(log, 1, middle));
+  EXPECT_EQ(std::byte{'E'}, middle[0]);
   files.close(log);
-  EXPECT_EQ("hEllo", files.fileBytes("/tracks/atlanta/log.txt"));
+  EXPECT_EQ("hEllo!", files.fileBytes("/tracks/atlanta/log.txt"));
 
   files.changeDirectory("../..");
   EXPECT_EQ("/", files.currentDirectory());

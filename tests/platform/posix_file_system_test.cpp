@@ -63,9 +63,12 @@ TEST_F(PosixFiles, WritesWhereTheCallerSeeksAndNeverAppends) {
   EXPECT_EQ(1u, files.write(file, bytesOf("J")));  // at offset 0, not at the end
   files.seek(file, 6);
   EXPECT_EQ(5u, files.write(file, bytesOf("World")));
-  EXPECT_EQ(11u, files.fileSize(file));
+  std::array<std::byte, 5> word{};
+  EXPECT_EQ(5u, files.readAt(file, 6, word));  // from there, the position staying
+  EXPECT_EQ(11u, files.seekToEnd(file));
+  EXPECT_EQ(1u, files.write(file, bytesOf("!")));
   files.seek(file, 0);
-  EXPECT_EQ("Jello World", readAll(files, file));
+  EXPECT_EQ("Jello World!", readAll(files, file));
   EXPECT_EQ(0, fcntl(file, F_GETFL) & O_APPEND);
   files.close(file);
 }

@@ -41,8 +41,11 @@ class WriteLedger final : public platform::FileSystem {
   std::size_t read(platform::FileHandle file, std::span<std::byte> buffer) override {
     return files_.read(file, buffer);
   }
+  std::size_t readAt(platform::FileHandle file, std::uint64_t offset, std::span<std::byte> buffer) override {
+    return files_.readAt(file, offset, buffer);
+  }
   void seek(platform::FileHandle file, std::uint64_t offset) override { files_.seek(file, offset); }
-  std::uint64_t fileSize(platform::FileHandle file) override { return files_.fileSize(file); }
+  std::uint64_t seekToEnd(platform::FileHandle file) override { return files_.seekToEnd(file); }
   std::size_t write(platform::FileHandle file, std::span<const std::byte> data) override {
     stored.push_back(files_.write(file, data));
     return stored.back();
