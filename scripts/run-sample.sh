@@ -2,7 +2,7 @@
 # Builds the program and runs it on the sample game directory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)" --target torvelin >/dev/null
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)" >/dev/null
 cd examples/game
-exec ../../build/default/torvelin
+exec ../../build/release/torvelin
