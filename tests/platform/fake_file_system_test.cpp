@@ -5,21 +5,13 @@
 #include <cerrno>
 
 #include "platform/system_error.h"
+#include "support/system_calls.h"
 
 namespace torvelin::platform {
 namespace {
 
-std::span<const std::byte> bytesOf(std::string_view text) { return std::as_bytes(std::span(text)); }
-
-template <class Action>
-int errorOf(Action action) {
-  try {
-    action();
-  } catch (const SystemError& error) {
-    return error.error();
-  }
-  return 0;
-}
+using testing::bytesOf;
+using testing::errorOf;
 
 TEST(FakeFileSystem, BehavesLikeAFileSystem) {
   FakeFileSystem files;

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/system_error.h"
+#include "support/system_calls.h"
 #include "support/temp_directory.h"
 
 namespace torvelin::platform {
@@ -24,7 +25,6 @@ using testing::CurrentDirectoryGuard;
 using testing::TempDirectory;
 using namespace std::chrono_literals;
 
-std::span<const std::byte> bytesOf(std::string_view text) { return std::as_bytes(std::span(text)); }
 
 std::string readAll(FileSystem& files, FileHandle file) {
   std::string text;
@@ -35,16 +35,8 @@ std::string readAll(FileSystem& files, FileHandle file) {
   return text;
 }
 
-// The errno of the SystemError that `action` throws, or 0.
-template <class Action>
-int errorOf(Action action) {
-  try {
-    action();
-  } catch (const SystemError& error) {
-    return error.error();
-  }
-  return 0;
-}
+using testing::bytesOf;
+using testing::errorOf;
 
 class PosixFiles : public ::testing::Test {
  protected:
