@@ -141,18 +141,7 @@ inline Extended fromDouble(double value) {
   return toExtended(negative, significand, exponent, false);
 }
 
-// A finite single exactly as an extended value.
-inline Extended fromFloat(float value) {
-  const auto bits = std::bit_cast<std::uint32_t>(value);
-  const bool negative = (bits >> 31) != 0;
-  const auto biased = static_cast<int>((bits >> 23) & 0xff);
-  std::uint64_t significand = bits & ((std::uint32_t{1} << 23) - 1);
-  int exponent = -149;
-  if (biased != 0) {
-    significand |= std::uint64_t{1} << 23;
-    exponent = biased - 150;
-  }
-  return toExtended(negative, significand, exponent, false);
-}
+// A finite single exactly as an extended value: widening to double is exact.
+inline Extended fromFloat(float value) { return fromDouble(static_cast<double>(value)); }
 
 }  // namespace torvelin::binary
