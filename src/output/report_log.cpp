@@ -55,8 +55,7 @@ platform::FileHandle ReportLog::openOrCreate() {
   } catch (const SystemError& error) {
     // Another run may have created it a moment ago; then it is simply there.
     if (error.error() != EEXIST) {
-      const bool directoryFull = error.error() == ENOSPC || error.error() == EDQUOT;
-      throw RunFailure(directoryFull ? message::tooManyFiles : message::pathFileAccessError);
+      throw RunFailure(platform::isDirectoryFull(error.error()) ? message::tooManyFiles : message::pathFileAccessError);
     }
   }
   try {

@@ -13,6 +13,14 @@ inline bool isSharingViolation(int error) {
 
 inline bool isAccessRefusal(int error) { return error == EACCES || error == EPERM; }
 
+// No room for another entry; Windows has no quotas to run out of.
+inline bool isDirectoryFull(int error) {
+#ifdef EDQUOT
+  if (error == EDQUOT) return true;
+#endif
+  return error == ENOSPC;
+}
+
 inline bool isMissingPath(int error) { return error == ENOENT || error == ENOTDIR; }
 
 }  // namespace torvelin::platform

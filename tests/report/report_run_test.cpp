@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 
 #include "report/report_texts.h"
 #include "report/run_failure.h"
@@ -35,7 +36,7 @@ struct RunFixture : ::testing::Test {
     }
     return lines;
   }
-  long count(std::string_view call) const {
+  std::ptrdiff_t count(std::string_view call) const {
     return std::count(output.calls.begin(), output.calls.end(), call);
   }
 };
@@ -117,7 +118,7 @@ TEST_F(RunFixture, FirstPageAndEveryRowFollowTheFixedOrder) {
   expectedClosing.insert(expectedClosing.end(), {"writeLogLine ", "closeLogBlock", "writeScreenLine ", "setColour 10"});
   for (std::string_view line : bannerLines) expectedClosing.push_back("writeScreenLine " + std::string(line));
   expectedClosing.insert(expectedClosing.end(), {"setColour 15", "waitForEnter " + std::string(finalPrompt)});
-  EXPECT_THAT(std::vector<std::string>(steps.end() - static_cast<long>(expectedClosing.size()), steps.end()),
+  EXPECT_THAT(std::vector<std::string>(steps.end() - static_cast<std::ptrdiff_t>(expectedClosing.size()), steps.end()),
               ElementsAreArray(expectedClosing));
 }
 

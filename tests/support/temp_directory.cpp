@@ -1,13 +1,10 @@
 #include "support/temp_directory.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 
 namespace torvelin::testing {
 namespace {
@@ -28,11 +25,19 @@ void restoreAccess(const std::filesystem::path& path) {
 }  // namespace
 
 TempDirectory::TempDirectory() {
-  std::string pattern = "/tmp/torvelin-test-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    throw std::system_error(errno, std::generic_category(), "mkdtemp");
+  // create_directory is false for a name already taken, so each try either
+  // makes a directory of this test's own or draws another name.
+  std::random_device seed;
+  std::mt19937_64 names(seed());
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path candidate = base / ("torvelin-test-" + std::to_string(names()));
+    if (std::filesystem::create_directory(candidate)) {
+      path_ = candidate;
+      return;
+    }
   }
-  path_ = pattern;
+  throw std::runtime_error("no free name for a temporary directory in " + base.string());
 }
 
 TempDirectory::~TempDirectory() {
@@ -50,18 +55,14 @@ void TempDirectory::writeFile(const std::filesystem::path& relative, std::string
 }
 
 CurrentDirectoryGuard::CurrentDirectoryGuard(const std::filesystem::path& directory)
-    : previous_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-  if (previous_ < 0) throw std::system_error(errno, std::generic_category(), "open .");
-  if (::chdir(directory.c_str()) != 0) {
-    const int error = errno;
-    ::close(previous_);
-    throw std::system_error(error, std::generic_category(), "chdir");
-  }
+    : previous_(std::filesystem::current_path()) {
+  std::filesystem::current_path(directory);
 }
 
 CurrentDirectoryGuard::~CurrentDirectoryGuard() {
-  if (::fchdir(previous_) != 0) std::abort();  // later tests would run in the wrong place
-  ::close(previous_);
+  std::error_code failure;
+  std::filesystem::current_path(previous_, failure);
+  if (failure) std::abort();  // later tests would run in the wrong place
 }
 
 }  // namespace torvelin::testing

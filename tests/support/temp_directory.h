@@ -6,7 +6,7 @@
 
 namespace torvelin::testing {
 
-// A fresh directory under /tmp, removed with everything in it at the end,
+// A fresh directory in the system's temporary directory, removed with everything in it at the end,
 // whatever permissions a test left on its contents.
 class TempDirectory {
  public:
@@ -33,7 +33,7 @@ class CurrentDirectoryGuard {
   CurrentDirectoryGuard& operator=(const CurrentDirectoryGuard&) = delete;
 
  private:
-  int previous_;  // an open descriptor of the directory to go back to
+  std::filesystem::path previous_;
 };
 
 }  // namespace torvelin::testing
