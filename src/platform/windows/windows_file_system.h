@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/file_system.h"
+
+namespace torvelin::platform {
+
+// The file system through the wide Win32 calls, paths converted from UTF-8.
+// Files are opened sharing reading, writing and deletion with every other
+// program, which is no sharing restriction; a program that opened a file
+// without sharing it makes the open a sharing violation. Names already
+// match ignoring case here.
+class WindowsFileSystem final : public FileSystem {
+ public:
+  void changeDirectory(const std::string& path) override;
+  std::vector<std::string> listDirectory(const std::string& path) override;
+
+  FileHandle openReadOnly(const std::string& path) override;
+  FileHandle openReadWrite(const std::string& path) override;
+  void createFile(const std::string& path) override;
+
+  std::size_t read(FileHandle file, std::span<std::byte> buffer) override;
+  std::size_t readAt(FileHandle file, std::uint64_t offset, std::span<std::byte> buffer) override;
+  void seek(FileHandle file, std::uint64_t offset) override;
+  std::uint64_t seekToEnd(FileHandle file) override;
+  std::size_t write(FileHandle file, std::span<const std::byte> data) override;
+  void lockExclusive(FileHandle file) override;
+  void close(FileHandle file) override;
+};
+
+}  // namespace torvelin::platform

@@ -1,0 +1,92 @@
+#include "windows_standard_streams.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+
+#include "console_control_watch.h"
+#include "windows_error.h"
+
+namespace torvelin::platform {
+namespace {
+
+// An answer longer than this is never useful; the rest of such a line is read
+// and dropped so memory stays bounded whatever arrives.
+constexpr std::size_t longestKeptLine = 4096;
+
+// GetFileType says "character device" for NUL and the serial ports too;
+// only the console takes a console mode.
+bool isConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode);
+}
+
+bool requestWaiting(const ConsoleControlWatch* watch) {
+  return watch != nullptr && ::WaitForSingleObject(watch->wakeEvent(), 0) == WAIT_OBJECT_0;
+}
+
+}  // namespace
+
+WindowsStandardStreams::WindowsStandardStreams()
+    : input_(::GetStdHandle(STD_INPUT_HANDLE)),
+      output_(::GetStdHandle(STD_OUTPUT_HANDLE)),
+      inputIsConsole_(isConsole(input_)),
+      outputIsConsole_(isConsole(output_)) {
+  // Whatever else in the process writes through the C library does so in
+  // binary as well.
+  _setmode(0, _O_BINARY);
+  _setmode(1, _O_BINARY);
+  _setmode(2, _O_BINARY);
+}
+
+void WindowsStandardStreams::writeOutput(std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    const auto size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
+    if (!::WriteFile(output_, bytes.data(), size, &written, nullptr)) failWithLastError("WriteFile");
+    if (written == 0) throw SystemError("WriteFile", ErrorKind::full);
+    bytes.remove_prefix(written);
+  }
+}
+
+std::optional<std::string> WindowsStandardStreams::readInputLine(const std::function<void()>& onStopRequest) {
+  std::string line;
+  bool gotAny = false;
+  for (;;) {
+    const std::size_t end = pending_.find('\n');
+    const std::size_t take = end == std::string::npos ? pending_.size() : end;
+    if (line.size() < longestKeptLine) {
+      line.append(pending_, 0, std::min(take, longestKeptLine - line.size()));
+    }
+    if (take > 0) gotAny = true;
+    if (end != std::string::npos) {
+      pending_.erase(0, end + 1);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return line;
+    }
+    pending_.clear();
+    if (inputEnded_) break;
+    if (requestWaiting(watch_)) onStopRequest();
+    std::array<char, 512> block;
+    DWORD got = 0;
+    if (!::ReadFile(input_, block.data(), static_cast<DWORD>(block.size()), &got, nullptr)) {
+      // The writing end of a pipe has closed: the input has ended.
+      if (::GetLastError() != ERROR_BROKEN_PIPE) failWithLastError("ReadFile");
+      got = 0;
+    }
+    if (requestWaiting(watch_)) onStopRequest();
+    if (got == 0) {
+      inputEnded_ = true;
+      continue;
+    }
+    pending_.assign(block.data(), got);
+  }
+  if (!gotAny) return std::nullopt;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+}  // namespace torvelin::platform

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "platform/standard_streams.h"
+
+namespace torvelin::platform {
+
+class ConsoleControlWatch;
+
+// The standard handles, read and written as bytes: no text-mode translation
+// ever turns a CR LF into CR CR LF. A handle is the console when the
+// console takes a mode for it.
+class WindowsStandardStreams final : public StandardStreams {
+ public:
+  WindowsStandardStreams();
+  bool inputIsTerminal() const override { return inputIsConsole_; }
+  bool outputIsTerminal() const override { return outputIsConsole_; }
+  void writeOutput(std::string_view bytes) override;
+  std::optional<std::string> readInputLine(const std::function<void()>& onStopRequest) override;
+
+  // From now on every read of the input is followed by the stop requests
+  // that `watch` recorded meanwhile.
+  void wakeWith(const ConsoleControlWatch& watch) { watch_ = &watch; }
+
+ private:
+  void* input_;
+  void* output_;
+  bool inputIsConsole_;
+  bool outputIsConsole_;
+  bool inputEnded_ = false;
+  const ConsoleControlWatch* watch_ = nullptr;
+  std::string pending_;  // read ahead of the line handed out
+};
+
+}  // namespace torvelin::platform
