@@ -1,41 +1,35 @@
 // Torvelin: run in the game's directory, it reports the lap records of every
 // track to the screen and appends the same report to torvelin.txt.
 
-#include <csignal>
 #include <memory>
 #include <new>
-#include <optional>
 
 #include "output/failure_stop.h"
 #include "output/plain_console.h"
 #include "output/report_channels.h"
 #include "output/report_log.h"
 #include "output/terminal_console.h"
-#include "platform/posix_clock.h"
-#include "platform/posix_file_system.h"
-#include "platform/posix_standard_streams.h"
-#include "platform/signal_watch.h"
+#include "platform/platform.h"
 #include "platform/system_error.h"
 #include "records/track_record_file.h"
-#include "report/run_failure.h"
+#include "vocabulary/run_failure.h"
 
 namespace {
 
 using namespace torvelin;
 
-std::unique_ptr<Console> openConsole(platform::StandardStreams& streams,
-                                     std::optional<platform::SignalWatch>& plainSignals) {
+std::unique_ptr<Console> openConsole(platform::Platform& system) {
+  platform::StandardStreams& streams = system.streams();
   if (!streams.outputIsTerminal()) {
     try {
-      plainSignals.emplace();
+      return std::make_unique<PlainConsole>(streams, PlainConsole::Display::Text, &system.watchStopRequests());
     } catch (const platform::SystemError&) {
-      // No watch to be had: the signals keep their ordinary effect.
+      // No watch to be had: the requests keep their ordinary effect.
       return std::make_unique<PlainConsole>(streams);
     }
-    return std::make_unique<PlainConsole>(streams, PlainConsole::Display::Text, &*plainSignals);
   }
   try {
-    return makeTerminalConsole(streams);
+    return makeTerminalConsole(system.openTerminal(), streams);
   } catch (const platform::SystemError&) {
     // The terminal would not be set up: the run says so at its first
     // screen step, in plain text.
@@ -55,49 +49,42 @@ bool workingStorageAvailable() {
 
 // Everything a run holds, taken in one piece before the run starts.
 struct WorkingStorage {
-  platform::PosixFileSystem files;
-  platform::PosixClock clock;
-  ReportLog log{files};
-  TrackRecordReader records{files};
+  explicit WorkingStorage(platform::FileSystem& files) : log(files), records(files) {}
+  ReportLog log;
+  TrackRecordReader records;
 };
-
-void endAsSignalExpects(int signalNumber) {
-  std::signal(signalNumber, SIG_DFL);
-  std::raise(signalNumber);
-}
 
 }  // namespace
 
 int main() {
-  // A closed pipe on standard output is a device error, not a silent death.
-  std::signal(SIGPIPE, SIG_IGN);
-  platform::PosixStandardStreams streams;
+  const std::unique_ptr<platform::Platform> system = platform::makePlatform();
 
   std::unique_ptr<WorkingStorage> storage;
-  std::optional<platform::SignalWatch> plainSignals;  // outlives the console that uses it
   std::unique_ptr<Console> console;
   if (workingStorageAvailable()) {
-    storage.reset(new (std::nothrow) WorkingStorage);
+    storage.reset(new (std::nothrow) WorkingStorage(system->files()));
     if (storage) {
       try {
-        console = openConsole(streams, plainSignals);
+        console = openConsole(*system);
       } catch (const std::bad_alloc&) {
       }
     }
   }
   if (!console) {
     try {
-      streams.writeOutput("\r\n");
-      streams.writeOutput(message::outOfMemory);
-      streams.writeOutput("\r\n");
+      system->streams().writeOutput("\r\n");
+      system->streams().writeOutput(message::outOfMemory);
+      system->streams().writeOutput("\r\n");
     } catch (...) {
     }
     return 0;
   }
 
   ReportChannels output(storage->log, *console);
-  const RunEnding ending = runWithFailureStop(
-      {output, *console, storage->log, storage->records, storage->clock});
-  if (ending.signalNumber) endAsSignalExpects(*ending.signalNumber);
+  const RunEnding ending = runWithFailureStop({output, *console, storage->log, storage->records, system->clock()});
+  if (ending.termination) {
+    console.reset();
+    system->endProcess(*ending.termination);
+  }
   return 0;
 }

@@ -4,6 +4,7 @@
 // between steps (Ctrl+Break, pause, printer echo, suspend, the signals that
 // end the run).
 
+#include <array>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "output/line_editor.h"
 #include "output/screen_model.h"
 #include "output/screen_renderer.h"
+#include "platform/platform.h"
 #include "platform/printer.h"
 #include "platform/standard_streams.h"
 #include "platform/terminal.h"
@@ -47,6 +49,7 @@ class TerminalConsole final : public Console {
   void switchPrinterEcho();
   void echoToPrinter(std::string_view text);
   void show(bool cursorVisible = false);
+  void drawCells(bool cursorVisible, bool ringBell);
   int columnAfter(std::string_view text) const;
 
   std::string readEntryFromKeyboard();
@@ -63,6 +66,9 @@ class TerminalConsole final : public Console {
   platform::Printer& printer_;
   ScreenModel screen_;
   ScreenRenderer renderer_;
+  // What a terminal of cells shows now; none when it must be drawn afresh.
+  std::array<platform::TerminalCell, static_cast<std::size_t>(screenRows* screenColumns)> drawnCells_{};
+  std::optional<platform::TerminalCursor> drawnCursor_;
   KeyDecoder decoder_;
   std::deque<KeyEvent> typeAhead_;
   bool paused_ = false;
@@ -72,8 +78,9 @@ class TerminalConsole final : public Console {
   bool restored_ = false;
 };
 
-// The console for a standard output that is a terminal, with its terminal
-// session, signal watch and printer.
-std::unique_ptr<Console> makeTerminalConsole(platform::StandardStreams& streams);
+// The console on the terminal that `devices` hold, which it keeps until it
+// ends.
+std::unique_ptr<Console> makeTerminalConsole(std::unique_ptr<platform::TerminalDevices> devices,
+                                             platform::StandardStreams& streams);
 
 }  // namespace torvelin

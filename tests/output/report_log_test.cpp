@@ -1,40 +1,21 @@
 #include "output/report_log.h"
 
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <fstream>
 #include <sstream>
 
-#include "platform/fake_file_system.h"
-#include "platform/posix_file_system.h"
-#include "report/run_failure.h"
-#include "support/child_process.h"
+#include "output/report_log_test_support.h"
+#include "support/fake_file_system.h"
+#include "platform/platform.h"
+#include "vocabulary/run_failure.h"
 #include "support/temp_directory.h"
 
 namespace torvelin {
 namespace {
 
-using platform::FakeFileSystem;
-using platform::FileOperation;
-
-std::string failureOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunFailure& failure) {
-    return std::string(failure.message());
-  }
-  return "no failure";
-}
-
-void writeBlock(ReportLog& log, std::initializer_list<std::string_view> lines) {
-  log.openLogBlock();
-  for (std::string_view line : lines) log.writeLogLine(line);
-  log.closeLogBlock();
-}
+using testing::FakeFileSystem;
+using testing::FileOperation;
 
 TEST(ReportLog, AppendsAtTheEndOrOverAnEndOfFileMarkInTheLastBytes) {
   const std::string block = "Block text\r\n";
@@ -108,25 +89,25 @@ TEST(ReportLog, EachRefusalGivesItsMessageAndLeavesNoFileOpen) {
     const char* label;
     FileOperation operation;
     int callNumber;
-    int error;
+    platform::ErrorKind error;
     std::string_view message;
     bool logExists = true;
   } cases[] = {
-      {"open refused", FileOperation::openReadWrite, 1, EACCES, message::pathFileAccessError},
-      {"open: a directory of that name", FileOperation::openReadWrite, 1, EISDIR, message::pathFileAccessError},
-      {"open: file held by another program", FileOperation::openReadWrite, 1, ETXTBSY, message::permissionDenied},
-      {"open: no free handle", FileOperation::openReadWrite, 1, EMFILE, message::pathFileAccessError},
-      {"create: directory full", FileOperation::createFile, 1, ENOSPC, message::tooManyFiles, false},
-      {"create refused", FileOperation::createFile, 1, EACCES, message::pathFileAccessError, false},
-      {"reopen after create: vanished", FileOperation::openReadWrite, 2, ENOENT, message::fileNotFound, false},
-      {"reopen after create: held", FileOperation::openReadWrite, 2, EBUSY, message::permissionDenied, false},
-      {"lock refused", FileOperation::lockExclusive, 1, ENOLCK, message::pathFileAccessError},
-      {"length refused", FileOperation::seekToEnd, 1, EIO, message::pathFileAccessError},
-      {"tail read: held", FileOperation::readAt, 1, EAGAIN, message::permissionDenied},
-      {"tail read refused", FileOperation::readAt, 1, EIO, message::pathFileAccessError},
-      {"write refused", FileOperation::write, 1, EIO, message::pathFileAccessError},
-      {"write: held", FileOperation::write, 1, EAGAIN, message::permissionDenied},
-      {"close refused", FileOperation::close, 1, EIO, message::pathFileAccessError},
+      {"open refused", FileOperation::openReadWrite, 1, platform::ErrorKind::refused, message::pathFileAccessError},
+      {"open: a directory of that name", FileOperation::openReadWrite, 1, platform::ErrorKind::isDirectory, message::pathFileAccessError},
+      {"open: file held by another program", FileOperation::openReadWrite, 1, platform::ErrorKind::sharingViolation, message::permissionDenied},
+      {"open: no free handle", FileOperation::openReadWrite, 1, platform::ErrorKind::tooManyOpenFiles, message::pathFileAccessError},
+      {"create: directory full", FileOperation::createFile, 1, platform::ErrorKind::full, message::tooManyFiles, false},
+      {"create refused", FileOperation::createFile, 1, platform::ErrorKind::refused, message::pathFileAccessError, false},
+      {"reopen after create: vanished", FileOperation::openReadWrite, 2, platform::ErrorKind::missingFile, message::fileNotFound, false},
+      {"reopen after create: held", FileOperation::openReadWrite, 2, platform::ErrorKind::sharingViolation, message::permissionDenied, false},
+      {"lock refused", FileOperation::lockExclusive, 1, platform::ErrorKind::lockUnsupported, message::pathFileAccessError},
+      {"length refused", FileOperation::seekToEnd, 1, platform::ErrorKind::deviceFault, message::pathFileAccessError},
+      {"tail read: held", FileOperation::readAt, 1, platform::ErrorKind::sharingViolation, message::permissionDenied},
+      {"tail read refused", FileOperation::readAt, 1, platform::ErrorKind::deviceFault, message::pathFileAccessError},
+      {"write refused", FileOperation::write, 1, platform::ErrorKind::deviceFault, message::pathFileAccessError},
+      {"write: held", FileOperation::write, 1, platform::ErrorKind::sharingViolation, message::permissionDenied},
+      {"close refused", FileOperation::close, 1, platform::ErrorKind::deviceFault, message::pathFileAccessError},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -162,68 +143,14 @@ TEST(ReportLog, ClosingAfterAFailureWritesThePendingText) {
   log.closeAfterFailure();  // nothing open: nothing happens
 }
 
-// On the real file system: the lock is held for exactly the block, so a
-// second run waits instead of writing over it.
-TEST(ReportLog, HoldsAnExclusiveLockFromOpenToClose) {
-  testing::TempDirectory directory;
-  testing::CurrentDirectoryGuard inside(directory.path());
-  platform::PosixFileSystem files;
-  ReportLog log(files);
-  log.openLogBlock();
-  const int other = ::open("torvelin.txt", O_RDWR | O_CLOEXEC);
-  ASSERT_GE(other, 0);
-  EXPECT_EQ(-1, ::flock(other, LOCK_EX | LOCK_NB));
-  EXPECT_EQ(EWOULDBLOCK, errno);
-  log.writeLogLine("row");
-  log.closeLogBlock();
-  EXPECT_EQ(0, ::flock(other, LOCK_EX | LOCK_NB));
-  ::close(other);
-}
-
 TEST(ReportLog, ADirectoryNamedLikeTheLogIsAnAccessError) {
   testing::TempDirectory directory;
   testing::CurrentDirectoryGuard inside(directory.path());
   std::filesystem::create_directory("torvelin.txt");
-  platform::PosixFileSystem files;
+  const std::unique_ptr<platform::Platform> system = platform::makePlatform();
+  platform::FileSystem& files = system->files();
   ReportLog log(files);
   EXPECT_EQ(message::pathFileAccessError, failureOf([&] { log.openLogBlock(); }));
-}
-
-// Permissions bind only an unprivileged user, so these run as one even when
-// the tests run as root.
-TEST(ReportLog, RefusalsOfTheRealFileSystemGiveTheirMessages) {
-  struct Case {
-    const char* label;
-    std::function<void(const std::filesystem::path&)> arrange;
-    std::string expected;
-  } cases[] = {
-      {"read-only log",
-       [](const std::filesystem::path& game) {
-         std::ofstream(game / "torvelin.txt") << "old\r\n";
-         std::filesystem::permissions(game / "torvelin.txt", std::filesystem::perms::owner_read);
-       },
-       std::string(message::pathFileAccessError)},
-      {"directory without write permission, no log yet",
-       [](const std::filesystem::path& game) {
-         std::filesystem::permissions(game, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-       },
-       std::string(message::pathFileAccessError)},
-      {"writable log", [](const std::filesystem::path&) {}, "written"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    testing::TempDirectory game;
-    testing::handToUnprivilegedUser(game.path());
-    const std::string outcome = testing::runInChild(testing::ChildUser::unprivileged, [&] {
-      c.arrange(game.path());
-      if (::chdir(game.path().c_str()) != 0) return std::string("cannot enter the game directory");
-      platform::PosixFileSystem files;
-      ReportLog log(files);
-      const std::string failure = failureOf([&] { writeBlock(log, {"new"}); });
-      return failure == "no failure" ? std::string("written") : failure;
-    });
-    EXPECT_EQ(c.expected, outcome);
-  }
 }
 
 }  // namespace

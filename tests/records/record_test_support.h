@@ -2,12 +2,13 @@
 // What the record-file tests share: a record file's bytes and the outcome of
 // a read in one comparable text.
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "records/track_record_file.h"
-#include "report/run_failure.h"
+#include "vocabulary/run_failure.h"
 
 namespace torvelin::testing {
 
@@ -27,6 +28,11 @@ inline std::string readOutcome(TrackRecordReader& reader, std::string_view direc
   } catch (const RunFailure& failure) {
     return std::string(failure.message());
   }
+}
+
+// The current directory relative to `base`: "." for the base itself.
+inline std::string whereNow(const std::filesystem::path& base) {
+  return std::filesystem::current_path().lexically_relative(base).generic_string();
 }
 
 }  // namespace torvelin::testing

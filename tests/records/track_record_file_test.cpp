@@ -1,19 +1,17 @@
 // The record reader on the real file system: the line rules, the name
-// resolution and every failure the real system can be made to give.
+// resolution and the failures every system gives alike.
 #include "records/track_record_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <variant>
 
-#include "platform/posix_file_system.h"
+#include "platform/platform.h"
 #include "records/record_test_support.h"
-#include "report/run_failure.h"
-#include "support/child_process.h"
+#include "vocabulary/run_failure.h"
 #include "support/temp_directory.h"
 
 namespace torvelin {
@@ -21,23 +19,19 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
-using testing::ChildUser;
 using testing::CurrentDirectoryGuard;
 using testing::nineLines;
 using testing::readOutcome;
 using testing::TempDirectory;
+using testing::whereNow;
 using Lines = std::array<std::string, recordLineCount>;
-
-// The current directory relative to `base`: "." for the base itself.
-std::string whereNow(const fs::path& base) {
-  return fs::current_path().lexically_relative(base).string();
-}
 
 class RecordFileOnDisk : public ::testing::Test {
  protected:
   TempDirectory game;
   CurrentDirectoryGuard inGame{game.path()};
-  platform::PosixFileSystem files;
+  const std::unique_ptr<platform::Platform> system = platform::makePlatform();
+  platform::FileSystem& files = system->files();
   TrackRecordReader reader{files};
 };
 
@@ -151,13 +145,26 @@ struct LayoutCase {
   std::string_view name;
   std::vector<std::pair<std::string, std::string>> files;  // path, bytes
   std::string expected;  // the first line read, or the failure
+  bool needsNamesDifferingInCase = false;
 };
+
+// Whether the file system can hold two names that differ only in case
+// (Windows' cannot; it matches names ignoring case itself).
+bool namesDifferInCase(const fs::path& directory) {
+  std::ofstream(directory / "case-probe");
+  const bool differ = !fs::exists(directory / "CASE-PROBE");
+  fs::remove(directory / "case-probe");
+  return differ;
+}
 
 void PrintTo(const LayoutCase& example, std::ostream* out) { *out << example.name; }
 
 class NameResolution : public RecordFileOnDisk, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(NameResolution, FindsTheRecordFile) {
+  if (GetParam().needsNamesDifferingInCase && !namesDifferInCase(game.path())) {
+    GTEST_SKIP() << "this file system cannot hold names that differ only in case";
+  }
   for (const auto& [path, bytes] : GetParam().files) game.writeFile(path, bytes);
   std::string outcome;
   try {
@@ -180,120 +187,71 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"tracks/ATLANTA/records.txt", firstLine("upper")},
                     {"tracks/atlanta/RECORDS.TXT", firstLine("other")},
                     {"tracks/atlanta/records.txt", firstLine("exact")}},
-                   "exact"},
+                   "exact", true},
         LayoutCase{"TwoCaseVariantsOfTheDirectoryAreNoMatch",
                    {{"tracks/Atlanta/records.txt", firstLine("one")},
                     {"tracks/ATLANTA/records.txt", firstLine("two")}},
-                   std::string(message::pathNotFound)},
+                   std::string(message::pathNotFound), true},
         LayoutCase{"TwoCaseVariantsOfTheFileAreNoMatch",
                    {{"tracks/atlanta/Records.txt", firstLine("one")},
                     {"tracks/atlanta/RECORDS.TXT", firstLine("two")}},
-                   std::string(message::fileNotFound)},
+                   std::string(message::fileNotFound), true},
         LayoutCase{"SimilarNameIsNoMatch", {{"tracks/atlanta2/records.txt", firstLine("x")}},
                    std::string(message::pathNotFound)}),
     [](const auto& test) { return std::string(test.param.name); });
 
-// ---- failures ----
+// ---- failures any file system gives ----
 
-// A failure case runs in a child process: some need an unprivileged user, and
-// all of them leave the current directory somewhere unusual.
-struct FailureCase {
+struct PortableFailureCase {
   std::string_view name;
-  ChildUser user = ChildUser::same;
-  std::function<void(const TempDirectory&)> arrange = [](const TempDirectory&) {};
-  int checkNumber = 0;  // the keyboard check that runs `atCheck`; 0 for none
-  std::function<void()> atCheck = [] {};
+  std::function<void(const TempDirectory&)> arrange;
   std::string expected;  // "message @ current directory"
 };
 
-std::vector<FailureCase> failureCases() {
+std::vector<PortableFailureCase> portableFailureCases() {
   const auto remove = [](const char* path) {
     return [path](const TempDirectory& game) { fs::remove_all(game.path() / path); };
   };
-  const auto setMode = [](const char* path, fs::perms mode) {
-    return [path, mode](const TempDirectory& game) { fs::permissions(game.path() / path, mode); };
-  };
   const std::string accessError(message::pathFileAccessError);
   return {
-      {"NoTracksDirectory", ChildUser::same, remove("tracks"), 0, {},
+      {"NoTracksDirectory", remove("tracks"),
        std::string(message::pathNotFound) + " @ ."},
-      {"NoTrackDirectory", ChildUser::same, remove("tracks/atlanta"), 0, {},
+      {"NoTrackDirectory", remove("tracks/atlanta"),
        std::string(message::pathNotFound) + " @ ."},
-      {"TrackDirectoryIsAFile", ChildUser::same,
+      {"TrackDirectoryIsAFile",
        [](const TempDirectory& game) {
          fs::remove_all(game.path() / "tracks/atlanta");
          game.writeFile("tracks/atlanta", nineLines());
        },
-       0, {}, std::string(message::pathNotFound) + " @ ."},
-      {"NoRecordFile", ChildUser::same, remove("tracks/atlanta/records.txt"), 0, {},
+       std::string(message::pathNotFound) + " @ ."},
+      {"NoRecordFile", remove("tracks/atlanta/records.txt"),
        std::string(message::fileNotFound) + " @ tracks/atlanta"},
-      {"RecordFileIsADirectory", ChildUser::same,
+      {"RecordFileIsADirectory",
        [](const TempDirectory& game) {
          fs::remove(game.path() / "tracks/atlanta/records.txt");
          fs::create_directory(game.path() / "tracks/atlanta/records.txt");
        },
-       0, {}, accessError + " @ tracks/atlanta"},
-      {"NoFreeFileHandle", ChildUser::same, {}, 2,
-       [] {
-         const rlimit few{32, 32};
-         if (::setrlimit(RLIMIT_NOFILE, &few) != 0) throw std::runtime_error("setrlimit");
-         while (::dup(0) >= 0) {
-         }
-       },
-       std::string(message::fileNotFound) + " @ tracks/atlanta"},
-      {"TrackDirectoryRefusesAccess", ChildUser::unprivileged,
-       setMode("tracks/atlanta", fs::perms::none), 0, {}, accessError + " @ ."},
-      {"RecordFileRefusesAccess", ChildUser::unprivileged,
-       setMode("tracks/atlanta/records.txt", fs::perms::owner_write), 0, {},
        accessError + " @ tracks/atlanta"},
-      // The checks before the two ".." changes are the 12th and the 13th.
-      {"TracksDirectoryRefusesTheWayBack", ChildUser::unprivileged, {}, 12,
-       [] { fs::permissions("..", fs::perms::owner_read | fs::perms::owner_write); },
-       accessError + " @ tracks/atlanta"},
-      {"StartingDirectoryRefusesTheWayBack", ChildUser::unprivileged, {}, 13,
-       [] { fs::permissions("..", fs::perms::owner_read | fs::perms::owner_write); },
-       accessError + " @ tracks"},
-      // An unlistable directory can still be entered by its exact name, but
-      // then a name in another case cannot be found.
-      {"UnlistableTracksDirectoryExactName", ChildUser::unprivileged,
-       setMode("tracks", fs::perms::owner_write | fs::perms::owner_exec), 0, {}, "read @ ."},
-      {"UnlistableTracksDirectoryOtherCase", ChildUser::unprivileged,
-       [](const TempDirectory& game) {
-         fs::rename(game.path() / "tracks/atlanta", game.path() / "tracks/ATLANTA");
-         fs::permissions(game.path() / "tracks", fs::perms::owner_write | fs::perms::owner_exec);
-       },
-       0, {}, std::string(message::pathNotFound) + " @ ."},
   };
 }
 
-void PrintTo(const FailureCase& example, std::ostream* out) { *out << example.name; }
+void PrintTo(const PortableFailureCase& example, std::ostream* out) { *out << example.name; }
 
-class ReadFailures : public ::testing::TestWithParam<FailureCase> {};
+class PortableReadFailures : public ::testing::TestWithParam<PortableFailureCase> {};
 
-TEST_P(ReadFailures, GiveTheirMessageAndLeaveTheCurrentDirectory) {
-  const FailureCase& example = GetParam();
-#if defined(__SANITIZE_ADDRESS__)
-  // The sanitizer's own checks need free file handles in the child.
-  if (example.name == "NoFreeFileHandle") GTEST_SKIP() << "needs free file handles under the sanitizer";
-#endif
+TEST_P(PortableReadFailures, GiveTheirMessageAndLeaveTheCurrentDirectory) {
+  const PortableFailureCase& example = GetParam();
   TempDirectory game;
-  testing::handToUnprivilegedUser(game.path());
-  const std::string outcome = testing::runInChild(example.user, [&] {
-    game.writeFile("tracks/atlanta/records.txt", nineLines());
-    if (example.arrange) example.arrange(game);
-    if (::chdir(game.path().c_str()) != 0) return std::string("cannot enter the game directory");
-    platform::PosixFileSystem files;
-    TrackRecordReader reader(files);
-    int checks = 0;
-    const std::string result = readOutcome(reader, "tracks\\atlanta", [&] {
-      if (++checks == example.checkNumber) example.atCheck();
-    });
-    return result + " @ " + whereNow(game.path());
-  });
-  EXPECT_EQ(example.expected, outcome);
+  game.writeFile("tracks/atlanta/records.txt", nineLines());
+  example.arrange(game);
+  CurrentDirectoryGuard inGame(game.path());
+  const std::unique_ptr<platform::Platform> system = platform::makePlatform();
+  TrackRecordReader reader(system->files());
+  const std::string result = readOutcome(reader, "tracks\\atlanta");
+  EXPECT_EQ(example.expected, result + " @ " + whereNow(game.path()));
 }
 
-INSTANTIATE_TEST_SUITE_P(RecordFile, ReadFailures, ::testing::ValuesIn(failureCases()),
+INSTANTIATE_TEST_SUITE_P(RecordFile, PortableReadFailures, ::testing::ValuesIn(portableFailureCases()),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // ---- field values ----

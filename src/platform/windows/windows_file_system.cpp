@@ -27,6 +27,11 @@ bool isDirectory(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+bool isFile(const std::wstring& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 FileHandle openWithAccess(const std::string& path, DWORD access, DWORD disposition) {
   const std::wstring wide = systemPath(path);
   const HANDLE file = ::CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -70,12 +75,16 @@ void WindowsFileSystem::changeDirectory(const std::string& path) {
 }
 
 std::vector<std::string> WindowsFileSystem::listDirectory(const std::string& path) {
-  const std::wstring pattern = systemPath(path) + L"\\*";
+  const std::wstring directory = systemPath(path);
+  const std::wstring pattern = directory + L"\\*";
   WIN32_FIND_DATAW entry{};
   const HANDLE first = ::FindFirstFileW(pattern.c_str(), &entry);
   if (first == INVALID_HANDLE_VALUE) {
     // An existing directory without a single entry (a drive's root).
-    if (::GetLastError() == ERROR_FILE_NOT_FOUND && isDirectory(systemPath(path))) return {};
+    if (::GetLastError() == ERROR_FILE_NOT_FOUND && isDirectory(directory)) return {};
+    // A file on the way where a directory was wanted, whatever the system
+    // calls that.
+    if (isFile(directory)) throw SystemError("FindFirstFileW", ErrorKind::missingPath);
     failWithLastError("FindFirstFileW");
   }
   const std::unique_ptr<void, FindCloser> search(first);
@@ -131,7 +140,10 @@ std::size_t WindowsFileSystem::write(FileHandle file, std::span<const std::byte>
     DWORD count = 0;
     const auto size = static_cast<DWORD>(std::min(data.size() - stored, largestTransfer));
     if (!::WriteFile(handleOf(file), data.data() + stored, size, &count, nullptr)) {
-      if (errorKindOf(::GetLastError()) == ErrorKind::full) return stored;  // the caller tells the short count apart
+      const DWORD error = ::GetLastError();
+      if (errorKindOf(error) == ErrorKind::full) return stored;  // the caller tells the short count apart
+      // The handle was not opened for writing.
+      if (error == ERROR_ACCESS_DENIED) throw SystemError("WriteFile", ErrorKind::badHandle);
       failWithLastError("WriteFile");
     }
     if (count == 0) return stored;  // nothing taken and no reason given: no room left

@@ -1,7 +1,5 @@
 #include "windows_standard_streams.h"
 
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -34,13 +32,7 @@ WindowsStandardStreams::WindowsStandardStreams()
     : input_(::GetStdHandle(STD_INPUT_HANDLE)),
       output_(::GetStdHandle(STD_OUTPUT_HANDLE)),
       inputIsConsole_(isConsole(input_)),
-      outputIsConsole_(isConsole(output_)) {
-  // Whatever else in the process writes through the C library does so in
-  // binary as well.
-  _setmode(0, _O_BINARY);
-  _setmode(1, _O_BINARY);
-  _setmode(2, _O_BINARY);
-}
+      outputIsConsole_(isConsole(output_)) {}
 
 void WindowsStandardStreams::writeOutput(std::string_view bytes) {
   while (!bytes.empty()) {

@@ -8,8 +8,9 @@ namespace torvelin::platform {
 
 class ConsoleControlWatch;
 
-// The standard handles, read and written as bytes: no text-mode translation
-// ever turns a CR LF into CR CR LF. A handle is the console when the
+// The standard handles, read and written as bytes with ReadFile and
+// WriteFile: no C library text mode lies in between to turn a CR LF into
+// CR CR LF. A handle is the console when the
 // console takes a mode for it.
 class WindowsStandardStreams final : public StandardStreams {
  public:

@@ -1,0 +1,70 @@
+// The platform of Windows: the one place that names its classes.
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+
+#include "console_control_watch.h"
+#include "platform/platform.h"
+#include "spooler_printer.h"
+#include "windows_clock.h"
+#include "windows_console.h"
+#include "windows_file_system.h"
+#include "windows_standard_streams.h"
+
+namespace torvelin::platform {
+namespace {
+
+// How a process ends that the console's Ctrl+C or Ctrl+Break ended.
+constexpr UINT controlCExit = 0xC000013A;  // STATUS_CONTROL_C_EXIT
+
+// Ends in reverse order: the console, which gives the user's screen buffer
+// back, before the printer hands its document in.
+class WindowsTerminalDevices final : public TerminalDevices {
+ public:
+  WindowsTerminalDevices(bool inputIsConsole, ConsoleControlWatch& watch) : console_(inputIsConsole, watch) {}
+  Terminal& terminal() override { return console_; }
+  Printer& printer() override { return printer_; }
+
+ private:
+  SpoolerPrinter printer_;
+  WindowsConsole console_;
+};
+
+class WindowsPlatform final : public Platform {
+ public:
+  FileSystem& files() override { return files_; }
+  Clock& clock() override { return clock_; }
+  StandardStreams& streams() override { return streams_; }
+
+  StopRequestWatch& watchStopRequests() override { return watch(); }
+
+  std::unique_ptr<TerminalDevices> openTerminal() override {
+    return std::make_unique<WindowsTerminalDevices>(streams_.inputIsTerminal(), watch());
+  }
+
+  // Everything is closed by now; the console's parent learns that the
+  // program was stopped, as it does from a program that Ctrl+C ended.
+  [[noreturn]] void endProcess(const TerminationRequest&) override { ::ExitProcess(controlCExit); }
+
+ private:
+  ConsoleControlWatch& watch() {
+    if (!watch_) {
+      watch_.emplace();
+      streams_.wakeWith(*watch_);
+    }
+    return *watch_;
+  }
+
+  WindowsFileSystem files_;
+  WindowsClock clock_;
+  WindowsStandardStreams streams_;
+  std::optional<ConsoleControlWatch> watch_;  // outlives everything that takes its requests
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> makePlatform() { return std::make_unique<WindowsPlatform>(); }
+
+}  // namespace torvelin::platform
