@@ -32,13 +32,21 @@ WindowsConsole::WindowsConsole(bool inputIsConsole, ConsoleControlWatch& watch)
     : inputIsConsole_(inputIsConsole),
       watch_(watch),
       input_(::GetStdHandle(STD_INPUT_HANDLE)),
-      original_(::GetStdHandle(STD_OUTPUT_HANDLE)) {
+      // The user's buffer itself: under Wine the standard handle follows
+      // whichever buffer is active.
+      original_(::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr)) {
+  if (original_ == INVALID_HANDLE_VALUE) failWithLastError("CreateFileW CONOUT$");
   screen_ = ::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                         CONSOLE_TEXTMODE_BUFFER, nullptr);
-  if (screen_ == INVALID_HANDLE_VALUE) failWithLastError("CreateConsoleScreenBuffer");
+  if (screen_ == INVALID_HANDLE_VALUE) {
+    ::CloseHandle(original_);
+    failWithLastError("CreateConsoleScreenBuffer");
+  }
   shapeScreen(screen_);
   if (!::SetConsoleActiveScreenBuffer(screen_)) {
     ::CloseHandle(screen_);
+    ::CloseHandle(original_);
     failWithLastError("SetConsoleActiveScreenBuffer");
   }
   if (inputIsConsole_ && ::GetConsoleMode(input_, &originalInputMode_)) {
@@ -128,6 +136,7 @@ void WindowsConsole::close() {
   if (inputIsConsole_) ::SetConsoleMode(input_, originalInputMode_);
   ::SetConsoleActiveScreenBuffer(original_);
   ::CloseHandle(screen_);
+  ::CloseHandle(original_);
 }
 
 }  // namespace torvelin::platform
