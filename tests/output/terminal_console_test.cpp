@@ -4,6 +4,7 @@
 #include <deque>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "output/terminal_console.h"
 #include "platform/system_error.h"
@@ -33,8 +34,22 @@ class ScriptedTerminal final : public platform::Terminal {
   bool closed = false;
   bool hungUp = false;
 
+  bool cellBuffer = false;  // a terminal of cells, as the Windows console is
+  struct Drawing {
+    std::vector<platform::TerminalCell> cells;
+    platform::TerminalCursor cursor;
+    bool bell;
+  };
+  std::vector<Drawing> drawings;
+
   bool hasKeyboard() const override { return keyboard; }
   bool hasTrueColour() const override { return false; }
+  bool takesCells() const override { return cellBuffer; }
+  void drawCells(std::span<const platform::TerminalCell> cells, int columns, platform::TerminalCursor cursor,
+                 bool ringBell) override {
+    EXPECT_EQ(80, columns);
+    drawings.push_back({{cells.begin(), cells.end()}, cursor, ringBell});
+  }
   platform::TerminalExtent extent() const override { return {30, 80}; }
   void write(std::string_view frame) override { written += frame; }
   std::string readKeys(std::optional<milliseconds> timeout) override {
@@ -94,6 +109,34 @@ bool raises(const std::function<void()>& action) {
     return true;
   }
   return false;
+}
+
+// A terminal of cells gets the whole screen as glyphs and colour numbers,
+// never a byte, and only when something on it changed.
+TEST(TerminalConsole, DrawsATerminalOfCellsCellByCell) {
+  ScriptedTerminal terminal;
+  terminal.cellBuffer = true;
+  testing::MemoryStreams streams;
+  RecordingPrinter printer;
+  TerminalConsole console(terminal, streams, printer);
+  console.prepareScreen();
+  console.setColour(14);
+  console.writeScreenLine("Hi\xb0");
+  ASSERT_FALSE(terminal.drawings.empty());
+  const ScriptedTerminal::Drawing& drawn = terminal.drawings.back();
+  ASSERT_EQ(30u * 80u, drawn.cells.size());
+  EXPECT_EQ((platform::TerminalCell{u'H', 14}), drawn.cells[0]);
+  EXPECT_EQ((platform::TerminalCell{u'\u2591', 14}), drawn.cells[2]);
+  EXPECT_EQ(0, drawn.cells[80].colour);  // the next row is blank
+  EXPECT_EQ((platform::TerminalCursor{2, 1, false}), drawn.cursor);
+  const std::size_t drawingsSoFar = terminal.drawings.size();
+  console.checkKeyboard();
+  console.clearScreen();
+  console.clearScreen();
+  EXPECT_EQ(drawingsSoFar + 1, terminal.drawings.size());  // one change, one drawing
+  console.writeScreenLine("\a");
+  EXPECT_TRUE(terminal.drawings.back().bell);
+  EXPECT_EQ("", terminal.written);
 }
 
 TEST(TerminalConsole, AHungUpTerminalEndsTheRunAsSighupWould) {
