@@ -1,0 +1,93 @@
+#include "vga/page_files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "vga/page_png.h"
+
+namespace torvelin::vga {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The same directory may be named with or without a trailing separator.
+std::string inDirectory(const std::string& directory, std::string_view name) {
+  return (fs::path(directory) / name).string();
+}
+
+std::string systemReason(int error) { return std::strerror(error); }
+
+// Writes and closes `path`; the stream's errors are the system's own.
+void writeWholeFile(const std::string& path, std::string_view bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) throw PageImageError(systemReason(errno));
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
+  const int writeError = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!written) throw PageImageError(systemReason(writeError));
+  if (!closed) throw PageImageError(systemReason(errno));
+}
+
+}  // namespace
+
+void DiskImageFileWriter::prepareDirectory(const std::string& directory) {
+  std::error_code error;
+  fs::create_directories(directory, error);
+  if (error) throw PageImageError(error.message());
+  if (!fs::is_directory(directory, error)) throw PageImageError("not a directory");
+  // Only a file actually written shows the directory takes files.
+  const std::string probe = inDirectory(directory, ".torvelin-probe");
+  writeFile(probe, {});
+  fs::remove(probe, error);
+}
+
+void DiskImageFileWriter::writeFile(const std::string& path, std::string_view bytes) {
+  // Written beside its place and moved there whole, so that a full disk
+  // leaves no broken image under the page's name.
+  const std::string partial = path + ".part";
+  std::error_code error;
+  try {
+    writeWholeFile(partial, bytes);
+  } catch (const PageImageError&) {
+    fs::remove(partial, error);
+    throw;
+  }
+  fs::rename(partial, path, error);
+  if (error) {
+    std::error_code ignored;
+    fs::remove(partial, ignored);
+    throw PageImageError(error.message());
+  }
+}
+
+PageFiles::PageFiles(std::string directory, ImageFileWriter& writer)
+    : directory_(std::move(directory)), writer_(writer) {
+  try {
+    writer_.prepareDirectory(directory_);
+  } catch (const PageImageError& error) {
+    throw PageImageError("torvelin: cannot save pages in " + directory_ + ": " + error.what());
+  }
+}
+
+void PageFiles::savePage(const ScreenModel& screen) noexcept {
+  if (failed_) return;
+  std::string path;
+  try {
+    path = inDirectory(directory_, "page-" + std::to_string(saved_ + 1) + ".png");
+    rasterisePage(screen, pixels_);
+    writer_.writeFile(path, encodePagePng(pixels_));
+    ++saved_;
+  } catch (const std::exception& error) {
+    failed_ = true;
+    try {
+      fault_ = "torvelin: cannot save page image " + path + ": " + error.what();
+    } catch (...) {
+      // Short of memory even for the message: the fault still counts.
+    }
+  }
+}
+
+}  // namespace torvelin::vga
