@@ -40,10 +40,20 @@ void closeOpenFiles(RunParts& parts) {
   }
 }
 
-void waitForKeyWhenInteractive(Console& console) {
-  if (!console.isInteractive()) return;
+// The stop's last text is written; the screen is a page to keep.
+void keepPage(const RunParts& parts) {
+  if (parts.pages != nullptr) parts.pages->savePage(parts.console.screen());
+}
+
+void waitForKeyWhenInteractive(const RunParts& parts) {
+  Console& console = parts.console;
+  if (!console.isInteractive()) {
+    keepPage(parts);
+    return;
+  }
   console.writeStopLineEnd();
   console.writeStopText(hitAnyKey);
+  keepPage(parts);
   std::this_thread::sleep_for(settleBeforeKeyWait);
   console.discardTypeAhead();
   console.waitForKeyPress();
@@ -62,9 +72,9 @@ void bestEffort(Action action) {
 
 // A signal that ends the program while it waits for the key still ends it
 // the way that signal expects.
-void waitForKeyUnlessSignalled(Console& console, RunEnding& ending) {
+void waitForKeyUnlessSignalled(const RunParts& parts, RunEnding& ending) {
   try {
-    waitForKeyWhenInteractive(console);
+    waitForKeyWhenInteractive(parts);
   } catch (const RunSignalled& signalled) {
     ending.signalNumber = signalled.signalNumber();
   } catch (...) {
@@ -110,14 +120,14 @@ RunEnding runWithFailureStop(RunParts parts) {
       parts.console.writeStopLineEnd();
     });
     closeOpenFiles(parts);
-    waitForKeyUnlessSignalled(parts.console, ending);
+    waitForKeyUnlessSignalled(parts, ending);
   } catch (const RunBreak&) {
     bestEffort([&] {
       parts.console.discardTypeAhead();
       parts.console.writeStopText("*Break*");
     });
     closeOpenFiles(parts);
-    waitForKeyUnlessSignalled(parts.console, ending);
+    waitForKeyUnlessSignalled(parts, ending);
   } catch (const RunSignalled& signalled) {
     closeOpenFiles(parts);
     ending.signalNumber = signalled.signalNumber();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "output/console.h"
+#include "output/page_sink.h"
 #include "output/report_log.h"
 #include "records/track_record_file.h"
 #include "report/report_run.h"
@@ -28,6 +29,8 @@ struct RunParts {
   ReportLog& log;
   RecordFileReader& records;
   platform::Clock& clock;
+  // Where given, receives the screen once the stop has written its texts.
+  PageSink* pages = nullptr;
 };
 
 // How the run ended; a signal ending means the caller must still end the

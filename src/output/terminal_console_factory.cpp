@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "output/screen_console.h"
 #include "output/terminal_console.h"
 #include "platform/posix_terminal.h"
 #include "platform/signal_watch.h"
@@ -13,8 +14,8 @@ namespace {
 // that its signals come through.
 class OwningTerminalConsole final : public Console {
  public:
-  explicit OwningTerminalConsole(platform::StandardStreams& streams)
-      : terminal_(streams.inputIsTerminal(), signals_), console_(terminal_, streams, printer_) {}
+  OwningTerminalConsole(platform::StandardStreams& streams, PageSink* pages)
+      : terminal_(streams.inputIsTerminal(), signals_), device_(terminal_), console_(device_, streams, printer_, pages) {}
 
   void prepareScreen() override { console_.prepareScreen(); }
   void clearScreen() override { console_.clearScreen(); }
@@ -29,18 +30,20 @@ class OwningTerminalConsole final : public Console {
   bool isInteractive() const override { return console_.isInteractive(); }
   void discardTypeAhead() override { console_.discardTypeAhead(); }
   void waitForKeyPress() override { console_.waitForKeyPress(); }
+  const ScreenModel& screen() const override { return console_.screen(); }
 
  private:
   platform::SignalWatch signals_;
   platform::SpoolerPrinter printer_;
   platform::PosixTerminal terminal_;
-  TerminalConsole console_;
+  TerminalDevice device_;
+  ScreenConsole console_;
 };
 
 }  // namespace
 
-std::unique_ptr<Console> makeTerminalConsole(platform::StandardStreams& streams) {
-  return std::make_unique<OwningTerminalConsole>(streams);
+std::unique_ptr<Console> makeTerminalConsole(platform::StandardStreams& streams, PageSink* pages) {
+  return std::make_unique<OwningTerminalConsole>(streams, pages);
 }
 
 }  // namespace torvelin
