@@ -2,15 +2,17 @@
 // track to the screen and appends the same report to torvelin.txt.
 
 #include <csignal>
+#include <cstdio>
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
+#include <string_view>
 
+#include "display_choice.h"
 #include "output/failure_stop.h"
-#include "output/plain_console.h"
 #include "output/report_channels.h"
 #include "output/report_log.h"
-#include "output/terminal_console.h"
 #include "platform/posix_clock.h"
 #include "platform/posix_file_system.h"
 #include "platform/posix_standard_streams.h"
@@ -18,29 +20,24 @@
 #include "platform/system_error.h"
 #include "records/track_record_file.h"
 #include "report/run_failure.h"
+#include "vga/page_files.h"
 
 namespace {
 
 using namespace torvelin;
 
-std::unique_ptr<Console> openConsole(platform::StandardStreams& streams,
-                                     std::optional<platform::SignalWatch>& plainSignals) {
-  if (!streams.outputIsTerminal()) {
-    try {
-      plainSignals.emplace();
-    } catch (const platform::SystemError&) {
-      // No watch to be had: the signals keep their ordinary effect.
-      return std::make_unique<PlainConsole>(streams);
-    }
-    return std::make_unique<PlainConsole>(streams, PlainConsole::Display::Text, &*plainSignals);
+// Where --save-pages asks the pages to go. The program takes no other
+// argument.
+std::optional<std::string> savePagesDirectory(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string_view(argv[i]) == "--save-pages") return argv[i + 1];
   }
-  try {
-    return makeTerminalConsole(streams);
-  } catch (const platform::SystemError&) {
-    // The terminal would not be set up: the run says so at its first
-    // screen step, in plain text.
-    return std::make_unique<PlainConsole>(streams, PlainConsole::Display::Unavailable);
-  }
+  return std::nullopt;
+}
+
+void writeError(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fputc('\n', stderr);
 }
 
 // A complete run's heap use peaks well below this (measured: under 200 KiB);
@@ -68,7 +65,19 @@ void endAsSignalExpects(int signalNumber) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // The pages' directory must take files before anything is shown or logged.
+  vga::DiskImageFileWriter imageFiles;
+  std::unique_ptr<vga::PageFiles> pages;
+  if (const std::optional<std::string> directory = savePagesDirectory(argc, argv)) {
+    try {
+      pages = std::make_unique<vga::PageFiles>(*directory, imageFiles);
+    } catch (const vga::PageImageError& refusal) {
+      writeError(std::string(programName()) + ": " + refusal.what());
+      return 1;
+    }
+  }
+
   // A closed pipe on standard output is a device error, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
   platform::PosixStandardStreams streams;
@@ -80,7 +89,7 @@ int main() {
     storage.reset(new (std::nothrow) WorkingStorage);
     if (storage) {
       try {
-        console = openConsole(streams, plainSignals);
+        console = openConsole(streams, plainSignals, pages.get());
       } catch (const std::bad_alloc&) {
       }
     }
@@ -97,7 +106,11 @@ int main() {
 
   ReportChannels output(storage->log, *console);
   const RunEnding ending = runWithFailureStop(
-      {output, *console, storage->log, storage->records, storage->clock});
+      {output, *console, storage->log, storage->records, storage->clock, pages.get()});
+  // The display has been given back: a page that could not be saved can be
+  // told now.
+  const bool pagesFailed = pages && pages->failed();
+  if (pagesFailed) writeError(std::string(programName()) + ": " + pages->fault());
   if (ending.signalNumber) endAsSignalExpects(*ending.signalNumber);
-  return 0;
+  return pagesFailed ? 1 : 0;
 }

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "vga/page_png.h"
 
 namespace torvelin::vga {
 namespace {
@@ -66,24 +65,29 @@ void DiskImageFileWriter::writeFile(const std::string& path, std::string_view by
 PageFiles::PageFiles(std::string directory, ImageFileWriter& writer)
     : directory_(std::move(directory)), writer_(writer) {
   try {
-    writer_.prepareDirectory(directory_);
+    // The run changes into the track directories, and a failure there
+    // stops it without changing back: the place is fixed at the start.
+    std::error_code error;
+    absoluteDirectory_ = fs::absolute(directory_, error).string();
+    if (error) throw PageImageError(error.message());
+    writer_.prepareDirectory(absoluteDirectory_);
   } catch (const PageImageError& error) {
-    throw PageImageError("torvelin: cannot save pages in " + directory_ + ": " + error.what());
+    throw PageImageError("cannot save pages in '" + directory_ + "': " + error.what());
   }
 }
 
 void PageFiles::savePage(const ScreenModel& screen) noexcept {
   if (failed_) return;
-  std::string path;
+  std::string name;
   try {
-    path = inDirectory(directory_, "page-" + std::to_string(saved_ + 1) + ".png");
+    name = "page-" + std::to_string(saved_ + 1) + ".png";
     rasterisePage(screen, pixels_);
-    writer_.writeFile(path, encodePagePng(pixels_));
+    writer_.writeFile(inDirectory(absoluteDirectory_, name), encodePagePng(pixels_));
     ++saved_;
   } catch (const std::exception& error) {
     failed_ = true;
     try {
-      fault_ = "torvelin: cannot save page image " + path + ": " + error.what();
+      fault_ = "cannot save page image '" + inDirectory(directory_, name) + "': " + error.what();
     } catch (...) {
       // Short of memory even for the message: the fault still counts.
     }

@@ -6,6 +6,7 @@
 
 #include "output/page_raster.h"
 #include "output/page_sink.h"
+#include "vga/page_png.h"
 
 namespace torvelin::vga {
 
@@ -30,8 +31,8 @@ class DiskImageFileWriter final : public ImageFileWriter {
 
 class PageFiles final : public PageSink {
  public:
-  // Prepares the directory; throws PageImageError with the whole message to
-  // show when it cannot be made or written.
+  // Prepares the directory; throws PageImageError with the message to show
+  // when it cannot be made or written.
   PageFiles(std::string directory, ImageFileWriter& writer);
 
   // A page that cannot be saved ends the saving, so that the pages on disk
@@ -39,13 +40,14 @@ class PageFiles final : public PageSink {
   void savePage(const ScreenModel& screen) noexcept override;
 
   int pagesSaved() const { return saved_; }
-  // Whether a page could not be saved, and the first such fault as the whole
+  // Whether a page could not be saved, and the first such fault as the
   // message to show once the run is over.
   bool failed() const { return failed_; }
   const std::string& fault() const { return fault_; }
 
  private:
-  std::string directory_;
+  std::string directory_;  // as the player named it
+  std::string absoluteDirectory_;
   ImageFileWriter& writer_;
   PagePixels pixels_;
   int saved_ = 0;

@@ -27,7 +27,7 @@ TEST(PageFiles, NumbersThePagesInTheOrderShown) {
   EXPECT_FALSE(pages.failed());
   ASSERT_EQ(2u, writer.files.size());
   EXPECT_EQ(rasterisePage(screenWith("two")).indices,
-            testing::readIndexedPng(writer.files.at((fs::path("shots") / "page-2.png").string())).indices);
+            testing::readIndexedPng(writer.files.at((fs::absolute("shots") / "page-2.png").string())).indices);
 }
 
 TEST(PageFiles, AFailedPageEndsTheSavingAndIsKeptForTheEnd) {
@@ -40,8 +40,8 @@ TEST(PageFiles, AFailedPageEndsTheSavingAndIsKeptForTheEnd) {
   pages.savePage(screenWith("three"));  // not saved: no gap in the numbering
   EXPECT_EQ(1, pages.pagesSaved());
   EXPECT_TRUE(pages.failed());
-  EXPECT_EQ("torvelin: cannot save page image " + (fs::path("shots") / "page-2.png").string() +
-                ": No space left on device",
+  EXPECT_EQ("cannot save page image '" + (fs::path("shots") / "page-2.png").string() +
+                "': No space left on device",
             pages.fault());
   EXPECT_EQ(1u, writer.files.size());
 }
@@ -53,7 +53,7 @@ TEST(PageFiles, ADirectoryThatCannotBeUsedIsRefusedAtOnce) {
     vga::PageFiles pages("/shots", writer);
     FAIL();
   } catch (const vga::PageImageError& error) {
-    EXPECT_STREQ("torvelin: cannot save pages in /shots: Permission denied", error.what());
+    EXPECT_STREQ("cannot save pages in '/shots': Permission denied", error.what());
   }
 }
 
@@ -88,7 +88,7 @@ TEST(DiskImageFileWriter, RefusesAPlaceThatIsNoDirectory) {
       vga::PageFiles pages(place.string(), writer);
       ADD_FAILURE() << place;
     } catch (const vga::PageImageError& error) {
-      EXPECT_NE(std::string::npos, std::string(error.what()).find("cannot save pages in " + place.string() + ": "))
+      EXPECT_NE(std::string::npos, std::string(error.what()).find("cannot save pages in '" + place.string() + "': "))
           << error.what();
     }
   }
