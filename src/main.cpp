@@ -2,9 +2,15 @@
 // track to the screen and appends the same report to torvelin.txt.
 
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
+#include <string_view>
+#include <vector>
+
+#include "command_line/program_options.h"
 
 #include "output/failure_stop.h"
 #include "output/plain_console.h"
@@ -61,6 +67,38 @@ struct WorkingStorage {
   TrackRecordReader records{files};
 };
 
+// Text of the program's own, outside the report: --help, --version and the
+// refusals. Written whole; a standard output that cannot take it is an error.
+int showAndEnd(std::FILE* stream, std::string_view text, int status) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+  if (std::fflush(stream) != 0) return 1;
+  return status;
+}
+
+// Acts on the command line before anything is opened or shown: gives the exit
+// status when the program ends here, nothing when the report is to run.
+std::optional<int> actOnCommandLine(int argc, char** argv, platform::FileSystem& files) {
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  ProgramOptions options;
+  try {
+    options = parseProgramOptions(arguments);
+  } catch (const UsageError& refusal) {
+    return showAndEnd(stderr, std::string(refusal.what()) + "\n", 2);
+  }
+  if (options.action == ProgramAction::Help) return showAndEnd(stdout, usageText(), 0);
+  if (options.action == ProgramAction::Version) return showAndEnd(stdout, versionText(), 0);
+  if (options.directory) {
+    try {
+      files.changeDirectory(*options.directory);
+    } catch (const platform::SystemError& refusal) {
+      showAndEnd(stderr, "torvelin: cannot enter directory '" + *options.directory + "': " +
+                             std::strerror(refusal.error()) + "\n", 1);
+      return 1;
+    }
+  }
+  return std::nullopt;
+}
+
 void endAsSignalExpects(int signalNumber) {
   std::signal(signalNumber, SIG_DFL);
   std::raise(signalNumber);
@@ -68,7 +106,11 @@ void endAsSignalExpects(int signalNumber) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  {
+    platform::PosixFileSystem files;
+    if (const std::optional<int> status = actOnCommandLine(argc, argv, files)) return *status;
+  }
   // A closed pipe on standard output is a device error, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
   platform::PosixStandardStreams streams;
