@@ -12,14 +12,14 @@ using ValueField = std::optional<std::string> ProgramOptions::*;
 
 // One option: a flag chooses an action, a value option fills a field. Every
 // option has a long name; '\0' stands for no short one.
-struct OptionSpec {
+struct OptionDefinition {
   char shortName;
   std::string_view longName;
   ProgramAction action;
   ValueField value;
 };
 
-constexpr OptionSpec optionTable[] = {
+constexpr OptionDefinition optionTable[] = {
     {'h', "help", ProgramAction::Help, nullptr},
     {'V', "version", ProgramAction::Version, nullptr},
     {'C', "directory", ProgramAction::Report, &ProgramOptions::directory},
@@ -33,7 +33,7 @@ constexpr OptionSpec optionTable[] = {
                    std::string(after) + " (try 'torvelin --help')");
 }
 
-const OptionSpec* findOption(auto matches) {
+const OptionDefinition* findOption(auto matches) {
   const auto found = std::find_if(std::begin(optionTable), std::end(optionTable), matches);
   return found == std::end(optionTable) ? nullptr : &*found;
 }
@@ -64,8 +64,8 @@ class OptionReader {
   void readLongOption(std::string_view argument) {
     const std::size_t equals = argument.find('=');
     const std::string_view spelling = argument.substr(0, equals);
-    const OptionSpec* option =
-        findOption([&](const OptionSpec& o) { return spelling.substr(2) == o.longName; });
+    const OptionDefinition* option =
+        findOption([&](const OptionDefinition& o) { return spelling.substr(2) == o.longName; });
     if (option == nullptr) refuse("unknown option", spelling);
     if (equals == std::string_view::npos) {
       take(*option, spelling, std::nullopt);
@@ -76,8 +76,8 @@ class OptionReader {
 
   // -x, -x VALUE or -xVALUE.
   void readShortOption(std::string_view argument) {
-    const OptionSpec* option =
-        findOption([&](const OptionSpec& o) { return o.shortName == argument[1]; });
+    const OptionDefinition* option =
+        findOption([&](const OptionDefinition& o) { return o.shortName == argument[1]; });
     if (option == nullptr || (option->value == nullptr && argument.size() > 2)) {
       refuse("unknown option", argument);
     }
@@ -89,7 +89,7 @@ class OptionReader {
     }
   }
 
-  void take(const OptionSpec& option, std::string_view spelling,
+  void take(const OptionDefinition& option, std::string_view spelling,
             std::optional<std::string_view> attachedValue) {
     if (option.value == nullptr) {
       if (attachedValue) refuse("option", spelling, " takes no value");
