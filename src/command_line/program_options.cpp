@@ -76,8 +76,9 @@ class OptionReader {
 
   // -x, -x VALUE or -xVALUE.
   void readShortOption(std::string_view argument) {
-    const OptionDefinition* option =
-        findOption([&](const OptionDefinition& o) { return o.shortName == argument[1]; });
+    const OptionDefinition* option = findOption([&](const OptionDefinition& o) {
+      return o.shortName != '\0' && o.shortName == argument[1];
+    });
     if (option == nullptr || (option->value == nullptr && argument.size() > 2)) {
       refuse("unknown option", argument);
     }
