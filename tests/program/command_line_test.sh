@@ -32,7 +32,7 @@ same_as_expected "no arguments: the log" "$work/game/torvelin.txt" "$expected/sa
 [ ! -s "$work/plain-errors.txt" ] || fail "no arguments: standard error has $(cat "$work/plain-errors.txt")"
 
 # -C DIR and its spellings: the same report, the log in DIR, nothing here.
-for spelling in "-C $work/game" "-C$work/game" "--directory $work/game" "--directory=$work/game"; do
+for spelling in "-C ../game" "-C$work/game" "--directory $work/game" "--directory=$work/game"; do
   rm -f "$work/game/torvelin.txt"
   # shellcheck disable=SC2086  # the spelling is split into its words on purpose
   printf '\n\n\n' | "$program" $spelling > "$work/screen.txt" || fail "$spelling: exit status $?"
