@@ -6,8 +6,8 @@
 #include <string>
 
 #include "output/console.h"
-#include "platform/signal_watch.h"
 #include "platform/standard_streams.h"
+#include "platform/stop_requests.h"
 
 namespace torvelin {
 
@@ -17,11 +17,11 @@ class PlainConsole final : public Console {
   // goes to standard output, but setting the screen up fails.
   enum class Display { Text, Unavailable };
 
-  // `signals`, where given, brings Ctrl+C (as Break), suspend and the
-  // signals that end the run to the keyboard checks and the prompts.
+  // `stopRequests`, where given, brings Ctrl+C (as Break), suspend and the
+  // requests that end the run to the keyboard checks and the prompts.
   explicit PlainConsole(platform::StandardStreams& streams, Display display = Display::Text,
-                        platform::SignalWatch* signals = nullptr)
-      : streams_(streams), display_(display), signals_(signals) {}
+                        platform::StopRequestWatch* stopRequests = nullptr)
+      : streams_(streams), display_(display), stopRequests_(stopRequests) {}
 
   void prepareScreen() override;
   void clearScreen() override;
@@ -48,7 +48,7 @@ class PlainConsole final : public Console {
 
   platform::StandardStreams& streams_;
   Display display_;
-  platform::SignalWatch* signals_;
+  platform::StopRequestWatch* stopRequests_;
   bool lineBegun_ = false;
   std::string pending_;  // written in one go at a prompt, at the end, or when it grows
 };

@@ -8,7 +8,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "report/run_failure.h"
+#include "vocabulary/run_failure.h"
 
 namespace torvelin::binary {
 

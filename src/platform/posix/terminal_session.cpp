@@ -1,4 +1,4 @@
-#include "platform/terminal_session.h"
+#include "terminal_session.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/descriptor_io.h"
-#include "platform/system_error.h"
+#include "descriptor_io.h"
+#include "posix_error.h"
 
 namespace torvelin::platform {
 namespace {
@@ -52,7 +52,7 @@ void installCrashHandlers() {
 
 void setMode(int terminal, const termios& mode) {
   while (tcsetattr(terminal, TCSADRAIN, &mode) != 0) {
-    if (errno != EINTR) throw SystemError("tcsetattr", errno);
+    if (errno != EINTR) failWith("tcsetattr", errno);
   }
 }
 
@@ -60,7 +60,7 @@ void setMode(int terminal, const termios& mode) {
 
 TerminalSession::TerminalSession(int keyboard, int display)
     : keyboard_(keyboard), display_(display), modeTerminal_(keyboard >= 0 ? keyboard : display) {
-  if (tcgetattr(modeTerminal_, &saved_) != 0) throw SystemError("tcgetattr", errno);
+  if (tcgetattr(modeTerminal_, &saved_) != 0) failWith("tcgetattr", errno);
   installCrashHandlers();
 }
 
@@ -103,15 +103,10 @@ void TerminalSession::leave() {
   emergencyArmed = 0;
   // Every step is tried even when one fails, so that the terminal's mode is
   // given back whatever happens to the output.
-  int failure = 0;
-  try {
-    writeAll(display_, leaveCursorState);
-    writeAll(display_, leaveScreen);
-  } catch (const SystemError& error) {
-    failure = error.error();
-  }
+  int failure = writeAllOrError(display_, leaveCursorState);
+  if (failure == 0) failure = writeAllOrError(display_, leaveScreen);
   setMode(modeTerminal_, saved_);
-  if (failure != 0) throw SystemError("write", failure);
+  if (failure != 0) failWith("write", failure);
 }
 
 }  // namespace torvelin::platform

@@ -1,4 +1,4 @@
-#include "platform/posix_clock.h"
+#include "posix_clock.h"
 
 #include <ctime>
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "report/track_table.h"
+#include "vocabulary/track_table.h"
 
 namespace torvelin {
 

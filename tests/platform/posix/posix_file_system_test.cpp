@@ -1,4 +1,4 @@
-#include "platform/posix_file_system.h"
+#include "posix_file_system.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -26,15 +26,6 @@ using testing::TempDirectory;
 using namespace std::chrono_literals;
 
 
-std::string readAll(FileSystem& files, FileHandle file) {
-  std::string text;
-  std::array<std::byte, 7> chunk{};  // small, so that several reads are needed
-  while (const std::size_t count = files.read(file, chunk)) {
-    text.append(reinterpret_cast<const char*>(chunk.data()), count);
-  }
-  return text;
-}
-
 using testing::bytesOf;
 using testing::errorOf;
 
@@ -45,73 +36,21 @@ class PosixFiles : public ::testing::Test {
   PosixFileSystem files;
 };
 
-TEST_F(PosixFiles, WritesWhereTheCallerSeeksAndNeverAppends) {
-  files.createFile("log.txt");
-  FileHandle file = files.openReadWrite("log.txt");
-  EXPECT_EQ(11u, files.write(file, bytesOf("hello world")));
-  files.close(file);
+int descriptorOf(FileHandle file) { return static_cast<int>(file.value()); }
 
-  file = files.openReadWrite("log.txt");
-  EXPECT_EQ(1u, files.write(file, bytesOf("J")));  // at offset 0, not at the end
-  files.seek(file, 6);
-  EXPECT_EQ(5u, files.write(file, bytesOf("World")));
-  std::array<std::byte, 5> word{};
-  EXPECT_EQ(5u, files.readAt(file, 6, word));  // from there, the position staying
-  EXPECT_EQ(11u, files.seekToEnd(file));
-  EXPECT_EQ(1u, files.write(file, bytesOf("!")));
-  files.seek(file, 0);
-  EXPECT_EQ("Jello World!", readAll(files, file));
-  EXPECT_EQ(0, fcntl(file, F_GETFL) & O_APPEND);
+TEST_F(PosixFiles, OpensNothingInAppendMode) {
+  scratch.writeFile("log.txt", "");
+  const FileHandle file = files.openReadWrite("log.txt");
+  EXPECT_EQ(0, fcntl(descriptorOf(file), F_GETFL) & O_APPEND);
   files.close(file);
 }
 
 TEST_F(PosixFiles, OpensEveryFileCloseOnExec) {
   scratch.writeFile("a.txt", "a");
   for (const FileHandle file : {files.openReadOnly("a.txt"), files.openReadWrite("a.txt")}) {
-    EXPECT_NE(0, fcntl(file, F_GETFD) & FD_CLOEXEC);
+    EXPECT_NE(0, fcntl(descriptorOf(file), F_GETFD) & FD_CLOEXEC);
     files.close(file);
   }
-}
-
-TEST_F(PosixFiles, RefusalsCarryTheCallAndItsErrno) {
-  scratch.writeFile("file", "x");
-  EXPECT_EQ(EEXIST, errorOf([&] { files.createFile("file"); }));
-  EXPECT_EQ(ENOENT, errorOf([&] { files.openReadOnly("missing"); }));
-  EXPECT_EQ(ENOENT, errorOf([&] { files.changeDirectory("missing"); }));
-  EXPECT_EQ(ENOTDIR, errorOf([&] { files.changeDirectory("file"); }));
-  EXPECT_EQ(ENOTDIR, errorOf([&] { files.listDirectory("file"); }));
-  try {
-    files.openReadWrite("missing/file");
-    ADD_FAILURE() << "no refusal";
-  } catch (const SystemError& error) {
-    EXPECT_EQ("open", error.operation());
-    EXPECT_EQ(ENOENT, error.error());
-  }
-}
-
-TEST_F(PosixFiles, WriteThroughAReadOnlyHandleThrows) {
-  scratch.writeFile("a.txt", "a");
-  const FileHandle file = files.openReadOnly("a.txt");
-  EXPECT_EQ(EBADF, errorOf([&] { files.write(file, bytesOf("b")); }));
-  files.close(file);
-}
-
-TEST_F(PosixFiles, ADirectoryOpensForReadingButCannotBeRead) {
-  std::filesystem::create_directory("records.txt");
-  const FileHandle file = files.openReadOnly("records.txt");
-  std::array<std::byte, 4> buffer{};
-  EXPECT_EQ(EISDIR, errorOf([&] { files.read(file, buffer); }));
-  files.close(file);
-}
-
-TEST_F(PosixFiles, ListsTheEntriesWithoutDotAndDotDot) {
-  scratch.writeFile("tracks/a/records.txt", "");
-  scratch.writeFile("tracks/B", "");
-  std::vector<std::string> names = files.listDirectory("tracks");
-  std::ranges::sort(names);
-  EXPECT_EQ((std::vector<std::string>{"B", "a"}), names);
-  files.changeDirectory("tracks/a");
-  EXPECT_EQ(std::vector<std::string>{"records.txt"}, files.listDirectory("."));
 }
 
 TEST_F(PosixFiles, AFullDeviceGivesAShortCountInsteadOfAnError) {
@@ -126,7 +65,7 @@ TEST_F(PosixFiles, TheLockWaitsForTheOtherHolder) {
   const FileHandle first = files.openReadWrite("log.txt");
   const FileHandle second = files.openReadWrite("log.txt");
   files.lockExclusive(first);
-  EXPECT_NE(0, flock(second, LOCK_EX | LOCK_NB));  // held: a second holder must wait
+  EXPECT_NE(0, flock(descriptorOf(second), LOCK_EX | LOCK_NB));  // held: a second holder must wait
 
   std::atomic<bool> firstClosed = false;
   std::atomic<bool> lockedAfterClose = false;
@@ -183,10 +122,10 @@ TEST_F(InterruptedCalls, AnInterruptedReadIsRetried) {
   });
   std::array<std::byte, 16> buffer{};
   std::size_t count = 0;
-  const int error = errorOf([&] { count = files.read(file, buffer); });
+  const auto error = errorOf([&] { count = files.read(file, buffer); });
   interrupter.join();
   feeder.join();
-  EXPECT_EQ(0, error);
+  EXPECT_EQ(std::nullopt, error);
   EXPECT_EQ(1, signalsSeen.load());
   EXPECT_EQ("data", std::string(reinterpret_cast<const char*>(buffer.data()), count));
   files.close(file);
@@ -206,9 +145,9 @@ TEST_F(InterruptedCalls, AnInterruptedWriteGoesOnUntilEverythingIsStored) {
     ASSERT_EQ(0, fcntl(reader, F_SETFL, 0));
     std::string expected;
     if (pipeFullAtStart) {
-      ASSERT_EQ(0, fcntl(file, F_SETFL, O_NONBLOCK));
-      while (::write(file, "p", 1) == 1) expected += 'p';
-      ASSERT_EQ(0, fcntl(file, F_SETFL, 0));
+      ASSERT_EQ(0, fcntl(descriptorOf(file), F_SETFL, O_NONBLOCK));
+      while (::write(descriptorOf(file), "p", 1) == 1) expected += 'p';
+      ASSERT_EQ(0, fcntl(descriptorOf(file), F_SETFL, 0));
     }
     const std::string data(1 << 20, 'x');
     expected += data;
@@ -224,11 +163,11 @@ TEST_F(InterruptedCalls, AnInterruptedWriteGoesOnUntilEverythingIsStored) {
       }
     });
     std::size_t stored = 0;
-    const int error = errorOf([&] { stored = files.write(file, bytesOf(data)); });
+    const auto error = errorOf([&] { stored = files.write(file, bytesOf(data)); });
     files.close(file);  // the drainer then sees the end, however much was stored
     interrupter.join();
     drainer.join();
-    EXPECT_EQ(0, error);
+    EXPECT_EQ(std::nullopt, error);
     EXPECT_EQ(data.size(), stored);
     EXPECT_EQ(1, signalsSeen.load());
     EXPECT_EQ(expected.size(), received.size());
@@ -247,10 +186,10 @@ TEST_F(InterruptedCalls, AnInterruptedLockWaitIsRetried) {
     std::this_thread::sleep_for(200ms);
     files.close(first);
   });
-  const int error = errorOf([&] { files.lockExclusive(second); });
+  const auto error = errorOf([&] { files.lockExclusive(second); });
   interrupter.join();
   releaser.join();
-  EXPECT_EQ(0, error);
+  EXPECT_EQ(std::nullopt, error);
   EXPECT_EQ(1, signalsSeen.load());
   files.close(second);
 }

@@ -1,4 +1,4 @@
-#include "platform/spooler_printer.h"
+#include "spooler_printer.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,8 +9,8 @@
 
 #include <cerrno>
 
-#include "platform/descriptor_io.h"
-#include "platform/system_error.h"
+#include "descriptor_io.h"
+#include "posix_error.h"
 
 extern char** environ;
 
@@ -29,7 +29,7 @@ SpoolerPrinter::~SpoolerPrinter() { finish(); }
 
 void SpoolerPrinter::start() {
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) throw SystemError("pipe2", errno);
+  if (pipe2(ends, O_CLOEXEC) != 0) failWith("pipe2", errno);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
@@ -58,13 +58,13 @@ void SpoolerPrinter::start() {
   if (failure != 0) {
     ::close(ends[1]);
     spooler_ = -1;
-    throw SystemError("posix_spawnp", failure);
+    failWith("posix_spawnp", failure);
   }
   pipe_ = ends[1];
 }
 
 void SpoolerPrinter::print(std::string_view bytes) {
-  if (failed_) throw SystemError("write", EPIPE);
+  if (failed_) failWith("write", EPIPE);
   if (pipe_ < 0) {
     try {
       start();
@@ -80,12 +80,7 @@ void SpoolerPrinter::print(std::string_view bytes) {
   sigaddset(&pipeSignal, SIGPIPE);
   sigset_t before;
   sigprocmask(SIG_BLOCK, &pipeSignal, &before);
-  int failure = 0;
-  try {
-    writeAll(pipe_, bytes);
-  } catch (const SystemError& refused) {
-    failure = refused.error();
-  }
+  const int failure = writeAllOrError(pipe_, bytes);
   if (failure == EPIPE) {
     const timespec noWait{0, 0};
     sigtimedwait(&pipeSignal, nullptr, &noWait);
@@ -93,7 +88,7 @@ void SpoolerPrinter::print(std::string_view bytes) {
   sigprocmask(SIG_SETMASK, &before, nullptr);
   if (failure != 0) {
     failed_ = true;
-    throw SystemError("write", failure);
+    failWith("write", failure);
   }
 }
 

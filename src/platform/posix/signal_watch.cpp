@@ -1,4 +1,4 @@
-#include "platform/signal_watch.h"
+#include "signal_watch.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "platform/system_error.h"
+#include "posix_error.h"
 
 namespace torvelin::platform {
 namespace {
@@ -48,7 +48,7 @@ void install(int signalNumber, void (*handler)(int), struct sigaction* old) {
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  if (sigaction(signalNumber, &action, old) != 0) throw SystemError("sigaction", errno);
+  if (sigaction(signalNumber, &action, old) != 0) failWith("sigaction", errno);
 }
 
 void drainWakePipe() {
@@ -61,7 +61,7 @@ void drainWakePipe() {
 
 SignalWatch::SignalWatch() {
   if (watching) throw std::logic_error("one signal watch at a time");
-  if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) throw SystemError("pipe2", errno);
+  if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) failWith("pipe2", errno);
   watching = true;
   for (std::size_t i = 0; i < watchedSignals.size(); ++i) install(watchedSignals[i], recordSignal, &previous[i]);
 }
@@ -91,22 +91,41 @@ bool takeFlag(volatile sig_atomic_t& flag) {
 }
 }  // namespace
 
-PendingSignals SignalWatch::take() {
-  PendingSignals pending;
-  if (wakeUpWritten == 0) return pending;
-  wakeUpWritten = 0;
-  drainWakePipe();
-  pending.interrupt = takeFlag(interruptRecorded);
-  pending.stop = takeFlag(stopRecorded);
-  pending.resize = takeFlag(resizeRecorded);
-  if (const int number = terminationRecorded; number != 0) {
-    terminationRecorded = 0;
-    pending.termination = number;
+TerminationRequest terminationBySignal(int signalNumber) {
+  using Cause = TerminationRequest::Cause;
+  switch (signalNumber) {
+    case SIGHUP: return TerminationRequest(Cause::hangUp, SIGHUP);
+    case SIGQUIT: return TerminationRequest(Cause::quit, SIGQUIT);
+    default: return TerminationRequest(Cause::terminate, signalNumber);
   }
-  return pending;
 }
 
-void SignalWatch::stopProcess() {
+int signalOf(const TerminationRequest& request) {
+  if (request.platformCode() != 0) return request.platformCode();
+  switch (request.cause()) {
+    case TerminationRequest::Cause::hangUp: return SIGHUP;
+    case TerminationRequest::Cause::quit: return SIGQUIT;
+    case TerminationRequest::Cause::terminate: return SIGTERM;
+  }
+  return SIGTERM;
+}
+
+StopRequests SignalWatch::take() {
+  StopRequests requests;
+  if (wakeUpWritten == 0) return requests;
+  wakeUpWritten = 0;
+  drainWakePipe();
+  requests.breakRequested = takeFlag(interruptRecorded);
+  requests.suspendRequested = takeFlag(stopRecorded);
+  requests.screenResized = takeFlag(resizeRecorded);
+  if (const int number = terminationRecorded; number != 0) {
+    terminationRecorded = 0;
+    requests.termination = terminationBySignal(number);
+  }
+  return requests;
+}
+
+void SignalWatch::suspendProcess() {
   struct sigaction defaultAction {};
   defaultAction.sa_handler = SIG_DFL;
   sigemptyset(&defaultAction.sa_mask);

@@ -1,22 +1,27 @@
-#include "platform/descriptor_io.h"
+#include "descriptor_io.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/system_error.h"
+#include "posix_error.h"
 
 namespace torvelin::platform {
 
-void writeAll(int descriptor, std::string_view bytes) {
+int writeAllOrError(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      throw SystemError("write", errno);
+      return errno;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
+  return 0;
+}
+
+void writeAll(int descriptor, std::string_view bytes) {
+  if (const int error = writeAllOrError(descriptor, bytes); error != 0) failWith("write", error);
 }
 
 }  // namespace torvelin::platform

@@ -1,13 +1,14 @@
-#include "platform/fake_file_system.h"
+#include "support/fake_file_system.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
 #include "platform/system_error.h"
 
-namespace torvelin::platform {
+namespace torvelin::testing {
+
+using platform::SystemError;
 namespace {
 
 std::string parentOf(const std::string& path) {
@@ -80,11 +81,11 @@ bool FakeFileSystem::exists(const std::string& path) const {
   return nodes_.contains(absolute(path));
 }
 
-void FakeFileSystem::failCall(FileOperation operation, int callNumber, int error) {
+void FakeFileSystem::failCall(FileOperation operation, int callNumber, ErrorKind error) {
   faults_.push_back({operation, callNumber, std::nullopt, error});
 }
 
-void FakeFileSystem::failPath(FileOperation operation, const std::string& path, int error) {
+void FakeFileSystem::failPath(FileOperation operation, const std::string& path, ErrorKind error) {
   faults_.push_back({operation, 0, absolute(path), error});
 }
 
@@ -93,7 +94,7 @@ void FakeFileSystem::shortenWrite(int callNumber, std::size_t bytesStored) {
 }
 
 void FakeFileSystem::begin(FileOperation operation, const std::string& path) {
-  calls_.push_back({operation, path, 0});
+  calls_.push_back({operation, path, std::nullopt});
   const int callNumber = ++callCounts_[static_cast<std::size_t>(operation)];
   for (const Fault& fault : faults_) {
     if (fault.operation != operation) continue;
@@ -101,20 +102,22 @@ void FakeFileSystem::begin(FileOperation operation, const std::string& path) {
   }
 }
 
-void FakeFileSystem::fail(int error) {
+void FakeFileSystem::fail(ErrorKind error) {
   calls_.back().error = error;
   throw SystemError(operationName(calls_.back().operation), error);
 }
 
 FakeFileSystem::Node& FakeFileSystem::existing(const std::string& path) {
-  // Walk down from the root so that a file used as a directory gives ENOTDIR.
+  // Walk down from the root: a directory on the way that is missing, or is a
+  // file, is a missing path; only the last name missing is a missing file.
   std::size_t end = 0;
   while (end != std::string::npos) {
     end = path.find('/', end + 1);
     const std::string prefix = end == std::string::npos ? path : path.substr(0, end);
     const auto node = nodes_.find(prefix);
-    if (node == nodes_.end()) fail(ENOENT);
-    if (end != std::string::npos && !node->second.directory) fail(ENOTDIR);
+    const bool last = end == std::string::npos;
+    if (node == nodes_.end()) fail(last ? ErrorKind::missingFile : ErrorKind::missingPath);
+    if (!last && !node->second.directory) fail(ErrorKind::missingPath);
   }
   return nodes_.at(path);
 }
@@ -122,21 +125,21 @@ FakeFileSystem::Node& FakeFileSystem::existing(const std::string& path) {
 FakeFileSystem::OpenFile& FakeFileSystem::openFile(FileOperation operation, FileHandle file) {
   const auto found = open_.find(file);
   begin(operation, found == open_.end() ? std::string() : found->second.path);
-  if (found == open_.end()) fail(EBADF);
+  if (found == open_.end()) fail(ErrorKind::badHandle);
   return found->second;
 }
 
 void FakeFileSystem::changeDirectory(const std::string& path) {
   const std::string where = absolute(path);
   begin(FileOperation::changeDirectory, where);
-  if (!existing(where).directory) fail(ENOTDIR);
+  if (!existing(where).directory) fail(ErrorKind::missingPath);
   current_ = where;
 }
 
 std::vector<std::string> FakeFileSystem::listDirectory(const std::string& path) {
   const std::string where = absolute(path);
   begin(FileOperation::listDirectory, where);
-  if (!existing(where).directory) fail(ENOTDIR);
+  if (!existing(where).directory) fail(ErrorKind::missingPath);
   std::vector<std::string> names;
   for (const auto& [entry, node] : nodes_) {
     if (entry != "/" && parentOf(entry) == where) names.push_back(nameOf(entry));
@@ -148,9 +151,10 @@ FileHandle FakeFileSystem::open(FileOperation operation, const std::string& path
   const std::string where = absolute(path);
   begin(operation, where);
   // As on Linux, a directory opens for reading; only its reads fail.
-  if (existing(where).directory && writable) fail(EISDIR);
-  open_[nextHandle_] = OpenFile{where, 0, writable};
-  return nextHandle_++;
+  if (existing(where).directory && writable) fail(ErrorKind::isDirectory);
+  const FileHandle handle(nextHandle_++);
+  open_[handle] = OpenFile{where, 0, writable};
+  return handle;
 }
 
 FileHandle FakeFileSystem::openReadOnly(const std::string& path) {
@@ -164,8 +168,9 @@ FileHandle FakeFileSystem::openReadWrite(const std::string& path) {
 void FakeFileSystem::createFile(const std::string& path) {
   const std::string where = absolute(path);
   begin(FileOperation::createFile, where);
-  if (!existing(parentOf(where)).directory) fail(ENOTDIR);
-  if (nodes_.contains(where)) fail(EEXIST);
+  const auto parent = nodes_.find(parentOf(where));
+  if (parent == nodes_.end() || !parent->second.directory) fail(ErrorKind::missingPath);
+  if (nodes_.contains(where)) fail(ErrorKind::alreadyExists);
   nodes_[where] = Node{};
 }
 
@@ -182,7 +187,7 @@ std::size_t FakeFileSystem::readAt(FileHandle file, std::uint64_t offset, std::s
 
 std::size_t FakeFileSystem::copyOut(const std::string& path, std::uint64_t offset, std::span<std::byte> buffer) {
   const Node& node = nodes_.at(path);
-  if (node.directory) fail(EISDIR);
+  if (node.directory) fail(ErrorKind::isDirectory);
   if (offset >= node.bytes.size()) return 0;
   const std::size_t count = std::min(buffer.size(), node.bytes.size() - static_cast<std::size_t>(offset));
   std::memcpy(buffer.data(), node.bytes.data() + offset, count);
@@ -201,7 +206,7 @@ std::uint64_t FakeFileSystem::seekToEnd(FileHandle file) {
 
 std::size_t FakeFileSystem::write(FileHandle file, std::span<const std::byte> data) {
   OpenFile& opened = openFile(FileOperation::write, file);
-  if (!opened.writable) fail(EBADF);
+  if (!opened.writable) fail(ErrorKind::badHandle);
   std::size_t count = data.size();
   if (const auto limit = shortWrites_.find(callCounts_[static_cast<std::size_t>(FileOperation::write)]);
       limit != shortWrites_.end()) {
@@ -228,4 +233,4 @@ void FakeFileSystem::close(FileHandle file) {
   open_.erase(file);
 }
 
-}  // namespace torvelin::platform
+}  // namespace torvelin::testing

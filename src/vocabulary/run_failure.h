@@ -7,6 +7,8 @@
 #include <source_location>
 #include <string_view>
 
+#include "platform/stop_requests.h"
+
 namespace torvelin {
 
 // Every message the program can show. The texts are exact, byte for byte.
@@ -57,16 +59,17 @@ class RunBreak : public std::exception {
 
 namespace torvelin {
 
-// SIGTERM, SIGHUP or SIGQUIT arrived; the run ends as a failure would, and the
-// program then ends the way that signal's convention expects.
-class RunSignalled : public std::exception {
+// The system, the user or a vanished terminal asked the program to end; the
+// run ends as a failure would, and the program then ends the way that
+// request expects.
+class RunTerminated : public std::exception {
  public:
-  explicit RunSignalled(int signalNumber) noexcept : signalNumber_(signalNumber) {}
-  const char* what() const noexcept override { return "signal"; }
-  int signalNumber() const noexcept { return signalNumber_; }
+  explicit RunTerminated(const platform::TerminationRequest& request) noexcept : request_(request) {}
+  const char* what() const noexcept override { return "terminated"; }
+  const platform::TerminationRequest& request() const noexcept { return request_; }
 
  private:
-  int signalNumber_;
+  platform::TerminationRequest request_;
 };
 
 }  // namespace torvelin

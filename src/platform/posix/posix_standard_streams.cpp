@@ -1,4 +1,4 @@
-#include "platform/posix_standard_streams.h"
+#include "posix_standard_streams.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -6,8 +6,8 @@
 #include <array>
 #include <cerrno>
 
-#include "platform/descriptor_io.h"
-#include "platform/system_error.h"
+#include "descriptor_io.h"
+#include "posix_error.h"
 
 namespace torvelin::platform {
 namespace {
@@ -15,15 +15,15 @@ namespace {
 // and dropped so memory stays bounded whatever arrives.
 constexpr std::size_t longestKeptLine = 4096;
 // Blocks until the input has something, acting on every wake meanwhile.
-void waitForInput(const InputWake& wake) {
-  if (wake.wakeDescriptor < 0) return;
+void waitForInput(const SignalWatch* signals, const std::function<void()>& onStopRequest) {
+  if (signals == nullptr) return;
   for (;;) {
-    pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {wake.wakeDescriptor, POLLIN, 0}};
+    pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {signals->wakeDescriptor(), POLLIN, 0}};
     if (::poll(watched, 2, -1) < 0) {
       if (errno == EINTR) continue;
-      throw SystemError("poll", errno);
+      failWith("poll", errno);
     }
-    if (watched[1].revents != 0) wake.onWake();
+    if (watched[1].revents != 0) onStopRequest();
     if (watched[0].revents != 0) return;
   }
 }
@@ -37,7 +37,7 @@ void PosixStandardStreams::writeOutput(std::string_view bytes) { writeAll(STDOUT
 
 // Reads straight from the descriptor, a block at a time, so that nothing is
 // buffered out of sight of the next reader of standard input.
-std::optional<std::string> PosixStandardStreams::readInputLine(const InputWake& wake) {
+std::optional<std::string> PosixStandardStreams::readInputLine(const std::function<void()>& onStopRequest) {
   std::string line;
   bool gotAny = false;
   for (;;) {
@@ -54,12 +54,12 @@ std::optional<std::string> PosixStandardStreams::readInputLine(const InputWake& 
     }
     pending_.clear();
     if (inputEnded_) break;
-    waitForInput(wake);
+    waitForInput(signals_, onStopRequest);
     std::array<char, 512> block;
     const ssize_t got = ::read(STDIN_FILENO, block.data(), block.size());
     if (got < 0) {
       if (errno == EINTR) continue;
-      throw SystemError("read", errno);
+      failWith("read", errno);
     }
     if (got == 0) {
       inputEnded_ = true;

@@ -5,32 +5,33 @@
 
 #include <string>
 
-#include "platform/error_kinds.h"
 #include "platform/file_system.h"
 #include "platform/system_error.h"
 
-namespace torvelin::platform {
+namespace torvelin {
 
 // `path` ('/'-separated, relative) with each component matched in the
 // directory before it: the entry of that exact name when there is one,
 // otherwise the single entry whose name differs only in case. A component
 // that finds neither, or lies in a directory that cannot be listed, stays as
 // written, so the operation that uses the path reports what is wrong.
-std::string matchPathIgnoringCase(FileSystem& files, const std::string& path);
+std::string matchPathIgnoringCase(platform::FileSystem& files, const std::string& path);
 
 // Runs `attempt` on the exact path first, which costs nothing when the names
 // match, and only when that finds nothing there on the path matched ignoring
 // case. A refusal of either passes out as SystemError.
 template <typename Attempt>
-auto withNamesMatched(FileSystem& files, const std::string& path, Attempt attempt) {
+auto withNamesMatched(platform::FileSystem& files, const std::string& path, Attempt attempt) {
   try {
     return attempt(path);
-  } catch (const SystemError& error) {
-    if (!isMissingPath(error.error())) throw;
+  } catch (const platform::SystemError& error) {
+    const bool missing = error.kind() == platform::ErrorKind::missingFile ||
+                         error.kind() == platform::ErrorKind::missingPath;
+    if (!missing) throw;
     const std::string matched = matchPathIgnoringCase(files, path);
     if (matched == path) throw;
     return attempt(matched);
   }
 }
 
-}  // namespace torvelin::platform
+}  // namespace torvelin

@@ -1,9 +1,12 @@
-#include "platform/entry_names.h"
+#include "records/entry_names.h"
 
 #include <algorithm>
 #include <vector>
 
-namespace torvelin::platform {
+namespace torvelin {
+
+using platform::FileSystem;
+using platform::SystemError;
 namespace {
 
 bool sameIgnoringCase(std::string_view left, std::string_view right) {
@@ -44,4 +47,4 @@ std::string matchPathIgnoringCase(FileSystem& files, const std::string& path) {
   }
 }
 
-}  // namespace torvelin::platform
+}  // namespace torvelin

@@ -1,4 +1,4 @@
-#include "platform/posix_terminal.h"
+#include "posix_terminal.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/descriptor_io.h"
-#include "platform/system_error.h"
+#include "descriptor_io.h"
+#include "posix_error.h"
 
 namespace torvelin::platform {
 namespace {
@@ -51,14 +51,14 @@ std::string PosixTerminal::readKeys(std::optional<std::chrono::milliseconds> tim
   const int ready = ::poll(watched, count, waitMilliseconds);
   if (ready < 0) {
     if (errno == EINTR) return {};
-    throw SystemError("poll", errno);
+    failWith("poll", errno);
   }
   std::string bytes;
   if (count == 2 && (watched[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
     char block[256];
     const ssize_t got = ::read(keyboard_, block, sizeof block);
-    if (got < 0 && errno != EINTR && errno != EAGAIN) throw SystemError("read", errno);
-    if (got == 0) throw SystemError("read", EIO);  // the terminal has hung up
+    if (got < 0 && errno != EINTR && errno != EAGAIN) failWith("read", errno);
+    if (got == 0) failWith("read", EIO);  // the terminal has hung up
     if (got > 0) bytes.assign(block, static_cast<std::size_t>(got));
   }
   return bytes;
@@ -72,7 +72,7 @@ std::chrono::milliseconds PosixTerminal::now() const {
 
 void PosixTerminal::suspend() {
   session_.leave();
-  signals_.stopProcess();
+  signals_.suspendProcess();
   session_.enter();
 }
 

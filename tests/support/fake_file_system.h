@@ -1,6 +1,7 @@
 #pragma once
 // An in-memory file system for tests: a tree of directories and files with a
-// current directory. Any single operation can be made to fail with any errno,
+// current directory. Any single operation can be made to fail with any kind
+// of refusal,
 // a write can store fewer bytes than asked, and every operation performed is
 // recorded in order.
 
@@ -11,9 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/error_kind.h"
 #include "platform/file_system.h"
 
-namespace torvelin::platform {
+namespace torvelin::testing {
+
+using platform::ErrorKind;
+using platform::FileHandle;
 
 enum class FileOperation {
   changeDirectory,
@@ -34,15 +39,15 @@ inline constexpr std::size_t fileOperationCount = 12;
 std::string_view operationName(FileOperation operation);
 
 // One operation as performed: its absolute path (for the operations on an
-// open file, that file's path) and the errno it failed with, or 0.
+// open file, that file's path) and the kind of refusal it failed with, if any.
 struct FakeFileCall {
   FileOperation operation;
   std::string path;
-  int error = 0;
+  std::optional<ErrorKind> error;
   bool operator==(const FakeFileCall&) const = default;
 };
 
-class FakeFileSystem final : public FileSystem {
+class FakeFileSystem final : public platform::FileSystem {
  public:
   FakeFileSystem();
 
@@ -58,9 +63,9 @@ class FakeFileSystem final : public FileSystem {
   std::size_t openFileCount() const { return open_.size(); }
 
   // The `callNumber`-th call (counted from 1) of `operation` fails with `error`.
-  void failCall(FileOperation operation, int callNumber, int error);
+  void failCall(FileOperation operation, int callNumber, ErrorKind error);
   // Every call of `operation` on `path` fails with `error`.
-  void failPath(FileOperation operation, const std::string& path, int error);
+  void failPath(FileOperation operation, const std::string& path, ErrorKind error);
   // The `callNumber`-th write stores no more than `bytesStored` bytes.
   void shortenWrite(int callNumber, std::size_t bytesStored);
 
@@ -93,13 +98,13 @@ class FakeFileSystem final : public FileSystem {
     FileOperation operation;
     int callNumber = 0;               // 0: any call
     std::optional<std::string> path;  // none: any path
-    int error = 0;
+    ErrorKind error;
   };
 
   std::string absolute(const std::string& path) const;
   // Records the call and throws when a fault is set for it.
   void begin(FileOperation operation, const std::string& path);
-  [[noreturn]] void fail(int error);
+  [[noreturn]] void fail(ErrorKind error);
   // The node at `path`, or the failure a lookup of it gives.
   Node& existing(const std::string& path);
   OpenFile& openFile(FileOperation operation, FileHandle file);
@@ -109,11 +114,11 @@ class FakeFileSystem final : public FileSystem {
   std::map<std::string, Node> nodes_;
   std::string current_ = "/";
   std::map<FileHandle, OpenFile> open_;
-  FileHandle nextHandle_ = 3;
+  std::uintptr_t nextHandle_ = 3;
   std::vector<Fault> faults_;
   std::map<int, std::size_t> shortWrites_;  // write call number -> bytes stored
   std::array<int, fileOperationCount> callCounts_{};
   std::vector<FakeFileCall> calls_;
 };
 
-}  // namespace torvelin::platform
+}  // namespace torvelin::testing

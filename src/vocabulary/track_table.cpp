@@ -1,4 +1,4 @@
-#include "report/track_table.h"
+#include "vocabulary/track_table.h"
 
 namespace torvelin {
 namespace {

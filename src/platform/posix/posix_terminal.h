@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/signal_watch.h"
+#include "signal_watch.h"
 #include "platform/terminal.h"
-#include "platform/terminal_session.h"
+#include "terminal_session.h"
 
 namespace torvelin::platform {
 
@@ -21,8 +21,7 @@ class PosixTerminal final : public Terminal {
   void write(std::string_view frame) override;
   std::string readKeys(std::optional<std::chrono::milliseconds> timeout) override;
   std::chrono::milliseconds now() const override;
-  PendingSignals takeSignals() override { return signals_.take(); }
-  int wakeDescriptor() const override { return signals_.wakeDescriptor(); }
+  StopRequests takeStopRequests() override { return signals_.take(); }
   void suspend() override;
   void close() override { session_.leave(); }
 
