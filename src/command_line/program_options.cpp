@@ -121,8 +121,7 @@ ProgramOptions parseProgramOptions(std::span<const std::string_view> arguments) 
 }
 
 std::string_view usageText() {
-  return "Usage: torvelin [-C DIR] [--save-pages DIR]\n"
-         "       torvelin -h | --help | -V | --version\n"
+  return "Usage: torvelin [OPTION]...\n"
          "\n"
          "Run in a racing game's installation directory, torvelin reads\n"
          "tracks/<name>/records.txt for each of the game's sixteen tracks, shows the\n"
