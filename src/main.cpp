@@ -1,9 +1,15 @@
 // Torvelin: run in the game's directory, it reports the lap records of every
 // track to the screen and appends the same report to torvelin.txt.
 
+#include <cstdio>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "command_line/program_options.h"
 #include "output/failure_stop.h"
 #include "output/plain_console.h"
 #include "output/report_channels.h"
@@ -54,10 +60,61 @@ struct WorkingStorage {
   TrackRecordReader records;
 };
 
+// Standard error carries only the command line's own complaints, written
+// before anything else is shown; the report never uses it.
+void complain(const std::string& line) {
+  std::fputs((line + "\n").c_str(), stderr);
+  std::fflush(stderr);
+}
+
+std::string_view whyNotEntered(platform::ErrorKind kind) {
+  switch (kind) {
+    case platform::ErrorKind::missingFile:
+    case platform::ErrorKind::missingPath: return "no such directory";
+    case platform::ErrorKind::refused: return "permission denied";
+    default: return platform::errorKindName(kind);
+  }
+}
+
+// Acts on the command line before anything is opened or shown: gives the exit
+// status when the program ends here, nothing when the report is to run.
+std::optional<int> actOnCommandLine(int argc, char** argv, platform::Platform& system) {
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  ProgramOptions options;
+  try {
+    options = parseProgramOptions(arguments);
+  } catch (const UsageError& refusal) {
+    complain(refusal.what());
+    return 2;
+  }
+  if (options.action != ProgramAction::Report) {
+    try {
+      const std::string text =
+          options.action == ProgramAction::Help ? std::string(usageText()) : versionText();
+      system.streams().writeOutput(text);
+    } catch (const platform::SystemError&) {
+      complain("torvelin: standard output refused the text");
+      return 1;
+    }
+    return 0;
+  }
+  if (options.directory) {
+    try {
+      system.files().changeDirectory(*options.directory);
+    } catch (const platform::SystemError& refusal) {
+      complain("torvelin: cannot enter directory '" + *options.directory +
+               "': " + std::string(whyNotEntered(refusal.kind())));
+      return 1;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   const std::unique_ptr<platform::Platform> system = platform::makePlatform();
+  if (const std::optional<int> status = actOnCommandLine(argc, argv, *system)) return *status;
 
   std::unique_ptr<WorkingStorage> storage;
   std::unique_ptr<Console> console;
