@@ -1,44 +1,28 @@
 // Torvelin: run in the game's directory, it reports the lap records of every
 // track to the screen and appends the same report to torvelin.txt.
 
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "command_line/program_options.h"
 #include "display_choice.h"
 #include "output/failure_stop.h"
 #include "output/report_channels.h"
 #include "output/report_log.h"
-#include "platform/posix_clock.h"
-#include "platform/posix_file_system.h"
-#include "platform/posix_standard_streams.h"
-#include "platform/signal_watch.h"
+#include "platform/platform.h"
 #include "platform/system_error.h"
 #include "records/track_record_file.h"
-#include "report/run_failure.h"
 #include "vga/page_files.h"
+#include "vocabulary/run_failure.h"
 
 namespace {
 
 using namespace torvelin;
-
-// Where --save-pages asks the pages to go. The program takes no other
-// argument.
-std::optional<std::string> savePagesDirectory(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::string_view(argv[i]) == "--save-pages") return argv[i + 1];
-  }
-  return std::nullopt;
-}
-
-void writeError(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fputc('\n', stderr);
-}
 
 // A complete run's heap use peaks well below this (measured: under 200 KiB);
 // making sure it can be had before anything is shown turns a machine short of
@@ -52,65 +36,113 @@ bool workingStorageAvailable() {
 
 // Everything a run holds, taken in one piece before the run starts.
 struct WorkingStorage {
-  platform::PosixFileSystem files;
-  platform::PosixClock clock;
-  ReportLog log{files};
-  TrackRecordReader records{files};
+  explicit WorkingStorage(platform::FileSystem& files) : log(files), records(files) {}
+  ReportLog log;
+  TrackRecordReader records;
 };
 
-void endAsSignalExpects(int signalNumber) {
-  std::signal(signalNumber, SIG_DFL);
-  std::raise(signalNumber);
+// Standard error carries only the command line's own complaints, written
+// before anything else is shown, and a page that could not be saved, told
+// once the display is given back; the report never uses it.
+void complain(const std::string& line) {
+  std::fputs((line + "\n").c_str(), stderr);
+  std::fflush(stderr);
+}
+
+std::string_view whyNotEntered(platform::ErrorKind kind) {
+  switch (kind) {
+    case platform::ErrorKind::missingFile:
+    case platform::ErrorKind::missingPath: return "no such directory";
+    case platform::ErrorKind::refused: return "permission denied";
+    default: return platform::errorKindName(kind);
+  }
+}
+
+// Acts on the command line before anything is opened or shown: gives the exit
+// status when the program ends here, nothing when the report is to run.
+// `pages` are set up where the options ask for them.
+std::optional<int> actOnCommandLine(int argc, char** argv, platform::Platform& system,
+                                    vga::ImageFileWriter& imageFiles, std::unique_ptr<vga::PageFiles>& pages) {
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  ProgramOptions options;
+  try {
+    options = parseProgramOptions(arguments);
+  } catch (const UsageError& refusal) {
+    complain(refusal.what());
+    return 2;
+  }
+  if (options.action != ProgramAction::Report) {
+    try {
+      const std::string text =
+          options.action == ProgramAction::Help ? std::string(usageText()) : versionText();
+      system.streams().writeOutput(text);
+    } catch (const platform::SystemError&) {
+      complain("torvelin: standard output refused the text");
+      return 1;
+    }
+    return 0;
+  }
+  // A relative directory for the pages is where the player started, as the
+  // shell names it, whatever -C changes into.
+  if (options.savePagesDirectory) {
+    try {
+      pages = std::make_unique<vga::PageFiles>(*options.savePagesDirectory, imageFiles);
+    } catch (const vga::PageImageError& refusal) {
+      complain(std::string(programName()) + ": " + refusal.what());
+      return 1;
+    }
+  }
+  if (options.directory) {
+    try {
+      system.files().changeDirectory(*options.directory);
+    } catch (const platform::SystemError& refusal) {
+      complain("torvelin: cannot enter directory '" + *options.directory +
+               "': " + std::string(whyNotEntered(refusal.kind())));
+      return 1;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The pages' directory must take files before anything is shown or logged.
+  const std::unique_ptr<platform::Platform> system = platform::makePlatform();
   vga::DiskImageFileWriter imageFiles;
   std::unique_ptr<vga::PageFiles> pages;
-  if (const std::optional<std::string> directory = savePagesDirectory(argc, argv)) {
-    try {
-      pages = std::make_unique<vga::PageFiles>(*directory, imageFiles);
-    } catch (const vga::PageImageError& refusal) {
-      writeError(std::string(programName()) + ": " + refusal.what());
-      return 1;
-    }
-  }
-
-  // A closed pipe on standard output is a device error, not a silent death.
-  std::signal(SIGPIPE, SIG_IGN);
-  platform::PosixStandardStreams streams;
+  if (const std::optional<int> status = actOnCommandLine(argc, argv, *system, imageFiles, pages)) return *status;
 
   std::unique_ptr<WorkingStorage> storage;
-  std::optional<platform::SignalWatch> plainSignals;  // outlives the console that uses it
   std::unique_ptr<Console> console;
   if (workingStorageAvailable()) {
-    storage.reset(new (std::nothrow) WorkingStorage);
+    storage.reset(new (std::nothrow) WorkingStorage(system->files()));
     if (storage) {
       try {
-        console = openConsole(streams, plainSignals, pages.get());
+        console = openConsole(*system, pages.get());
       } catch (const std::bad_alloc&) {
       }
     }
   }
   if (!console) {
     try {
-      streams.writeOutput("\r\n");
-      streams.writeOutput(message::outOfMemory);
-      streams.writeOutput("\r\n");
+      system->streams().writeOutput("\r\n");
+      system->streams().writeOutput(message::outOfMemory);
+      system->streams().writeOutput("\r\n");
     } catch (...) {
     }
     return 0;
   }
 
   ReportChannels output(storage->log, *console);
-  const RunEnding ending = runWithFailureStop(
-      {output, *console, storage->log, storage->records, storage->clock, pages.get()});
+  const RunEnding ending =
+      runWithFailureStop({output, *console, storage->log, storage->records, system->clock(), pages.get()});
   // The display has been given back: a page that could not be saved can be
   // told now.
   const bool pagesFailed = pages && pages->failed();
-  if (pagesFailed) writeError(std::string(programName()) + ": " + pages->fault());
-  if (ending.signalNumber) endAsSignalExpects(*ending.signalNumber);
+  if (pagesFailed) complain(std::string(programName()) + ": " + pages->fault());
+  if (ending.termination) {
+    console.reset();
+    system->endProcess(*ending.termination);
+  }
   return pagesFailed ? 1 : 0;
 }

@@ -7,19 +7,19 @@ namespace torvelin {
 
 std::string_view programName() { return "torvelin"; }
 
-std::unique_ptr<Console> openConsole(platform::StandardStreams& streams,
-                                     std::optional<platform::SignalWatch>& signals, PageSink* pages) {
+std::unique_ptr<Console> openConsole(platform::Platform& system, PageSink* pages) {
+  platform::StandardStreams& streams = system.streams();
   if (!streams.outputIsTerminal()) {
     try {
-      signals.emplace();
+      return std::make_unique<PlainConsole>(streams, PlainConsole::Display::Text, &system.watchStopRequests(),
+                                            pages);
     } catch (const platform::SystemError&) {
-      // No watch to be had: the signals keep their ordinary effect.
+      // No watch to be had: the requests keep their ordinary effect.
       return std::make_unique<PlainConsole>(streams, PlainConsole::Display::Text, nullptr, pages);
     }
-    return std::make_unique<PlainConsole>(streams, PlainConsole::Display::Text, &*signals, pages);
   }
   try {
-    return makeTerminalConsole(streams, pages);
+    return makeTerminalConsole(system.openTerminal(), streams, pages);
   } catch (const platform::SystemError&) {
     // The terminal would not be set up: the run says so at its first
     // screen step, in plain text.

@@ -1,7 +1,7 @@
 #pragma once
 // What a console that draws its own screen works with: a display that shows
-// the screen model, keys already decoded, and the signals that concern it. A
-// terminal is one such device, a window another.
+// the screen model, keys already decoded, and the stop requests that concern
+// it. A terminal is one such device, a window another.
 
 #include <chrono>
 #include <optional>
@@ -9,7 +9,7 @@
 
 #include "output/key_decoder.h"
 #include "output/screen_model.h"
-#include "platform/signal_watch.h"
+#include "platform/stop_requests.h"
 
 namespace torvelin {
 
@@ -26,7 +26,7 @@ class ConsoleDevice {
   virtual void invalidate() = 0;
 
   // The keys pressed, waiting at most `timeout` (none: until a key arrives
-  // or a signal is recorded); maybe none. Throws platform::SystemError when
+  // or a stop request is recorded); maybe none. Throws platform::SystemError when
   // the keyboard can no longer be read.
   virtual std::vector<KeyEvent> readKeys(std::optional<std::chrono::milliseconds> timeout) = 0;
   // Drops every key pressed and not yet given out.
@@ -34,9 +34,7 @@ class ConsoleDevice {
 
   // A resize has already been taken into account when it is given out here;
   // the console only needs to show the screen again.
-  virtual platform::PendingSignals takeSignals() = 0;
-  // Readable while a signal waits to be taken; -1 where there is none.
-  virtual int wakeDescriptor() const = 0;
+  virtual platform::StopRequests takeStopRequests() = 0;
 
   // Steps aside until the shell continues the program, then takes the
   // display again.

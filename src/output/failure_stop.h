@@ -9,6 +9,7 @@
 #include "output/console.h"
 #include "output/page_sink.h"
 #include "output/report_log.h"
+#include "platform/stop_requests.h"
 #include "records/track_record_file.h"
 #include "report/report_run.h"
 
@@ -33,10 +34,10 @@ struct RunParts {
   PageSink* pages = nullptr;
 };
 
-// How the run ended; a signal ending means the caller must still end the
-// process the way that signal expects.
+// How the run ended; a termination means the caller must still end the
+// process the way that request expects.
 struct RunEnding {
-  std::optional<int> signalNumber;
+  std::optional<platform::TerminationRequest> termination;
 };
 
 // Runs the report inside the failure stop. Always gives the display back.

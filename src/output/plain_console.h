@@ -8,8 +8,8 @@
 
 #include "output/console.h"
 #include "output/page_sink.h"
-#include "platform/signal_watch.h"
 #include "platform/standard_streams.h"
+#include "platform/stop_requests.h"
 
 namespace torvelin {
 
@@ -19,12 +19,12 @@ class PlainConsole final : public Console {
   // goes to standard output, but setting the screen up fails.
   enum class Display { Text, Unavailable };
 
-  // `signals`, where given, brings Ctrl+C (as Break), suspend and the
-  // signals that end the run to the keyboard checks and the prompts.
+  // `stopRequests`, where given, brings Ctrl+C (as Break), suspend and the
+  // requests that end the run to the keyboard checks and the prompts.
   // `pages`, where given, receives the screen at every prompt.
   explicit PlainConsole(platform::StandardStreams& streams, Display display = Display::Text,
-                        platform::SignalWatch* signals = nullptr, PageSink* pages = nullptr)
-      : streams_(streams), display_(display), signals_(signals), pages_(pages) {}
+                        platform::StopRequestWatch* stopRequests = nullptr, PageSink* pages = nullptr)
+      : streams_(streams), display_(display), stopRequests_(stopRequests), pages_(pages) {}
 
   void prepareScreen() override;
   void clearScreen() override;
@@ -52,7 +52,7 @@ class PlainConsole final : public Console {
 
   platform::StandardStreams& streams_;
   Display display_;
-  platform::SignalWatch* signals_;
+  platform::StopRequestWatch* stopRequests_;
   PageSink* pages_;
   ScreenModel screen_;
   bool lineBegun_ = false;

@@ -1,10 +1,8 @@
 #include "output/screen_console.h"
 
-#include <csignal>
-
 #include "platform/system_error.h"
-#include "report/run_failure.h"
 #include "speed/row_format.h"
+#include "vocabulary/run_failure.h"
 
 namespace torvelin {
 namespace {
@@ -100,8 +98,8 @@ std::string ScreenConsole::readEntryFromKeyboard() {
 std::string ScreenConsole::readEntryFromInput() {
   show();
   actOnSignals();
-  const platform::InputWake wake{device_.wakeDescriptor(), [this] { actOnSignals(); }};
-  std::optional<std::string> entry = asDeviceError([&] { return streams_.readInputLine(wake); });
+  std::optional<std::string> entry =
+      asDeviceError([&] { return streams_.readInputLine([this] { actOnSignals(); }); });
   actOnSignals();
   if (!entry) throw RunFailure(message::inputPastEndOfFile);
   return std::move(*entry);
@@ -148,12 +146,12 @@ void ScreenConsole::waitForKeyPress() {
   show();
   for (;;) {
     if (!readDeviceKeys(std::nullopt).empty()) return;
-    const platform::PendingSignals signals = device_.takeSignals();
-    // A signal that ends the program still ends it by that signal; Break
-    // ends the wait as a key would.
-    if (signals.termination) throw RunSignalled(*signals.termination);
-    if (signals.interrupt) return;
-    if (signals.stop) suspend();
+    const platform::StopRequests requests = device_.takeStopRequests();
+    // A request to end the program still ends it as that request expects;
+    // Break ends the wait as a key would.
+    if (requests.termination) throw RunTerminated(*requests.termination);
+    if (requests.breakRequested) return;
+    if (requests.suspendRequested) suspend();
     show();
   }
 }
@@ -227,14 +225,14 @@ KeyEvent ScreenConsole::nextKey() {
 void ScreenConsole::readKeys(std::optional<std::chrono::milliseconds> timeout) { take(readDeviceKeys(timeout)); }
 
 // A keyboard that can no longer be read is a terminal that has hung up. The
-// SIGHUP that goes with it may reach the program later than the end of the
-// input, or only its shell; the run ends as that signal would end it.
+// hang-up request that goes with it may reach the program later than the end
+// of the input, or only its shell; the run ends as that request would end it.
 std::vector<KeyEvent> ScreenConsole::readDeviceKeys(std::optional<std::chrono::milliseconds> timeout) {
   try {
     return device_.readKeys(timeout);
   } catch (const platform::SystemError&) {
     actOnSignals();
-    throw RunSignalled(SIGHUP);
+    throw RunTerminated(platform::TerminationRequest(platform::TerminationRequest::Cause::hangUp));
   }
 }
 
@@ -268,15 +266,15 @@ void ScreenConsole::take(const std::vector<KeyEvent>& keys) {
 }
 
 void ScreenConsole::actOnSignals() {
-  const platform::PendingSignals signals = device_.takeSignals();
-  if (signals.resize) show();
-  if (signals.termination) throw RunSignalled(*signals.termination);
-  if (signals.stop) suspendAsked_ = true;
+  const platform::StopRequests requests = device_.takeStopRequests();
+  if (requests.screenResized) show();
+  if (requests.termination) throw RunTerminated(*requests.termination);
+  if (requests.suspendRequested) suspendAsked_ = true;
   if (suspendAsked_) {
     suspendAsked_ = false;
     suspend();
   }
-  if (signals.interrupt) {
+  if (requests.breakRequested) {
     // During the pause, Break only ends the pause.
     if (paused_) {
       paused_ = false;

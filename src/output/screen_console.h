@@ -2,7 +2,7 @@
 // The console that draws its own 80 x 30 colour screen, on a terminal or in a
 // window: the screen kept as a model and shown frame by frame, the prompts'
 // line editor, and the keyboard watch between steps (Ctrl+Break, pause,
-// printer echo, suspend, the signals that end the run).
+// printer echo, suspend, the requests that end the run).
 
 #include <deque>
 

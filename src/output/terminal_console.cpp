@@ -43,10 +43,10 @@ void TerminalDevice::discardKeys() {
   decoder_.reset();
 }
 
-platform::PendingSignals TerminalDevice::takeSignals() {
-  const platform::PendingSignals signals = terminal_.takeSignals();
-  if (signals.resize) renderer_.resize(sizeOf(terminal_.extent()));
-  return signals;
+platform::StopRequests TerminalDevice::takeStopRequests() {
+  const platform::StopRequests requests = terminal_.takeStopRequests();
+  if (requests.screenResized) renderer_.resize(sizeOf(terminal_.extent()));
+  return requests;
 }
 
 void TerminalDevice::suspend() {

@@ -10,6 +10,7 @@
 #include "output/key_decoder.h"
 #include "output/page_sink.h"
 #include "output/screen_renderer.h"
+#include "platform/platform.h"
 #include "platform/standard_streams.h"
 #include "platform/terminal.h"
 
@@ -24,8 +25,7 @@ class TerminalDevice final : public ConsoleDevice {
   void invalidate() override { renderer_.invalidate(); }
   std::vector<KeyEvent> readKeys(std::optional<std::chrono::milliseconds> timeout) override;
   void discardKeys() override;
-  platform::PendingSignals takeSignals() override;
-  int wakeDescriptor() const override { return terminal_.wakeDescriptor(); }
+  platform::StopRequests takeStopRequests() override;
   void suspend() override;
   void close() override { terminal_.close(); }
 
@@ -35,8 +35,9 @@ class TerminalDevice final : public ConsoleDevice {
   KeyDecoder decoder_;
 };
 
-// The console for a standard output that is a terminal, with its terminal
-// session, signal watch and printer.
-std::unique_ptr<Console> makeTerminalConsole(platform::StandardStreams& streams, PageSink* pages = nullptr);
+// The console on the terminal that `devices` hold, which it keeps until it
+// ends. `pages`, where given, receives the pages shown.
+std::unique_ptr<Console> makeTerminalConsole(std::unique_ptr<platform::TerminalDevices> devices,
+                                             platform::StandardStreams& streams, PageSink* pages = nullptr);
 
 }  // namespace torvelin

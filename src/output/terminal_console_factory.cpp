@@ -2,20 +2,19 @@
 
 #include "output/screen_console.h"
 #include "output/terminal_console.h"
-#include "platform/posix_terminal.h"
-#include "platform/signal_watch.h"
-#include "platform/spooler_printer.h"
 
 namespace torvelin {
 namespace {
 
-// Owns what the console works with, in the order they must end: the
-// console first, the terminal (which gives the screen back) before the watch
-// that its signals come through.
+// Owns the terminal the console works with; the console ends first, then the
+// devices, which give the screen back.
 class OwningTerminalConsole final : public Console {
  public:
-  OwningTerminalConsole(platform::StandardStreams& streams, PageSink* pages)
-      : terminal_(streams.inputIsTerminal(), signals_), device_(terminal_), console_(device_, streams, printer_, pages) {}
+  OwningTerminalConsole(std::unique_ptr<platform::TerminalDevices> devices, platform::StandardStreams& streams,
+                        PageSink* pages)
+      : devices_(std::move(devices)),
+        device_(devices_->terminal()),
+        console_(device_, streams, devices_->printer(), pages) {}
 
   void prepareScreen() override { console_.prepareScreen(); }
   void clearScreen() override { console_.clearScreen(); }
@@ -33,17 +32,16 @@ class OwningTerminalConsole final : public Console {
   const ScreenModel& screen() const override { return console_.screen(); }
 
  private:
-  platform::SignalWatch signals_;
-  platform::SpoolerPrinter printer_;
-  platform::PosixTerminal terminal_;
+  std::unique_ptr<platform::TerminalDevices> devices_;
   TerminalDevice device_;
   ScreenConsole console_;
 };
 
 }  // namespace
 
-std::unique_ptr<Console> makeTerminalConsole(platform::StandardStreams& streams, PageSink* pages) {
-  return std::make_unique<OwningTerminalConsole>(streams, pages);
+std::unique_ptr<Console> makeTerminalConsole(std::unique_ptr<platform::TerminalDevices> devices,
+                                             platform::StandardStreams& streams, PageSink* pages) {
+  return std::make_unique<OwningTerminalConsole>(std::move(devices), streams, pages);
 }
 
 }  // namespace torvelin

@@ -1,9 +1,7 @@
 #include "vga/page_files.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 
@@ -17,17 +15,21 @@ std::string inDirectory(const std::string& directory, std::string_view name) {
   return (fs::path(directory) / name).string();
 }
 
-std::string systemReason(int error) { return std::strerror(error); }
+// A stream says only that it failed; the room left on the disk tells the
+// usual cause apart.
+std::string whyNotWritten(const std::string& path, std::size_t size) {
+  std::error_code error;
+  const fs::space_info space = fs::space(fs::path(path).parent_path(), error);
+  if (!error && space.available < size) return "the disk is full";
+  return "the file cannot be written";
+}
 
-// Writes and closes `path`; the stream's errors are the system's own.
 void writeWholeFile(const std::string& path, std::string_view bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw PageImageError(systemReason(errno));
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
-  const int writeError = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!written) throw PageImageError(systemReason(writeError));
-  if (!closed) throw PageImageError(systemReason(errno));
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (!file) throw PageImageError("the file cannot be created");
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  if (!file) throw PageImageError(whyNotWritten(path, bytes.size()));
 }
 
 }  // namespace

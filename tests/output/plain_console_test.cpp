@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "report/run_failure.h"
-#include "report/track_table.h"
+#include "vocabulary/run_failure.h"
+#include "vocabulary/track_table.h"
 #include "support/memory_streams.h"
 
 namespace torvelin {

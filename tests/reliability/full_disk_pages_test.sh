@@ -32,6 +32,6 @@ printf '\n\n\n' | "$program" --save-pages "$disk" > saved.txt 2> saved.err || st
 normalise() { sed -E 's/[0-9]{2}-[0-9]{2}-[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}/DATE/' "$1"; }
 cmp <(normalise plain.txt) <(normalise saved.txt) || fail "the screen text changed"
 [ "$(wc -l < saved.err)" -eq 1 ] || fail "standard error: $(cat saved.err)"
-grep -q "^torvelin: cannot save page image '$disk/page-2.png': No space left on device$" saved.err \
+grep -q "^torvelin: cannot save page image '$disk/page-2.png': the disk is full$" saved.err \
   || fail "message: $(cat saved.err)"
 [ "$(ls "$disk")" = "page-1.png" ] || fail "left on the disk: $(ls "$disk" | tr '\n' ' ')"

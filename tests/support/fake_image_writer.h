@@ -22,7 +22,7 @@ class FakeImageFileWriter final : public vga::ImageFileWriter {
   }
   void writeFile(const std::string& path, std::string_view bytes) override {
     ++writes_;
-    if (refuseFromWrite != 0 && writes_ >= refuseFromWrite) throw vga::PageImageError("No space left on device");
+    if (refuseFromWrite != 0 && writes_ >= refuseFromWrite) throw vga::PageImageError("the disk is full");
     files[path] = std::string(bytes);
   }
 

@@ -41,7 +41,7 @@ TEST(PageFiles, AFailedPageEndsTheSavingAndIsKeptForTheEnd) {
   EXPECT_EQ(1, pages.pagesSaved());
   EXPECT_TRUE(pages.failed());
   EXPECT_EQ("cannot save page image '" + (fs::path("shots") / "page-2.png").string() +
-                "': No space left on device",
+                "': the disk is full",
             pages.fault());
   EXPECT_EQ(1u, writer.files.size());
 }
@@ -94,9 +94,9 @@ TEST(DiskImageFileWriter, RefusesAPlaceThatIsNoDirectory) {
   }
 }
 
-TEST(DiskImageFileWriter, AFullDiskLeavesNoPartOfTheImage) {
-  // /dev/full refuses every write with ENOSPC; a link to it stands where the
-  // partial file goes.
+TEST(DiskImageFileWriter, ARefusedWriteLeavesNoPartOfTheImage) {
+  // /dev/full refuses every write as a full disk does; a link to it stands
+  // where the partial file goes.
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   testing::TempDirectory temp;
   fs::create_symlink("/dev/full", temp.path() / "page-1.png.part");
@@ -105,7 +105,8 @@ TEST(DiskImageFileWriter, AFullDiskLeavesNoPartOfTheImage) {
     writer.writeFile((temp.path() / "page-1.png").string(), std::string(8192, 'x'));
     FAIL();
   } catch (const vga::PageImageError& error) {
-    EXPECT_STREQ("No space left on device", error.what());
+    // The temporary directory's own disk has room: the write just failed.
+    EXPECT_STREQ("the file cannot be written", error.what());
   }
   EXPECT_FALSE(fs::exists(temp.path() / "page-1.png"));
   EXPECT_FALSE(fs::is_symlink(temp.path() / "page-1.png.part"));
