@@ -5,22 +5,11 @@
 set -euo pipefail
 program=$(realpath "$1")
 sample=$(realpath "$2")
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-if [ "$(id -u)" -ne 0 ]; then
-  echo "SKIPPED: mounting a tmpfs needs root; this test did not run" >&2
-  exit 77
-fi
-
-disk=$(mktemp -d)
-work=$(mktemp -d)
-cleanup() { cd /; umount "$disk" 2>/dev/null || true; rmdir "$disk"; rm -rf "$work"; }
-trap cleanup EXIT
 # A page takes two 4 KiB blocks; the disk has three.
-mount -t tmpfs -o size=12k,mode=0755 tmpfs "$disk" || fail "mount of a tmpfs refused (root, yet mount failed)"
+. "$(dirname "$0")/small_disk.sh" 12k
 
-cp -r "$sample" "$work/game"
-cd "$work/game"
+cp -r "$sample" "$keep/game"
+cd "$keep/game"
 rm -f torvelin.txt
 printf '\n\n\n' | "$program" > plain.txt || fail "exit code $? without pages"
 rm torvelin.txt

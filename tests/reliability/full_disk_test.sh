@@ -5,18 +5,7 @@
 set -euo pipefail
 program=$(realpath "$1")
 sample=$(realpath "$2")
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-if [ "$(id -u)" -ne 0 ]; then
-  echo "SKIPPED: mounting a tmpfs needs root; this test did not run" >&2
-  exit 77
-fi
-
-disk=$(mktemp -d)
-keep=$(mktemp -d)  # off the small disk, which has no room for it
-cleanup() { cd /; umount "$disk" 2>/dev/null || true; rmdir "$disk"; rm -rf "$keep"; }
-trap cleanup EXIT
-mount -t tmpfs -o size=256k,mode=0755 tmpfs "$disk" || fail "mount of a tmpfs refused (root, yet mount failed)"
+. "$(dirname "$0")/small_disk.sh" 256k
 
 cp -r "$sample" "$disk/game"
 cd "$disk/game"
