@@ -30,6 +30,11 @@ xvfb_pid=$!
 read -r -t 10 number < "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$number"
 export SDL_AUDIODRIVER=dummy
+# Under the sanitizers: the system's display libraries (D-Bus, the X and GL
+# drivers, some unloaded by the end) keep allocations to the end of the
+# process. The window's own code is leak-checked under SDL's dummy driver by
+# the window tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 cp -r "$sample" "$work/game"
 cd "$work/game"
