@@ -41,7 +41,9 @@ grep -q 'Hit any key' short.txt && fail "key prompt shown without a terminal"
 
 # A missing record file for the fifth track of the second section.
 mv tracks/dover/records.txt tracks/dover/gone.txt
-printf '\n\n\n' | "$program" > missing.txt
+# (The run ends before it reads its input, so the input is no pipe whose
+# writer could be cut off.)
+"$program" > missing.txt < <(printf '\n\n\n')
 grep -q '^File not found in line 5 of module' missing.txt || fail "missing record file: $(tail -n 1 missing.txt)"
 mv tracks/dover/gone.txt tracks/dover/records.txt
 

@@ -22,7 +22,9 @@ dd if=/dev/zero of=filler2 bs=1 status=none 2>/dev/null || true
 [ "$(df --output=avail -B1 . | tail -n 1 | tr -d ' ')" -eq 0 ] || fail "the disk is not full"
 
 status=0
-printf '\n\n\n' | "$program" > "$keep/out.txt" 2>&1 || status=$?
+# The run ends before it reads all of its input: no pipe whose writer could
+# be cut off by that.
+"$program" > "$keep/out.txt" 2>&1 < <(printf '\n\n\n') || status=$?
 [ "$status" -eq 0 ] || fail "exit code $status"
 grep -q $'^Disk full in line [0-9]* of module TORVELIN at address [0-9A-F]\\{4\\}:[0-9A-F]\\{4\\}\r$' "$keep/out.txt" \
   || fail "no Disk full line: $(tail -n 2 "$keep/out.txt")"
