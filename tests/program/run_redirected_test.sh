@@ -90,7 +90,7 @@ cmp <(normalise plain.txt) <(normalise saved.txt) || fail "the screen text chang
 # A failure stop keeps one page once its texts are written: here on the
 # first page, before any prompt.
 mv tracks/dover/records.txt tracks/dover/gone.txt
-printf '\n\n\n' | "$program" --save-pages failed > /dev/null || fail "exit code $? at a failure"
+"$program" --save-pages failed > /dev/null < <(printf '\n\n\n') || fail "exit code $? at a failure"
 [ "$(ls failed)" = "page-1.png" ] || fail "failure pages: $(ls failed | tr '\n' ' ')"
 mv tracks/dover/gone.txt tracks/dover/records.txt
 
@@ -99,7 +99,7 @@ mv tracks/dover/gone.txt tracks/dover/records.txt
 cp torvelin.txt before.txt
 echo "a file" > taken
 status=0
-printf '\n\n\n' | "$program" --save-pages taken/shots > refused.txt 2> refused.err || status=$?
+"$program" --save-pages taken/shots > refused.txt 2> refused.err < <(printf '\n\n\n') || status=$?
 [ "$status" -ne 0 ] || fail "exit code 0 for an unusable directory"
 grep -q "^torvelin: cannot save pages in 'taken/shots': " refused.err || fail "message: $(cat refused.err)"
 [ ! -s refused.txt ] || fail "the report was shown: $(head -c 80 refused.txt)"
