@@ -6,6 +6,7 @@ set -euo pipefail
 program=$(realpath "$1")
 sample=$(realpath "$2")
 matches=$(realpath "$3")
+close_window=$(realpath "$4")
 
 for tool in Xvfb xdotool import compare; do
   command -v "$tool" > /dev/null || { echo "SKIPPED: $tool is missing; this test did not run" >&2; exit 77; }
@@ -101,5 +102,13 @@ xdotool key space
 finish 0
 # Broken at the first prompt: the first section's 19 lines behind the report.
 [ "$(wc -l < torvelin.txt)" -eq 82 ] || fail "log has $(wc -l < torvelin.txt) lines"
+
+scenario="closing the window ends the run as SIGTERM does"
+start
+"$close_window" "$window" || fail "the close was not sent"
+finish 143
+# Closed at the first prompt: the first section's 19 lines, each whole.
+[ "$(wc -l < torvelin.txt)" -eq 101 ] || fail "log has $(wc -l < torvelin.txt) lines"
+[ "$(tail -c 2 torvelin.txt | od -An -tx1 | tr -d ' ')" = "0d0a" ] || fail "the log ends half-written"
 
 echo "window scenarios passed"
