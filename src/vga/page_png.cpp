@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "command_line/program_version.h"
 #include "output/palette.h"
 
 namespace torvelin::vga {
@@ -17,8 +18,6 @@ constexpr std::size_t rowBytes = pageWidth * bitsPerPixel / 8;
 // A pixel of 1 x 1 m in both directions: the ratio alone says "square".
 constexpr png_uint_32 squarePixels = 1;
 
-char softwareKey[] = "Software";
-char softwareName[] = "Torvelin " TORVELIN_VERSION;
 
 // What the library's callbacks reach: where the bytes go and, once it has
 // failed, why. Nothing here needs a destructor to run, because a failure
@@ -55,7 +54,9 @@ void packRows(const PagePixels& page, std::array<png_byte, rowBytes * pageHeight
 }
 
 // Only plain data in this frame: it is where the library's longjmp lands.
-bool writePng(png_structp png, png_infop info, png_bytepp rows) {
+// The texts are the caller's, as the library wants them: not const.
+bool writePng(png_structp png, png_infop info, png_bytepp rows, std::string& softwareKey,
+              std::string& softwareName) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_IHDR(png, info, pageWidth, pageHeight, bitsPerPixel, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -68,8 +69,8 @@ bool writePng(png_structp png, png_infop info, png_bytepp rows) {
   png_set_pHYs(png, info, squarePixels, squarePixels, PNG_RESOLUTION_UNKNOWN);
   png_text software{};
   software.compression = PNG_TEXT_COMPRESSION_NONE;
-  software.key = softwareKey;
-  software.text = softwareName;
+  software.key = softwareKey.data();
+  software.text = softwareName.data();
   png_set_text(png, info, &software, 1);
   // Indexed pixels compress best unfiltered.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
@@ -87,6 +88,8 @@ std::string encodePagePng(const PagePixels& page) {
   std::array<png_bytep, pageHeight> rows{};
   for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = packed->data() + y * rowBytes;
 
+  std::string softwareKey = "Software";
+  std::string softwareName = "Torvelin " + std::string(programVersion);
   std::string out;
   out.reserve(16 * 1024);
   Encoding encoding{&out, {}};
@@ -95,7 +98,7 @@ std::string encodePagePng(const PagePixels& page) {
   png_infop info = png_create_info_struct(png);
   const bool written = info != nullptr && [&] {
     png_set_write_fn(png, &encoding, appendBytes, noFlush);
-    return writePng(png, info, rows.data());
+    return writePng(png, info, rows.data(), softwareKey, softwareName);
   }();
   png_destroy_write_struct(&png, &info);
   if (!written) throw PageImageError(std::string("the image cannot be encoded: ") + encoding.reason);

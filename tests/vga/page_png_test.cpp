@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "command_line/program_version.h"
 #include "output/palette.h"
 #include "support/png_reading.h"
 #include "vga/page_png.h"
@@ -55,7 +56,7 @@ TEST(PagePng, IsFourBitIndexedWithThePaletteSquarePixelsAndTheSoftware) {
   for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ(expected[i], image.palette[i]) << i;
   EXPECT_TRUE(image.hasPhysicalSize);
   EXPECT_EQ(image.pixelsPerUnitX, image.pixelsPerUnitY);
-  EXPECT_EQ("Torvelin " TORVELIN_VERSION, image.texts.at("Software"));
+  EXPECT_EQ("Torvelin " + std::string(programVersion), image.texts.at("Software"));
   EXPECT_FALSE(image.hasTime) << "a time would make identical screens differ";
   EXPECT_EQ(pixels.indices, image.indices);
 }
