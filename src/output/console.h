@@ -3,11 +3,14 @@
 
 #include <string_view>
 
+#include "output/screen_model.h"
 #include "report/report_output.h"
 
 namespace torvelin {
 
 inline constexpr std::string_view redoFromStart = "Redo from start";
+// The failure stop's texts are the system's plain output, not the report's.
+inline constexpr int stopTextColour = 7;
 
 class Console : public ScreenChannel {
  public:
@@ -21,6 +24,9 @@ class Console : public ScreenChannel {
   virtual void discardTypeAhead() = 0;
   // Waits for one key press, which is not echoed.
   virtual void waitForKeyPress() = 0;
+  // The screen as the display shows it; kept also where the text goes to a
+  // stream, so that its pages can be saved.
+  virtual const ScreenModel& screen() const = 0;
 };
 
 // Whether an answer to a prompt is one acceptable input item: leading blanks

@@ -40,10 +40,20 @@ void closeOpenFiles(RunParts& parts) {
   }
 }
 
-void waitForKeyWhenInteractive(Console& console) {
-  if (!console.isInteractive()) return;
+// The stop's last text is written; the screen is a page to keep.
+void keepPage(const RunParts& parts) {
+  if (parts.pages != nullptr) parts.pages->savePage(parts.console.screen());
+}
+
+void waitForKeyWhenInteractive(const RunParts& parts) {
+  Console& console = parts.console;
+  if (!console.isInteractive()) {
+    keepPage(parts);
+    return;
+  }
   console.writeStopLineEnd();
   console.writeStopText(hitAnyKey);
+  keepPage(parts);
   std::this_thread::sleep_for(settleBeforeKeyWait);
   console.discardTypeAhead();
   console.waitForKeyPress();
@@ -62,9 +72,9 @@ void bestEffort(Action action) {
 
 // A request to end the program while it waits for the key still ends it the
 // way that request expects.
-void waitForKeyUnlessTerminated(Console& console, RunEnding& ending) {
+void waitForKeyUnlessTerminated(const RunParts& parts, RunEnding& ending) {
   try {
-    waitForKeyWhenInteractive(console);
+    waitForKeyWhenInteractive(parts);
   } catch (const RunTerminated& terminated) {
     ending.termination = terminated.request();
   } catch (...) {
@@ -110,14 +120,14 @@ RunEnding runWithFailureStop(RunParts parts) {
       parts.console.writeStopLineEnd();
     });
     closeOpenFiles(parts);
-    waitForKeyUnlessTerminated(parts.console, ending);
+    waitForKeyUnlessTerminated(parts, ending);
   } catch (const RunBreak&) {
     bestEffort([&] {
       parts.console.discardTypeAhead();
       parts.console.writeStopText("*Break*");
     });
     closeOpenFiles(parts);
-    waitForKeyUnlessTerminated(parts.console, ending);
+    waitForKeyUnlessTerminated(parts, ending);
   } catch (const RunTerminated& terminated) {
     closeOpenFiles(parts);
     ending.termination = terminated.request();

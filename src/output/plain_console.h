@@ -1,11 +1,13 @@
 #pragma once
 // The console when standard output is not the terminal: the screen text goes
 // to standard output as plain characters with CR LF line ends, and prompts
-// read their lines from standard input.
+// read their lines from standard input. The screen is still kept as the
+// display would show it.
 
 #include <string>
 
 #include "output/console.h"
+#include "output/page_sink.h"
 #include "platform/standard_streams.h"
 #include "platform/stop_requests.h"
 
@@ -19,9 +21,10 @@ class PlainConsole final : public Console {
 
   // `stopRequests`, where given, brings Ctrl+C (as Break), suspend and the
   // requests that end the run to the keyboard checks and the prompts.
+  // `pages`, where given, receives the screen at every prompt.
   explicit PlainConsole(platform::StandardStreams& streams, Display display = Display::Text,
-                        platform::StopRequestWatch* stopRequests = nullptr)
-      : streams_(streams), display_(display), stopRequests_(stopRequests) {}
+                        platform::StopRequestWatch* stopRequests = nullptr, PageSink* pages = nullptr)
+      : streams_(streams), display_(display), stopRequests_(stopRequests), pages_(pages) {}
 
   void prepareScreen() override;
   void clearScreen() override;
@@ -37,6 +40,7 @@ class PlainConsole final : public Console {
   bool isInteractive() const override { return false; }
   void discardTypeAhead() override {}
   void waitForKeyPress() override {}
+  const ScreenModel& screen() const override { return screen_; }
 
  private:
   void write(std::string_view text);
@@ -49,6 +53,8 @@ class PlainConsole final : public Console {
   platform::StandardStreams& streams_;
   Display display_;
   platform::StopRequestWatch* stopRequests_;
+  PageSink* pages_;
+  ScreenModel screen_;
   bool lineBegun_ = false;
   std::string pending_;  // written in one go at a prompt, at the end, or when it grows
 };

@@ -29,4 +29,10 @@ for name in complete-screen complete-log short-screen short-log; do
     status=1
   fi
 done
+if [ $status -ne 0 ]; then
+  # The failure's address names the source line that raised it, so moving a
+  # throw changes the output on every system alike.
+  echo "Where the change is meant, record the Linux build's output again:" \
+       "$0 --record EXPECTED-DIR SAMPLE-GAME build/default/tests/program/fixed_clock_run" >&2
+fi
 exit $status

@@ -44,6 +44,8 @@ class WindowsPlatform final : public Platform {
     return std::make_unique<WindowsTerminalDevices>(streams_.inputIsTerminal(), watch());
   }
 
+  std::unique_ptr<Printer> openPrinter() override { return std::make_unique<SpoolerPrinter>(); }
+
   // Everything is closed by now; the console's parent learns that the
   // program was stopped, as it does from a program that Ctrl+C ended.
   [[noreturn]] void endProcess(const TerminationRequest&) override { ::ExitProcess(controlCExit); }

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "output/screen_console.h"
 #include "output/terminal_console.h"
 #include "spooler_printer.h"
 #include "vocabulary/run_failure.h"
@@ -66,7 +67,8 @@ TEST_F(ConsoleWindow, DrawsTheScreenModelInItsOwnBufferAndGivesTheUsersBack) {
   ASSERT_TRUE(::WriteConsoleOutputW(users, &marker, COORD{1, 1}, COORD{0, 0}, &corner));
 
   WindowsConsole window(true, watch);
-  TerminalConsole console(window, streams, printer);
+  TerminalDevice device(window);
+  ScreenConsole console(device, streams, printer);
   console.prepareScreen();
   console.setColour(14);
   console.writeScreenLine("Best Player Lap Speeds");
@@ -103,7 +105,8 @@ TEST_F(ConsoleWindow, DrawsTheScreenModelInItsOwnBufferAndGivesTheUsersBack) {
 
 TEST_F(ConsoleWindow, TypedKeysAnswerThePromptAndAreEchoed) {
   WindowsConsole window(true, watch);
-  TerminalConsole console(window, streams, printer);
+  TerminalDevice device(window);
+  ScreenConsole console(device, streams, printer);
   console.prepareScreen();
   type(L"a,b\r");  // not acceptable: a comma
   type(L"ok\r");
@@ -116,7 +119,8 @@ TEST_F(ConsoleWindow, TypedKeysAnswerThePromptAndAreEchoed) {
 // Wine cannot deliver Ctrl+Break: the handler is called as Windows would.
 TEST_F(ConsoleWindow, CtrlBreakEndsTheWaitAtThePrompt) {
   WindowsConsole window(true, watch);
-  TerminalConsole console(window, streams, printer);
+  TerminalDevice device(window);
+  ScreenConsole console(device, streams, printer);
   console.prepareScreen();
   handleConsoleControl(CTRL_BREAK_EVENT);
   EXPECT_THROW(console.waitForEnter("Press <enter> to continue..."), RunBreak);
