@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "command_line/build_features.h"
 #include "command_line/program_version.h"
 
 namespace torvelin {
@@ -120,33 +121,53 @@ ProgramOptions parseProgramOptions(std::span<const std::string_view> arguments) 
   return OptionReader(arguments).read();
 }
 
+namespace {
+
+constexpr std::string_view pagesLine = buildSavesPageImages
+                                           ? "  --save-pages DIR  also save each page as a PNG image in DIR\n"
+                                           : "  --save-pages DIR  refused: this build saves no PNG images\n";
+
+// The keys of a terminal, and of the Windows console, which has a Pause and
+// a Break key and no suspend.
+constexpr std::string_view keysText = buildUsesWindowsConsole
+    ? "  Enter             answer a prompt\n"
+      "  Ctrl+C            at a prompt: stop the run with *Break*\n"
+      "  Ctrl+Break        stop the run with *Break* at the next step\n"
+      "  Pause, Ctrl+S     pause until the next key (Ctrl+NumLock too)\n"
+      "  Ctrl+P            echo the screen text to the default printer on or off\n"
+    : "  Enter             answer a prompt\n"
+      "  Ctrl+C            at a prompt: stop the run with *Break*\n"
+      "  Ctrl+S            pause until the next key\n"
+      "  Ctrl+P            echo the screen text to the print spooler on or off\n"
+      "  Ctrl+Z            suspend; fg brings the screen back\n";
+
+}  // namespace
+
 std::string_view usageText() {
-  return "Usage: torvelin [OPTION]...\n"
-         "\n"
-         "Run in a racing game's installation directory, torvelin reads\n"
-         "tracks/<name>/records.txt for each of the game's sixteen tracks, shows the\n"
-         "best lap speeds and the track records as an 80x30 screen, one section a page\n"
-         "with an Enter prompt after each, and appends the same report, dated, to\n"
-         "torvelin.txt in that directory, creating it when absent. When standard\n"
-         "output is not a terminal the screen text goes to it as plain text; when\n"
-         "standard input is not a terminal each prompt reads one line of it.\n"
-         "\n"
-         "Options:\n"
-         "  -C DIR, --directory DIR\n"
-         "                    run in DIR as if started there; the log goes to DIR\n"
-         "  --save-pages DIR  also save each page as a PNG image in DIR\n"
-         "  -h, --help        show this help and exit\n"
-         "  -V, --version     show the version and exit\n"
-         "\n"
-         "Keys:\n"
-         "  Enter             answer a prompt\n"
-         "  Ctrl+C            at a prompt: stop the run with *Break*\n"
-         "  Ctrl+S            pause until the next key\n"
-         "  Ctrl+P            echo the screen text to the print spooler on or off\n"
-         "  Ctrl+Z            suspend; fg brings the screen back\n"
-         "\n"
-         "Exit status: 0 after a report, and also after a failure the screen shows;\n"
-         "1 when DIR cannot be entered; 2 for a usage error. See torvelin(1).\n";
+  static const std::string usage =
+      std::string("Usage: torvelin [OPTION]...\n"
+                  "\n"
+                  "Run in a racing game's installation directory, torvelin reads\n"
+                  "tracks/<name>/records.txt for each of the game's sixteen tracks, shows the\n"
+                  "best lap speeds and the track records as an 80x30 screen, one section a page\n"
+                  "with an Enter prompt after each, and appends the same report, dated, to\n"
+                  "torvelin.txt in that directory, creating it when absent. When standard\n"
+                  "output is not a terminal the screen text goes to it as plain text; when\n"
+                  "standard input is not a terminal each prompt reads one line of it.\n"
+                  "\n"
+                  "Options:\n"
+                  "  -C DIR, --directory DIR\n"
+                  "                    run in DIR as if started there; the log goes to DIR\n") +
+      std::string(pagesLine) +
+      "  -h, --help        show this help and exit\n"
+      "  -V, --version     show the version and exit\n"
+      "\n"
+      "Keys:\n" +
+      std::string(keysText) +
+      "\n"
+      "Exit status: 0 after a report, and also after a failure the screen shows;\n"
+      "1 when DIR cannot be entered; 2 for a usage error. See torvelin(1).\n";
+  return usage;
 }
 
 std::string versionText() { return "torvelin " + std::string(programVersion) + "\n"; }

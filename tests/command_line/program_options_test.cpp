@@ -5,6 +5,8 @@
 #include <sstream>
 #include <vector>
 
+#include "command_line/build_features.h"
+
 namespace torvelin {
 namespace {
 
@@ -83,12 +85,17 @@ TEST(ProgramOptions, RefusalsNameTheOffendingArgumentAndPointToHelp) {
 
 TEST(ProgramOptions, UsageListsOptionsKeysAndFilesInEightyColumns) {
   const std::string usage(usageText());
-  for (const char* part : {"-C DIR, --directory DIR", "-h, --help", "-V, --version",
-                           "  --save-pages DIR  also save each page as a PNG image in DIR\n",
-                           "Ctrl+C", "Ctrl+S", "Ctrl+P", "Ctrl+Z", "records.txt",
-                           "torvelin.txt"}) {
+  for (const char* part : {"-C DIR, --directory DIR", "-h, --help", "-V, --version", "Ctrl+C", "Ctrl+S",
+                           "Ctrl+P", "records.txt", "torvelin.txt"}) {
     EXPECT_NE(std::string::npos, usage.find(part)) << part;
   }
+  // What differs with the build: the pages, and the keys of the console.
+  const std::string pages = buildSavesPageImages ? "  --save-pages DIR  also save each page as a PNG image in DIR\n"
+                                                 : "  --save-pages DIR  refused: this build saves no PNG images\n";
+  EXPECT_NE(std::string::npos, usage.find(pages));
+  EXPECT_EQ(buildUsesWindowsConsole, usage.find("Ctrl+Z") == std::string::npos);
+  EXPECT_EQ(buildUsesWindowsConsole, usage.find("Pause, Ctrl+S") != std::string::npos);
+  EXPECT_EQ(buildUsesWindowsConsole, usage.find("Ctrl+Break") != std::string::npos);
   std::istringstream lines(usage);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
   EXPECT_EQ('\n', usage.back());

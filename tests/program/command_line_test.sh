@@ -2,12 +2,18 @@
 # The command line as a user meets it: without arguments the report exactly
 # as before; --help and --version touch nothing; -C runs a game elsewhere;
 # refusals and a directory that cannot be entered show one line on standard
-# error and create nothing.
+# error and create nothing. A build without page images refuses --save-pages
+# the same way.
+# Usage: command_line_test.sh PROGRAM SAMPLE-GAME EXPECTED-DIR VERSION PAGE-IMAGES(yes|no) [EMULATOR...]
 set -euo pipefail
 program=$(realpath "$1")
 sample=$(realpath "$2")
 expected=$(realpath "$3")  # the screen text and the log of a run of the sample, dates masked
 version=$4
+page_images=$5
+shift 5
+emulator=("$@")  # Wine, for the Windows program
+run() { "${emulator[@]}" "$program" "$@"; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -25,7 +31,7 @@ mkdir "$work/elsewhere"
 cd "$work/elsewhere"
 
 # Without arguments: the report, byte for byte, in the starting directory.
-(cd "$work/game" && printf '\n\n\n' | "$program" > "$work/plain-screen.txt" 2> "$work/plain-errors.txt") \
+(cd "$work/game" && printf '\n\n\n' | run > "$work/plain-screen.txt" 2> "$work/plain-errors.txt") \
   || fail "no arguments: exit status $?"
 same_as_expected "no arguments: the screen" "$work/plain-screen.txt" "$expected/sample_game_screen.txt"
 same_as_expected "no arguments: the log" "$work/game/torvelin.txt" "$expected/sample_game_log.txt"
@@ -35,7 +41,7 @@ same_as_expected "no arguments: the log" "$work/game/torvelin.txt" "$expected/sa
 for spelling in "-C ../game" "-C$work/game" "--directory $work/game" "--directory=$work/game"; do
   rm -f "$work/game/torvelin.txt"
   # shellcheck disable=SC2086  # the spelling is split into its words on purpose
-  printf '\n\n\n' | "$program" $spelling > "$work/screen.txt" || fail "$spelling: exit status $?"
+  printf '\n\n\n' | run $spelling > "$work/screen.txt" || fail "$spelling: exit status $?"
   same_as_expected "$spelling: the screen" "$work/screen.txt" "$expected/sample_game_screen.txt"
   same_as_expected "$spelling: the log" "$work/game/torvelin.txt" "$expected/sample_game_log.txt"
   empty_dir_or_fail "$spelling" .
@@ -46,7 +52,7 @@ rm -f "$work/game/torvelin.txt"
 # when a directory is named too.
 for arguments in -h --help "-C $work/game --help"; do
   # shellcheck disable=SC2086
-  "$program" $arguments < /dev/null > "$work/out.txt" 2> "$work/errors.txt" || fail "$arguments: exit status $?"
+  run $arguments < /dev/null > "$work/out.txt" 2> "$work/errors.txt" || fail "$arguments: exit status $?"
   head -n 1 "$work/out.txt" | grep -q '^Usage: torvelin ' || fail "$arguments: $(head -n 1 "$work/out.txt")"
   grep -q -- '--directory DIR' "$work/out.txt" || fail "$arguments: no -C in the usage"
   [ ! -s "$work/errors.txt" ] || fail "$arguments: standard error has $(cat "$work/errors.txt")"
@@ -54,7 +60,7 @@ for arguments in -h --help "-C $work/game --help"; do
   [ ! -e "$work/game/torvelin.txt" ] || fail "$arguments: created the log in the game"
 done
 for arguments in -V --version; do
-  out=$("$program" $arguments < /dev/null 2> "$work/errors.txt") || fail "$arguments: exit status $?"
+  out=$(run $arguments < /dev/null 2> "$work/errors.txt") || fail "$arguments: exit status $?"
   [ "$out" = "torvelin $version" ] || fail "$arguments: '$out', not 'torvelin $version'"
   [ ! -s "$work/errors.txt" ] || fail "$arguments: standard error has $(cat "$work/errors.txt")"
   empty_dir_or_fail "$arguments" .
@@ -65,7 +71,7 @@ done
 ends_early() {  # status, text on standard error, arguments...
   local expected_status=$1 text=$2 status=0
   shift 2
-  "$program" "$@" < /dev/null > "$work/out.txt" 2> "$work/errors.txt" || status=$?
+  run "$@" < /dev/null > "$work/out.txt" 2> "$work/errors.txt" || status=$?
   [ "$status" -eq "$expected_status" ] || fail "$*: exit status $status, not $expected_status"
   [ ! -s "$work/out.txt" ] || fail "$*: standard output has $(cat -A "$work/out.txt" | head -n 3)"
   [ "$(wc -l < "$work/errors.txt")" -eq 1 ] || fail "$*: standard error: $(cat "$work/errors.txt")"
@@ -73,6 +79,11 @@ ends_early() {  # status, text on standard error, arguments...
   empty_dir_or_fail "$*" .
   [ ! -e "$work/game/torvelin.txt" ] || fail "$*: created the log in the game"
 }
+if [ "$page_images" = no ]; then
+  ends_early 1 "--save-pages is not available in this build" --save-pages shots
+  ends_early 1 "--save-pages is not available in this build" -C "$work/game" --save-pages "$work/game/shots"
+  [ ! -e "$work/game/shots" ] || fail "--save-pages: created the directory in the game"
+fi
 ends_early 2 "'--bogus'" --bogus
 ends_early 2 "'stray' (try 'torvelin --help')" stray
 ends_early 2 "'-C' needs a directory" -C
