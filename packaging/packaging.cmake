@@ -14,12 +14,10 @@ set(user_papers README.md LICENSE CHANGELOG.md)
 list(TRANSFORM user_papers PREPEND ${PROJECT_SOURCE_DIR}/)
 
 if(WIN32)
-  # ---- HOOK: the Windows zip --------------------------------------------
   # torvelin-VERSION-windows-x86_64.zip holds, side by side at its top:
   # torvelin.exe, README.md, LICENSE, CHANGELOG.md and the manual page as
-  # plain text (torvelin.1.txt, rendered on the build machine). Written
-  # before the Windows build existed and not yet run: whoever lands that
-  # build checks it and removes this note.
+  # plain text (torvelin.1.txt, rendered on the build machine), to be
+  # unpacked into the game's folder.
   find_program(TORVELIN_GROFF groff REQUIRED)
   set(text_manual ${PROJECT_BINARY_DIR}/torvelin.1.txt)
   add_custom_command(OUTPUT ${text_manual}
@@ -32,7 +30,6 @@ if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME torvelin-${PROJECT_VERSION}-windows-x86_64)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
-  # ---- end of the hook --------------------------------------------------
 else()
   install(TARGETS torvelin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${compressed_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -13,26 +13,69 @@ namespace {
 
 [[noreturn]] void printerFault(std::string_view operation) { throw SystemError(operation, ErrorKind::deviceFault); }
 
+// The spooler's calls, from winspool.drv loaded when the echo first prints.
+// Loading it at start-up would load the window system with it, and Windows
+// calls no console control handler of such a program for logging off and
+// shutting down.
+struct SpoolerCalls {
+  decltype(&::GetDefaultPrinterW) getDefaultPrinter;
+  decltype(&::OpenPrinterW) openPrinter;
+  decltype(&::StartDocPrinterW) startDocument;
+  decltype(&::StartPagePrinter) startPage;
+  decltype(&::WritePrinter) write;
+  decltype(&::EndPagePrinter) endPage;
+  decltype(&::EndDocPrinter) endDocument;
+  decltype(&::ClosePrinter) close;
+};
+
+template <typename Call>
+void find(HMODULE library, const char* name, Call& call) {
+  const FARPROC found = ::GetProcAddress(library, name);
+  if (found == nullptr) printerFault(name);
+  // void (*)() converts to and from every function pointer type.
+  call = reinterpret_cast<Call>(reinterpret_cast<void (*)()>(found));
+}
+
+// Loaded once and kept for the rest of the process.
+const SpoolerCalls& spooler() {
+  static const SpoolerCalls calls = [] {
+    const HMODULE library = ::LoadLibraryW(L"winspool.drv");
+    if (library == nullptr) printerFault("LoadLibraryW winspool.drv");
+    SpoolerCalls loaded{};
+    find(library, "GetDefaultPrinterW", loaded.getDefaultPrinter);
+    find(library, "OpenPrinterW", loaded.openPrinter);
+    find(library, "StartDocPrinterW", loaded.startDocument);
+    find(library, "StartPagePrinter", loaded.startPage);
+    find(library, "WritePrinter", loaded.write);
+    find(library, "EndPagePrinter", loaded.endPage);
+    find(library, "EndDocPrinter", loaded.endDocument);
+    find(library, "ClosePrinter", loaded.close);
+    return loaded;
+  }();
+  return calls;
+}
+
 }  // namespace
 
 SpoolerPrinter::~SpoolerPrinter() { finish(); }
 
 void SpoolerPrinter::start() {
+  const SpoolerCalls& calls = spooler();
   DWORD length = 0;
-  ::GetDefaultPrinterW(nullptr, &length);
+  calls.getDefaultPrinter(nullptr, &length);
   if (length == 0) printerFault("GetDefaultPrinterW");
   std::wstring name(length, L'\0');
-  if (!::GetDefaultPrinterW(name.data(), &length)) printerFault("GetDefaultPrinterW");
+  if (!calls.getDefaultPrinter(name.data(), &length)) printerFault("GetDefaultPrinterW");
   HANDLE printer = nullptr;
-  if (!::OpenPrinterW(name.data(), &printer, nullptr)) printerFault("OpenPrinterW");
+  if (!calls.openPrinter(name.data(), &printer, nullptr)) printerFault("OpenPrinterW");
   printer_ = printer;
 
   wchar_t documentName[] = L"Torvelin";
   wchar_t dataType[] = L"RAW";  // the spooler passes the bytes on untouched
   DOC_INFO_1W document{documentName, nullptr, dataType};
-  if (::StartDocPrinterW(printer, 1, reinterpret_cast<BYTE*>(&document)) == 0) printerFault("StartDocPrinterW");
+  if (calls.startDocument(printer, 1, reinterpret_cast<BYTE*>(&document)) == 0) printerFault("StartDocPrinterW");
   documentBegun_ = true;
-  if (!::StartPagePrinter(printer)) printerFault("StartPagePrinter");
+  if (!calls.startPage(printer)) printerFault("StartPagePrinter");
   pageBegun_ = true;
 }
 
@@ -46,7 +89,7 @@ void SpoolerPrinter::print(std::string_view bytes) {
       DWORD taken = 0;
       // WritePrinter takes a non-const buffer but only reads it.
       void* data = const_cast<char*>(bytes.data() + sent);
-      if (!::WritePrinter(printer_, data, size, &taken) || taken == 0) printerFault("WritePrinter");
+      if (!spooler().write(printer_, data, size, &taken) || taken == 0) printerFault("WritePrinter");
       sent += taken;
     }
   } catch (const SystemError&) {
@@ -57,9 +100,10 @@ void SpoolerPrinter::print(std::string_view bytes) {
 
 void SpoolerPrinter::finish() noexcept {
   if (printer_ == nullptr) return;
-  if (pageBegun_) ::EndPagePrinter(printer_);
-  if (documentBegun_) ::EndDocPrinter(printer_);
-  ::ClosePrinter(printer_);
+  const SpoolerCalls& calls = spooler();
+  if (pageBegun_) calls.endPage(printer_);
+  if (documentBegun_) calls.endDocument(printer_);
+  calls.close(printer_);
   printer_ = nullptr;
 }
 

@@ -61,6 +61,9 @@ WindowsConsole::~WindowsConsole() { close(); }
 TerminalExtent WindowsConsole::extent() const { return {screenRows, screenColumns}; }
 
 // Nothing draws on this console with bytes; what comes is written as text.
+// The bell is the console's own, so that the program needs nothing of the
+// window system: a program that loads it gets no control handler call for
+// logging off and shutting down.
 void WindowsConsole::write(std::string_view frame) {
   const std::wstring text = wideFromUtf8(frame);
   DWORD written = 0;
@@ -86,7 +89,7 @@ void WindowsConsole::drawCells(std::span<const TerminalCell> cells, int columns,
   ::SetConsoleCursorPosition(screen_, COORD{static_cast<SHORT>(cursor.column - 1), static_cast<SHORT>(cursor.row - 1)});
   const CONSOLE_CURSOR_INFO shape{25, cursor.visible ? TRUE : FALSE};
   ::SetConsoleCursorInfo(screen_, &shape);
-  if (ringBell) ::MessageBeep(MB_OK);
+  if (ringBell) write("\a");
 }
 
 std::string WindowsConsole::takeInput() {
