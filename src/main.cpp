@@ -7,12 +7,15 @@
 #include <optional>
 
 #include "output/failure_stop.h"
+#include "output/glyph_encoding.h"
 #include "output/plain_console.h"
 #include "output/report_channels.h"
 #include "output/report_log.h"
 #include "output/terminal_console.h"
 #include "platform/posix_clock.h"
 #include "platform/posix_file_system.h"
+#include "platform/posix/locale_character_set.h"
+#include "platform/posix/terminfo.h"
 #include "platform/posix_standard_streams.h"
 #include "platform/signal_watch.h"
 #include "platform/system_error.h"
@@ -25,14 +28,24 @@ using namespace torvelin;
 
 std::unique_ptr<Console> openConsole(platform::StandardStreams& streams,
                                      std::optional<platform::SignalWatch>& plainSignals) {
-  if (!streams.outputIsTerminal()) {
+  if (!streams.outputIsTerminal() || platform::terminalIsDumb()) {
+    // A terminal that cannot place its cursor is written to as a text
+    // stream, in its character set.
+    std::optional<GlyphEncoding> glyphs;
+    if (streams.outputIsTerminal()) {
+      try {
+        glyphs.emplace(platform::LocaleCharacterSet());
+      } catch (const platform::SystemError&) {
+        return std::make_unique<PlainConsole>(streams, PlainConsole::Display::Unavailable);
+      }
+    }
     try {
       plainSignals.emplace();
     } catch (const platform::SystemError&) {
       // No watch to be had: the signals keep their ordinary effect.
-      return std::make_unique<PlainConsole>(streams);
+      return std::make_unique<PlainConsole>(streams, PlainConsole::Display::Text, nullptr, std::move(glyphs));
     }
-    return std::make_unique<PlainConsole>(streams, PlainConsole::Display::Text, &*plainSignals);
+    return std::make_unique<PlainConsole>(streams, PlainConsole::Display::Text, &*plainSignals, std::move(glyphs));
   }
   try {
     return makeTerminalConsole(streams);

@@ -69,9 +69,28 @@ void PlainConsole::writeStopText(std::string_view text) { write(text); }
 
 void PlainConsole::writeStopLineEnd() { writeLineEnd(); }
 
+namespace {
+// What a terminal that shows text as it comes does itself with these.
+bool isTextMove(char c) { return c == '\a' || c == '\t' || c == '\n' || c == '\r'; }
+bool isPrintableAscii(char c) { return c >= 0x20 && c < 0x7f; }
+}  // namespace
+
 void PlainConsole::write(std::string_view text) {
   if (text.empty()) return;
-  send(text);
+  if (terminalGlyphs_) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (char c : text) {
+      if (isPrintableAscii(c) || isTextMove(c)) {
+        shown.push_back(c);
+      } else {
+        shown += terminalGlyphs_->bytesOf(static_cast<std::uint8_t>(c));
+      }
+    }
+    send(shown);
+  } else {
+    send(text);
+  }
   lineBegun_ = true;
 }
 

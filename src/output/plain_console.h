@@ -3,9 +3,11 @@
 // to standard output as plain characters with CR LF line ends, and prompts
 // read their lines from standard input.
 
+#include <optional>
 #include <string>
 
 #include "output/console.h"
+#include "output/glyph_encoding.h"
 #include "platform/signal_watch.h"
 #include "platform/standard_streams.h"
 
@@ -19,9 +21,14 @@ class PlainConsole final : public Console {
 
   // `signals`, where given, brings Ctrl+C (as Break), suspend and the
   // signals that end the run to the keyboard checks and the prompts.
+  // `terminalGlyphs`, where given, is the character set of a terminal that
+  // shows the text as it comes (TERM=dumb): every byte but the printable
+  // ASCII ones and the line moves goes out as its glyph, so that the text
+  // holds no control sequence.
   explicit PlainConsole(platform::StandardStreams& streams, Display display = Display::Text,
-                        platform::SignalWatch* signals = nullptr)
-      : streams_(streams), display_(display), signals_(signals) {}
+                        platform::SignalWatch* signals = nullptr,
+                        std::optional<GlyphEncoding> terminalGlyphs = std::nullopt)
+      : streams_(streams), display_(display), signals_(signals), terminalGlyphs_(std::move(terminalGlyphs)) {}
 
   void prepareScreen() override;
   void clearScreen() override;
@@ -49,6 +56,7 @@ class PlainConsole final : public Console {
   platform::StandardStreams& streams_;
   Display display_;
   platform::SignalWatch* signals_;
+  std::optional<GlyphEncoding> terminalGlyphs_;
   bool lineBegun_ = false;
   std::string pending_;  // written in one go at a prompt, at the end, or when it grows
 };

@@ -34,7 +34,8 @@ TerminalConsole::TerminalConsole(platform::Terminal& terminal, platform::Standar
       streams_(streams),
       printer_(printer),
       renderer_(terminal.hasTrueColour() ? ColourMode::TrueColour : ColourMode::Sixteen,
-                sizeOf(terminal.extent())) {}
+                sizeOf(terminal.extent()), GlyphEncoding(terminal.characterSet())),
+      decoder_(terminal.keySequences()) {}
 
 void TerminalConsole::prepareScreen() {
   screen_.clear();

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/descriptor_io.h"
+#include "platform/posix/terminfo.h"
 #include "platform/system_error.h"
 
 namespace torvelin::platform {
@@ -41,6 +42,8 @@ TerminalExtent PosixTerminal::extent() const {
   }
   return {size.ws_row, size.ws_col};
 }
+
+KeySequences PosixTerminal::keySequences() const { return terminfoKeySequences(); }
 
 void PosixTerminal::write(std::string_view frame) { writeAll(display_, frame); }
 

@@ -10,6 +10,7 @@
 #include "platform/system_error.h"
 #include "report/run_failure.h"
 #include "report/track_table.h"
+#include "support/character_sets.h"
 #include "support/memory_streams.h"
 
 namespace torvelin {
@@ -33,10 +34,14 @@ class ScriptedTerminal final : public platform::Terminal {
   int suspends = 0;
   bool closed = false;
   bool hungUp = false;
+  testing::Utf8CharacterSet characters;
+  platform::KeySequences keys;
 
   bool hasKeyboard() const override { return keyboard; }
   bool hasTrueColour() const override { return false; }
   platform::TerminalExtent extent() const override { return {30, 80}; }
+  const platform::CharacterSet& characterSet() const override { return characters; }
+  platform::KeySequences keySequences() const override { return keys; }
   void write(std::string_view frame) override { written += frame; }
   std::string readKeys(std::optional<milliseconds> timeout) override {
     clock_ += timeout ? std::max(*timeout, milliseconds(1)) : milliseconds(1);
