@@ -177,6 +177,20 @@ expect_clean_end 0
 pass
 
 # ---------------------------------------------------------------------------
+# The bytes an rxvt sends, typed raw: Ctrl+Left, Ctrl+End, and the Linux
+# console's F1, which must leave no letter.
+begin "the keys of another terminal type" "TERM=rxvt-unicode"
+start_program
+wait_for '^Press <enter> to continue\.\.\.$'
+T send-keys -t e2e -l "ab cd"
+T send-keys -t e2e -H 1b 4f 64 1b 5b 38 5e 1b 5b 5b 41
+T send-keys -t e2e -l "X"
+wait_for '^Press <enter> to continue\.\.\.ab X$'
+T send-keys -t e2e Enter Enter Enter
+expect_clean_end 0
+pass
+
+# ---------------------------------------------------------------------------
 begin "Enter typed ahead answers the next prompt"
 start_program
 T send-keys -t e2e Enter
@@ -310,6 +324,44 @@ wait_for '^Press <enter> to continue\.\.\.$'
 row 4 | grep -q '^Evil←\[2J¢Name         Atlanta Motor Speedway  ' || fail "row 4: $(row 4)"
 T send-keys -t e2e Enter Enter Enter
 expect_clean_end 0
+pass
+
+# ---------------------------------------------------------------------------
+# What the program sends, byte for byte, from here on.
+record_output() { T pipe-pane -O -t e2e "cat > '$work/sent'"; }
+
+begin "a dumb terminal gets plain text without escape codes" "TERM=dumb"
+record_output
+printf 'TRKNM Geoff_Labonne\r\nTRKTM 30871\r\nPLRNM Evil\033[2J\r\nPLRTM 31968\r\nRACES 15\r\nWINS  0\r\nPOLES 0\r\nOPPTM 31647\r\nOPPNM Mark_Shepard\r\n' \
+  > "$work/game/tracks/atlanta/records.txt"
+start_program
+wait_for '^Press <enter> to continue\.\.\.$'
+[ "$(alternate_on)" = 0 ] || fail "the alternate screen was taken"
+T send-keys -t e2e Enter
+wait_for '^Best Opponent Lap Speeds as of'
+T send-keys -t e2e Enter
+wait_for '^Press <enter> to drop to the dull world of DOS\.\.\.$'
+T send-keys -t e2e Enter
+expect_clean_end 0
+grep -q 'Evil←\[2J' "$work/sent" || fail "the escape in a name not shown as its glyph"
+grep -q $'\e' "$work/sent" && fail "escape codes sent: $(grep -a -m 1 $'\e' "$work/sent" | cat -v)"
+pass
+
+# A legacy 8-bit locale: the glyphs in its character set, "?" where it has
+# none. Few systems have such a locale; one is built for the test.
+mkdir -p "$work/locales"
+localedef -i de_DE -f ISO-8859-1 "$work/locales/de_DE.ISO-8859-1" 2> /dev/null || [ $? -eq 1 ] || fail "localedef"
+begin "an 8-bit locale gets its own character set" "LOCPATH='$work/locales' LC_ALL=de_DE.ISO-8859-1"
+record_output
+printf 'TRKNM Geoff_Labonne\r\nTRKTM 30871\r\nPLRNM Ren\202_\260\r\nPLRTM 31968\r\nRACES 15\r\nWINS  0\r\nPOLES 0\r\nOPPTM 31647\r\nOPPNM Mark_Shepard\r\n' \
+  > "$work/game/tracks/atlanta/records.txt"
+start_program
+wait_for '^Press <enter> to continue\.\.\.$'
+T send-keys -t e2e Enter Enter Enter
+expect_clean_end 0
+# é as its byte in ISO-8859-1; the next cell is placed on its own.
+LC_ALL=C grep -a -q $'Ren\xe9\e\\[4;5H ?' "$work/sent" || fail "not in ISO-8859-1: $(LC_ALL=C grep -a -o 'Ren.........' "$work/sent" | od -c | head -3)"
+LC_ALL=C grep -a -q $'\xc3\xa9' "$work/sent" && fail "UTF-8 sent to an ISO-8859-1 terminal"
 pass
 
 # ---------------------------------------------------------------------------
