@@ -89,6 +89,7 @@ std::string TerminalConsole::readEntryFromKeyboard() {
   LineEditor editor(screen_);
   for (;;) {
     const LineEditor::Outcome outcome = editor.apply(nextKey());
+    echoToPrinter(editor.takeDrawn());
     if (outcome == LineEditor::Outcome::Broken) {
       // "*Break*" follows the typed entry on the prompt's line.
       editor.apply(KeyEvent{Key::End});
@@ -98,7 +99,6 @@ std::string TerminalConsole::readEntryFromKeyboard() {
     if (outcome == LineEditor::Outcome::Entered) break;
     show(true);
   }
-  echoToPrinter(editor.entry());
   show();
   return editor.entry();
 }
@@ -179,9 +179,18 @@ void TerminalConsole::waitForKeyPress() {
   }
 }
 
+// With printer echo on, each character goes to the printer as it is drawn,
+// so that a printer which cannot take one stops the text there.
 void TerminalConsole::write(std::string_view text) {
-  screen_.write(text);
-  echoToPrinter(text);
+  if (!printerEcho_) {
+    screen_.write(text);
+    return;
+  }
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const std::string_view character = text.substr(at, 1);
+    screen_.write(character);
+    echoToPrinter(character);
+  }
 }
 
 void TerminalConsole::lineEnd() {

@@ -381,6 +381,21 @@ grep -q 'Best Player' "$work/printed" && fail "printed before echo was on"
 grep -q 'Track Records' "$work/printed" && fail "printed after echo was off"
 pass
 
+begin "Ctrl+P echoes typed keys as they are drawn"
+rm -f "$work/printed"
+start_program
+wait_for '^Press <enter> to continue\.\.\.$'
+T send-keys -t e2e C-p
+T send-keys -t e2e -l "ab"
+T send-keys -t e2e C-c
+wait_for '^Hit any key to return to system$'
+sleep 0.3
+T send-keys -t e2e -l "q"
+expect_clean_end 0
+wait_for_file "$work/printed"
+grep -q '^ab\*Break\*' "$work/printed" || fail "typed keys not printed before *Break*: $(cat -v "$work/printed")"
+pass
+
 # Not executable: the spooler cannot be started.
 rm -f "$work/bin/lpr"
 printf '#!/bin/sh\ncat > /dev/null\n' > "$work/bin/lpr"
@@ -390,6 +405,8 @@ start_program
 wait_for '^Press <enter> to continue\.\.\.$'
 T send-keys -t e2e C-p Enter
 wait_for '^Device I/O error in line 16 of module TORVELIN at address [0-9A-F]\{4\}:[0-9A-F]\{4\}$'
+# Page 2 stops at its first character, the one the printer could not take.
+[ "$(row 1)" = "-" ] || fail "text drawn past the printer's failure: $(row 1)"
 wait_for '^Hit any key to return to system$'
 sleep 0.3
 T send-keys -t e2e -l "q"

@@ -238,6 +238,20 @@ TEST(TerminalConsole, PrinterEchoSendsTheScreenText) {
   f.console.writeStopLineEnd();
 }
 
+// The echo of typed keys reaches the printer as they are drawn, so that an
+// entry broken off with Ctrl+C is printed before "*Break*".
+TEST(TerminalConsole, PrinterEchoSendsTheTypedKeysAsTheyAreDrawn) {
+  Fixture f;
+  f.terminal.steps.push_back({"\x10"});
+  f.console.checkKeyboard();
+  f.terminal.steps.push_back({"ab"});
+  f.terminal.steps.push_back({"\x1b[D\x7f"});  // Left, Backspace: "b" moves left
+  f.terminal.steps.push_back({"c\x03"});
+  EXPECT_THROW(f.console.waitForEnter("P:"), RunBreak);
+  f.console.writeStopText("*Break*");
+  EXPECT_EQ("P:ab" "b " "c*Break*", f.printer.printed);
+}
+
 TEST(TerminalConsole, APrinterThatCannotStartFailsTheNextWrite) {
   Fixture f;
   f.printer.refuse = true;
@@ -249,6 +263,8 @@ TEST(TerminalConsole, APrinterThatCannotStartFailsTheNextWrite) {
   } catch (const RunFailure& failure) {
     EXPECT_EQ(message::deviceIoError, failure.message());
   }
+  // The text stops at the first character the printer could not take.
+  EXPECT_EQ("t", f.row(1));
 }
 
 TEST(TerminalConsole, RowsBreakWhereTheScreenWrapsTheName) {
