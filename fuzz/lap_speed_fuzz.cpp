@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "report/run_failure.h"
-#include "report/track_table.h"
+#include "vocabulary/run_failure.h"
+#include "vocabulary/track_table.h"
 #include "speed/lap_speed.h"
 #include "speed/speed_text.h"
 #include "speed/text_to_number.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/fake_file_system.h"
+#include "support/fake_file_system.h"
 #include "records/track_record_file.h"
-#include "report/run_failure.h"
+#include "vocabulary/run_failure.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ Expected readByTheRules(std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  platform::FakeFileSystem files;
+  testing::FakeFileSystem files;
   files.addFile("/tracks/atlanta/records.txt", bytes);
   const Expected expected = readByTheRules(bytes);
 

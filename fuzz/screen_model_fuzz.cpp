@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "output/screen_model.h"
-#include "report/run_failure.h"
+#include "vocabulary/run_failure.h"
 
 namespace {
 

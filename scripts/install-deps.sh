@@ -3,7 +3,7 @@
 # Safe to run again; does nothing when everything is there.
 set -euo pipefail
 
-packages=(cmake g++ make libncurses-dev locales libgtest-dev libgmock-dev libbenchmark-dev tmux util-linux time strace clang libclang-rt-14-dev hyperfine)
+packages=(cmake g++ make libncurses-dev locales gzip dpkg-dev file libgtest-dev libgmock-dev libbenchmark-dev tmux util-linux time strace clang libclang-rt-14-dev hyperfine)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,54 +1,52 @@
 // Torvelin: run in the game's directory, it reports the lap records of every
 // track to the screen and appends the same report to torvelin.txt.
 
-#include <csignal>
+#include <cstdio>
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "command_line/program_options.h"
 #include "output/failure_stop.h"
 #include "output/glyph_encoding.h"
 #include "output/plain_console.h"
 #include "output/report_channels.h"
 #include "output/report_log.h"
 #include "output/terminal_console.h"
-#include "platform/posix_clock.h"
-#include "platform/posix_file_system.h"
-#include "platform/posix/locale_character_set.h"
-#include "platform/posix/terminfo.h"
-#include "platform/posix_standard_streams.h"
-#include "platform/signal_watch.h"
+#include "platform/platform.h"
 #include "platform/system_error.h"
 #include "records/track_record_file.h"
-#include "report/run_failure.h"
+#include "vocabulary/run_failure.h"
 
 namespace {
 
 using namespace torvelin;
 
-std::unique_ptr<Console> openConsole(platform::StandardStreams& streams,
-                                     std::optional<platform::SignalWatch>& plainSignals) {
-  if (!streams.outputIsTerminal() || platform::terminalIsDumb()) {
+std::unique_ptr<Console> openConsole(platform::Platform& system) {
+  platform::StandardStreams& streams = system.streams();
+  if (!streams.outputIsTerminal() || !system.terminalShowsScreen()) {
     // A terminal that cannot place its cursor is written to as a text
     // stream, in its character set.
     std::optional<GlyphEncoding> glyphs;
     if (streams.outputIsTerminal()) {
       try {
-        glyphs.emplace(platform::LocaleCharacterSet());
+        glyphs.emplace(*system.terminalCharacterSet());
       } catch (const platform::SystemError&) {
         return std::make_unique<PlainConsole>(streams, PlainConsole::Display::Unavailable);
       }
     }
     try {
-      plainSignals.emplace();
+      return std::make_unique<PlainConsole>(streams, PlainConsole::Display::Text, &system.watchStopRequests(), glyphs);
     } catch (const platform::SystemError&) {
-      // No watch to be had: the signals keep their ordinary effect.
-      return std::make_unique<PlainConsole>(streams, PlainConsole::Display::Text, nullptr, std::move(glyphs));
+      // No watch to be had: the requests keep their ordinary effect.
+      return std::make_unique<PlainConsole>(streams, PlainConsole::Display::Text, nullptr, glyphs);
     }
-    return std::make_unique<PlainConsole>(streams, PlainConsole::Display::Text, &*plainSignals, std::move(glyphs));
   }
   try {
-    return makeTerminalConsole(streams);
+    return makeTerminalConsole(system.openTerminal(), streams);
   } catch (const platform::SystemError&) {
     // The terminal would not be set up: the run says so at its first
     // screen step, in plain text.
@@ -68,49 +66,93 @@ bool workingStorageAvailable() {
 
 // Everything a run holds, taken in one piece before the run starts.
 struct WorkingStorage {
-  platform::PosixFileSystem files;
-  platform::PosixClock clock;
-  ReportLog log{files};
-  TrackRecordReader records{files};
+  explicit WorkingStorage(platform::FileSystem& files) : log(files), records(files) {}
+  ReportLog log;
+  TrackRecordReader records;
 };
 
-void endAsSignalExpects(int signalNumber) {
-  std::signal(signalNumber, SIG_DFL);
-  std::raise(signalNumber);
+// Standard error carries only the command line's own complaints, written
+// before anything else is shown; the report never uses it.
+void complain(const std::string& line) {
+  std::fputs((line + "\n").c_str(), stderr);
+  std::fflush(stderr);
+}
+
+std::string_view whyNotEntered(platform::ErrorKind kind) {
+  switch (kind) {
+    case platform::ErrorKind::missingFile:
+    case platform::ErrorKind::missingPath: return "no such directory";
+    case platform::ErrorKind::refused: return "permission denied";
+    default: return platform::errorKindName(kind);
+  }
+}
+
+// Acts on the command line before anything is opened or shown: gives the exit
+// status when the program ends here, nothing when the report is to run.
+std::optional<int> actOnCommandLine(int argc, char** argv, platform::Platform& system) {
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  ProgramOptions options;
+  try {
+    options = parseProgramOptions(arguments);
+  } catch (const UsageError& refusal) {
+    complain(refusal.what());
+    return 2;
+  }
+  if (options.action != ProgramAction::Report) {
+    try {
+      const std::string text =
+          options.action == ProgramAction::Help ? std::string(usageText()) : versionText();
+      system.streams().writeOutput(text);
+    } catch (const platform::SystemError&) {
+      complain("torvelin: standard output refused the text");
+      return 1;
+    }
+    return 0;
+  }
+  if (options.directory) {
+    try {
+      system.files().changeDirectory(*options.directory);
+    } catch (const platform::SystemError& refusal) {
+      complain("torvelin: cannot enter directory '" + *options.directory +
+               "': " + std::string(whyNotEntered(refusal.kind())));
+      return 1;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
-int main() {
-  // A closed pipe on standard output is a device error, not a silent death.
-  std::signal(SIGPIPE, SIG_IGN);
-  platform::PosixStandardStreams streams;
+int main(int argc, char** argv) {
+  const std::unique_ptr<platform::Platform> system = platform::makePlatform();
+  if (const std::optional<int> status = actOnCommandLine(argc, argv, *system)) return *status;
 
   std::unique_ptr<WorkingStorage> storage;
-  std::optional<platform::SignalWatch> plainSignals;  // outlives the console that uses it
   std::unique_ptr<Console> console;
   if (workingStorageAvailable()) {
-    storage.reset(new (std::nothrow) WorkingStorage);
+    storage.reset(new (std::nothrow) WorkingStorage(system->files()));
     if (storage) {
       try {
-        console = openConsole(streams, plainSignals);
+        console = openConsole(*system);
       } catch (const std::bad_alloc&) {
       }
     }
   }
   if (!console) {
     try {
-      streams.writeOutput("\r\n");
-      streams.writeOutput(message::outOfMemory);
-      streams.writeOutput("\r\n");
+      system->streams().writeOutput("\r\n");
+      system->streams().writeOutput(message::outOfMemory);
+      system->streams().writeOutput("\r\n");
     } catch (...) {
     }
     return 0;
   }
 
   ReportChannels output(storage->log, *console);
-  const RunEnding ending = runWithFailureStop(
-      {output, *console, storage->log, storage->records, storage->clock});
-  if (ending.signalNumber) endAsSignalExpects(*ending.signalNumber);
+  const RunEnding ending = runWithFailureStop({output, *console, storage->log, storage->records, system->clock()});
+  if (ending.termination) {
+    console.reset();
+    system->endProcess(*ending.termination);
+  }
   return 0;
 }

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <thread>
 
-#include "report/run_failure.h"
+#include "vocabulary/run_failure.h"
 
 namespace torvelin {
 namespace {
@@ -60,13 +60,13 @@ void bestEffort(Action action) {
   }
 }
 
-// A signal that ends the program while it waits for the key still ends it
-// the way that signal expects.
-void waitForKeyUnlessSignalled(Console& console, RunEnding& ending) {
+// A request to end the program while it waits for the key still ends it the
+// way that request expects.
+void waitForKeyUnlessTerminated(Console& console, RunEnding& ending) {
   try {
     waitForKeyWhenInteractive(console);
-  } catch (const RunSignalled& signalled) {
-    ending.signalNumber = signalled.signalNumber();
+  } catch (const RunTerminated& terminated) {
+    ending.termination = terminated.request();
   } catch (...) {
   }
 }
@@ -110,17 +110,17 @@ RunEnding runWithFailureStop(RunParts parts) {
       parts.console.writeStopLineEnd();
     });
     closeOpenFiles(parts);
-    waitForKeyUnlessSignalled(parts.console, ending);
+    waitForKeyUnlessTerminated(parts.console, ending);
   } catch (const RunBreak&) {
     bestEffort([&] {
       parts.console.discardTypeAhead();
       parts.console.writeStopText("*Break*");
     });
     closeOpenFiles(parts);
-    waitForKeyUnlessSignalled(parts.console, ending);
-  } catch (const RunSignalled& signalled) {
+    waitForKeyUnlessTerminated(parts.console, ending);
+  } catch (const RunTerminated& terminated) {
     closeOpenFiles(parts);
-    ending.signalNumber = signalled.signalNumber();
+    ending.termination = terminated.request();
   }
   bestEffort([&] { parts.console.restoreDisplay(); });
   return ending;

@@ -8,6 +8,7 @@
 
 #include "output/console.h"
 #include "output/report_log.h"
+#include "platform/stop_requests.h"
 #include "records/track_record_file.h"
 #include "report/report_run.h"
 
@@ -30,10 +31,10 @@ struct RunParts {
   platform::Clock& clock;
 };
 
-// How the run ended; a signal ending means the caller must still end the
-// process the way that signal expects.
+// How the run ended; a termination means the caller must still end the
+// process the way that request expects.
 struct RunEnding {
-  std::optional<int> signalNumber;
+  std::optional<platform::TerminationRequest> termination;
 };
 
 // Runs the report inside the failure stop. Always gives the display back.

@@ -1,7 +1,7 @@
 #include "output/plain_console.h"
 
 #include "platform/system_error.h"
-#include "report/run_failure.h"
+#include "vocabulary/run_failure.h"
 #include "speed/row_format.h"
 
 namespace torvelin {
@@ -48,21 +48,19 @@ void PlainConsole::waitForEnter(std::string_view prompt) {
 
 std::optional<std::string> PlainConsole::readAnswer() {
   flush();  // the prompt shows before the program waits
-  platform::InputWake wake;
-  if (signals_ != nullptr) wake = {signals_->wakeDescriptor(), [this] { actOnSignals(); }};
   try {
-    return streams_.readInputLine(wake);
+    return streams_.readInputLine([this] { actOnSignals(); });
   } catch (const platform::SystemError&) {
     throw RunFailure(message::deviceIoError);
   }
 }
 
 void PlainConsole::actOnSignals() {
-  if (signals_ == nullptr) return;
-  const platform::PendingSignals pending = signals_->take();
-  if (pending.termination) throw RunSignalled(*pending.termination);
-  if (pending.stop) signals_->stopProcess();  // nothing on a text stream to give back first
-  if (pending.interrupt) throw RunBreak();
+  if (stopRequests_ == nullptr) return;
+  const platform::StopRequests requests = stopRequests_->take();
+  if (requests.termination) throw RunTerminated(*requests.termination);
+  if (requests.suspendRequested) stopRequests_->suspendProcess();  // nothing on a text stream to give back first
+  if (requests.breakRequested) throw RunBreak();
 }
 
 void PlainConsole::writeStopText(std::string_view text) { write(text); }

@@ -8,8 +8,8 @@
 
 #include "output/console.h"
 #include "output/glyph_encoding.h"
-#include "platform/signal_watch.h"
 #include "platform/standard_streams.h"
+#include "platform/stop_requests.h"
 
 namespace torvelin {
 
@@ -19,16 +19,19 @@ class PlainConsole final : public Console {
   // goes to standard output, but setting the screen up fails.
   enum class Display { Text, Unavailable };
 
-  // `signals`, where given, brings Ctrl+C (as Break), suspend and the
-  // signals that end the run to the keyboard checks and the prompts.
+  // `stopRequests`, where given, brings Ctrl+C (as Break), suspend and the
+  // requests that end the run to the keyboard checks and the prompts.
   // `terminalGlyphs`, where given, is the character set of a terminal that
   // shows the text as it comes (TERM=dumb): every byte but the printable
   // ASCII ones and the line moves goes out as its glyph, so that the text
   // holds no control sequence.
   explicit PlainConsole(platform::StandardStreams& streams, Display display = Display::Text,
-                        platform::SignalWatch* signals = nullptr,
+                        platform::StopRequestWatch* stopRequests = nullptr,
                         std::optional<GlyphEncoding> terminalGlyphs = std::nullopt)
-      : streams_(streams), display_(display), signals_(signals), terminalGlyphs_(std::move(terminalGlyphs)) {}
+      : streams_(streams),
+        display_(display),
+        stopRequests_(stopRequests),
+        terminalGlyphs_(std::move(terminalGlyphs)) {}
 
   void prepareScreen() override;
   void clearScreen() override;
@@ -55,7 +58,7 @@ class PlainConsole final : public Console {
 
   platform::StandardStreams& streams_;
   Display display_;
-  platform::SignalWatch* signals_;
+  platform::StopRequestWatch* stopRequests_;
   std::optional<GlyphEncoding> terminalGlyphs_;
   bool lineBegun_ = false;
   std::string pending_;  // written in one go at a prompt, at the end, or when it grows

@@ -2,20 +2,17 @@
 
 #include <algorithm>
 
-#include "platform/entry_names.h"
-#include "platform/error_kinds.h"
 #include "platform/system_error.h"
-#include "report/run_failure.h"
+#include "records/entry_names.h"
 #include "speed/row_format.h"
+#include "vocabulary/file_failure.h"
+#include "vocabulary/run_failure.h"
 
 namespace torvelin {
 namespace {
 
+using platform::ErrorKind;
 using platform::SystemError;
-
-std::string_view sharingOr(int error, std::string_view otherwise) {
-  return platform::isSharingViolation(error) ? message::permissionDenied : otherwise;
-}
 
 }  // namespace
 
@@ -32,7 +29,7 @@ void ReportLog::openLogBlock() {
     placeAtWritePosition(file);
   } catch (const SystemError& error) {
     closeFile();
-    throw RunFailure(sharingOr(error.error(), message::pathFileAccessError));
+    throw RunFailure(failureMessage(FileStep::useLog, error.kind()));
   }
   fill_ = 0;
 }
@@ -42,28 +39,23 @@ platform::FileHandle ReportLog::openOrCreate() {
   // file is the log, and no second one is created beside it.
   const std::string name(reportLogName);
   try {
-    return platform::withNamesMatched(files_, name,
-                                      [this](const std::string& matched) { return files_.openReadWrite(matched); });
+    return withNamesMatched(files_, name,
+                            [this](const std::string& matched) { return files_.openReadWrite(matched); });
   } catch (const SystemError& error) {
-    if (error.error() == ENOTDIR) throw RunFailure(message::pathNotFound);
-    if (error.error() != ENOENT) {
-      throw RunFailure(sharingOr(error.error(), message::pathFileAccessError));
-    }
+    if (error.kind() != ErrorKind::missingFile) throw RunFailure(failureMessage(FileStep::openLog, error.kind()));
   }
   try {
     files_.createFile(name);
   } catch (const SystemError& error) {
     // Another run may have created it a moment ago; then it is simply there.
-    if (error.error() != EEXIST) {
-      const bool directoryFull = error.error() == ENOSPC || error.error() == EDQUOT;
-      throw RunFailure(directoryFull ? message::tooManyFiles : message::pathFileAccessError);
+    if (error.kind() != ErrorKind::alreadyExists) {
+      throw RunFailure(failureMessage(FileStep::createLog, error.kind()));
     }
   }
   try {
     return files_.openReadWrite(name);
   } catch (const SystemError& error) {
-    if (error.error() == ENOENT) throw RunFailure(message::fileNotFound);
-    throw RunFailure(sharingOr(error.error(), message::pathFileAccessError));
+    throw RunFailure(failureMessage(FileStep::reopenLog, error.kind()));
   }
 }
 
@@ -111,7 +103,7 @@ void ReportLog::closeLogBlock() {
   try {
     files_.close(file);
   } catch (const SystemError& error) {
-    failWrite(error.error());
+    failWrite(error.kind());
   }
 }
 
@@ -141,7 +133,7 @@ void ReportLog::writeBuffer() {
   try {
     stored = files_.write(*file_, std::as_bytes(std::span(buffer_.data(), count)));
   } catch (const SystemError& error) {
-    failWrite(error.error());
+    failWrite(error.kind());
   }
   if (stored < count) {
     closeFile();
@@ -149,9 +141,9 @@ void ReportLog::writeBuffer() {
   }
 }
 
-void ReportLog::failWrite(int error) {
+void ReportLog::failWrite(ErrorKind kind) {
   closeFile();
-  throw RunFailure(sharingOr(error, message::pathFileAccessError));
+  throw RunFailure(failureMessage(FileStep::useLog, kind));
 }
 
 void ReportLog::closeFile() noexcept {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/error_kind.h"
 #include "platform/file_system.h"
 #include "report/report_output.h"
 
@@ -42,7 +43,7 @@ class ReportLog final : public LogChannel {
   void writeText(std::string_view text);
   void writeBuffer();
   void closeFile() noexcept;
-  [[noreturn]] void failWrite(int error);
+  [[noreturn]] void failWrite(platform::ErrorKind kind);
 
   platform::FileSystem& files_;
   std::optional<platform::FileHandle> file_;

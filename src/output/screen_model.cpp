@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "report/run_failure.h"
+#include "vocabulary/run_failure.h"
 
 namespace torvelin {
 namespace {

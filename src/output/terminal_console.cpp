@@ -1,9 +1,7 @@
 #include "output/terminal_console.h"
 
-#include <csignal>
-
 #include "platform/system_error.h"
-#include "report/run_failure.h"
+#include "vocabulary/run_failure.h"
 #include "speed/row_format.h"
 
 namespace torvelin {
@@ -108,8 +106,8 @@ std::string TerminalConsole::readEntryFromKeyboard() {
 std::string TerminalConsole::readEntryFromInput() {
   show();
   actOnSignals();
-  const platform::InputWake wake{terminal_.wakeDescriptor(), [this] { actOnSignals(); }};
-  std::optional<std::string> entry = asDeviceError([&] { return streams_.readInputLine(wake); });
+  std::optional<std::string> entry =
+      asDeviceError([&] { return streams_.readInputLine([this] { actOnSignals(); }); });
   actOnSignals();
   if (!entry) throw RunFailure(message::inputPastEndOfFile);
   return std::move(*entry);
@@ -168,13 +166,13 @@ void TerminalConsole::waitForKeyPress() {
         readKeyBytes(deadline ? std::optional(std::max(*deadline - now, std::chrono::milliseconds(0))) : std::nullopt);
     const std::chrono::milliseconds arrived = terminal_.now();
     if (!decoder_.feed(bytes, arrived).empty() || !decoder_.expire(arrived).empty()) return;
-    const platform::PendingSignals signals = terminal_.takeSignals();
-    // A signal that ends the program still ends it by that signal; Break
-    // ends the wait as a key would.
-    if (signals.termination) throw RunSignalled(*signals.termination);
-    if (signals.interrupt) return;
-    if (signals.resize) renderer_.resize(sizeOf(terminal_.extent()));
-    if (signals.stop) suspend();
+    const platform::StopRequests requests = terminal_.takeStopRequests();
+    // A request to end the program still ends it as that request expects;
+    // Break ends the wait as a key would.
+    if (requests.termination) throw RunTerminated(*requests.termination);
+    if (requests.breakRequested) return;
+    if (requests.screenResized) renderer_.resize(sizeOf(terminal_.extent()));
+    if (requests.suspendRequested) suspend();
     show();
   }
 }
@@ -264,14 +262,14 @@ void TerminalConsole::readKeys(std::optional<std::chrono::milliseconds> timeout)
 }
 
 // A keyboard that can no longer be read is a terminal that has hung up. The
-// SIGHUP that goes with it may reach the program later than the end of the
-// input, or only its shell; the run ends as that signal would end it.
+// hang-up request that goes with it may reach the program later than the end
+// of the input, or only its shell; the run ends as that request would end it.
 std::string TerminalConsole::readKeyBytes(std::optional<std::chrono::milliseconds> timeout) {
   try {
     return terminal_.readKeys(timeout);
   } catch (const platform::SystemError&) {
     actOnSignals();
-    throw RunSignalled(SIGHUP);
+    throw RunTerminated(platform::TerminationRequest(platform::TerminationRequest::Cause::hangUp));
   }
 }
 
@@ -305,18 +303,18 @@ void TerminalConsole::take(const std::vector<KeyEvent>& keys) {
 }
 
 void TerminalConsole::actOnSignals() {
-  const platform::PendingSignals signals = terminal_.takeSignals();
-  if (signals.resize) {
+  const platform::StopRequests requests = terminal_.takeStopRequests();
+  if (requests.screenResized) {
     renderer_.resize(sizeOf(terminal_.extent()));
     show();
   }
-  if (signals.termination) throw RunSignalled(*signals.termination);
-  if (signals.stop) suspendAsked_ = true;
+  if (requests.termination) throw RunTerminated(*requests.termination);
+  if (requests.suspendRequested) suspendAsked_ = true;
   if (suspendAsked_) {
     suspendAsked_ = false;
     suspend();
   }
-  if (signals.interrupt) {
+  if (requests.breakRequested) {
     // During the pause, Break only ends the pause.
     if (paused_) {
       paused_ = false;

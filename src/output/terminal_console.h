@@ -13,6 +13,7 @@
 #include "output/line_editor.h"
 #include "output/screen_model.h"
 #include "output/screen_renderer.h"
+#include "platform/platform.h"
 #include "platform/printer.h"
 #include "platform/standard_streams.h"
 #include "platform/terminal.h"
@@ -72,8 +73,9 @@ class TerminalConsole final : public Console {
   bool restored_ = false;
 };
 
-// The console for a standard output that is a terminal, with its terminal
-// session, signal watch and printer.
-std::unique_ptr<Console> makeTerminalConsole(platform::StandardStreams& streams);
+// The console on the terminal that `devices` hold, which it keeps until it
+// ends.
+std::unique_ptr<Console> makeTerminalConsole(std::unique_ptr<platform::TerminalDevices> devices,
+                                             platform::StandardStreams& streams);
 
 }  // namespace torvelin

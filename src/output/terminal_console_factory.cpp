@@ -1,20 +1,16 @@
 #include <memory>
 
 #include "output/terminal_console.h"
-#include "platform/posix_terminal.h"
-#include "platform/signal_watch.h"
-#include "platform/spooler_printer.h"
 
 namespace torvelin {
 namespace {
 
-// Owns what the console works with, in the order they must end: the
-// console first, the terminal (which gives the screen back) before the watch
-// that its signals come through.
+// Owns the terminal the console works with; the console ends first, then the
+// devices, which give the screen back.
 class OwningTerminalConsole final : public Console {
  public:
-  explicit OwningTerminalConsole(platform::StandardStreams& streams)
-      : terminal_(streams.inputIsTerminal(), signals_), console_(terminal_, streams, printer_) {}
+  OwningTerminalConsole(std::unique_ptr<platform::TerminalDevices> devices, platform::StandardStreams& streams)
+      : devices_(std::move(devices)), console_(devices_->terminal(), streams, devices_->printer()) {}
 
   void prepareScreen() override { console_.prepareScreen(); }
   void clearScreen() override { console_.clearScreen(); }
@@ -31,16 +27,15 @@ class OwningTerminalConsole final : public Console {
   void waitForKeyPress() override { console_.waitForKeyPress(); }
 
  private:
-  platform::SignalWatch signals_;
-  platform::SpoolerPrinter printer_;
-  platform::PosixTerminal terminal_;
+  std::unique_ptr<platform::TerminalDevices> devices_;
   TerminalConsole console_;
 };
 
 }  // namespace
 
-std::unique_ptr<Console> makeTerminalConsole(platform::StandardStreams& streams) {
-  return std::make_unique<OwningTerminalConsole>(streams);
+std::unique_ptr<Console> makeTerminalConsole(std::unique_ptr<platform::TerminalDevices> devices,
+                                             platform::StandardStreams& streams) {
+  return std::make_unique<OwningTerminalConsole>(std::move(devices), streams);
 }
 
 }  // namespace torvelin

@@ -1,8 +1,9 @@
 #pragma once
 // The file system as the program needs it. Paths use '/' and are relative to
 // the current directory. Every operation either completes or throws
-// SystemError with the call's errno.
+// SystemError with the kind of refusal.
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -11,7 +12,16 @@
 
 namespace torvelin::platform {
 
-using FileHandle = int;
+// An open file, as the file system that opened it names it.
+class FileHandle {
+ public:
+  constexpr explicit FileHandle(std::uintptr_t value) noexcept : value_(value) {}
+  constexpr std::uintptr_t value() const noexcept { return value_; }
+  friend constexpr auto operator<=>(FileHandle, FileHandle) = default;
+
+ private:
+  std::uintptr_t value_;
+};
 
 class FileSystem {
  public:
@@ -24,7 +34,7 @@ class FileSystem {
   virtual FileHandle openReadOnly(const std::string& path) = 0;
   // No append mode: the caller places every write itself.
   virtual FileHandle openReadWrite(const std::string& path) = 0;
-  // Creates an empty file; fails with EEXIST when one is already there.
+  // Creates an empty file; fails with alreadyExists when one is there.
   virtual void createFile(const std::string& path) = 0;
 
   // Returns the bytes read; 0 only at the end of the file.
@@ -37,7 +47,8 @@ class FileSystem {
   // Returns how many bytes were stored; fewer than asked means the device is
   // full. Any other refusal throws.
   virtual std::size_t write(FileHandle file, std::span<const std::byte> data) = 0;
-  // Exclusive advisory lock, held until close; waits for another holder.
+  // Exclusive lock against other programs, held until close; waits for
+  // another holder.
   virtual void lockExclusive(FileHandle file) = 0;
   virtual void close(FileHandle file) = 0;
 };

@@ -9,14 +9,6 @@ namespace torvelin::platform {
 
 // The program's standard input and output, as the console needs them when
 // one of them is not the terminal.
-// What a wait for input watches besides the input: whenever
-// `wakeDescriptor` is readable, `onWake` runs; it takes what woke it and may
-// throw to end the wait.
-struct InputWake {
-  int wakeDescriptor = -1;
-  std::function<void()> onWake;
-};
-
 class StandardStreams {
  public:
   virtual ~StandardStreams() = default;
@@ -26,7 +18,9 @@ class StandardStreams {
   virtual void writeOutput(std::string_view bytes) = 0;
   // One line of the standard input without its line end (LF, or CR LF); a
   // last line without a line end counts. Empty when the input has ended.
-  virtual std::optional<std::string> readInputLine(const InputWake& wake) = 0;
+  // Whenever a stop request arrives during the wait, `onStopRequest` runs;
+  // it takes the request and may throw to end the wait.
+  virtual std::optional<std::string> readInputLine(const std::function<void()>& onStopRequest) = 0;
 };
 
 }  // namespace torvelin::platform

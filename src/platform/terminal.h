@@ -1,6 +1,6 @@
 #pragma once
 // The terminal the screen is shown on, as the console needs it: frames out,
-// key bytes in, the signals that concern it, and stepping aside for a
+// key bytes in, the stop requests that concern it, and stepping aside for a
 // suspend.
 
 #include <chrono>
@@ -10,7 +10,7 @@
 
 #include "platform/character_set.h"
 #include "platform/keys.h"
-#include "platform/signal_watch.h"
+#include "platform/stop_requests.h"
 
 namespace torvelin::platform {
 
@@ -35,14 +35,12 @@ class Terminal {
 
   // Writes one frame with a single write where the terminal takes it.
   virtual void write(std::string_view frame) = 0;
-  // Waits until keys arrive or a signal is recorded, at most `timeout` (none:
-  // without limit), and gives the bytes read, maybe none.
+  // Waits until keys arrive or a stop request is recorded, at most
+  // `timeout` (none: without limit), and gives the bytes read, maybe none.
   virtual std::string readKeys(std::optional<std::chrono::milliseconds> timeout) = 0;
   // Milliseconds on a clock that never goes back.
   virtual std::chrono::milliseconds now() const = 0;
-  virtual PendingSignals takeSignals() = 0;
-  // Readable while a signal waits to be taken; -1 where there is none.
-  virtual int wakeDescriptor() const = 0;
+  virtual StopRequests takeStopRequests() = 0;
 
   // Gives the terminal back, stops the process until the shell continues it,
   // then takes the terminal again. The screen must then be drawn afresh.

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <source_location>
 
-#include "platform/entry_names.h"
-#include "platform/error_kinds.h"
 #include "platform/system_error.h"
-#include "report/run_failure.h"
+#include "records/entry_names.h"
+#include "vocabulary/file_failure.h"
+#include "vocabulary/run_failure.h"
 
 namespace torvelin {
 namespace {
@@ -27,27 +27,18 @@ using Where = std::source_location;
 void changeDirectory(FileSystem& files, const std::string& path,
                      Where where = Where::current()) {
   try {
-    platform::withNamesMatched(files, path, [&](const std::string& matched) { files.changeDirectory(matched); });
+    withNamesMatched(files, path, [&](const std::string& matched) { files.changeDirectory(matched); });
   } catch (const SystemError& error) {
-    throw RunFailure(platform::isAccessRefusal(error.error()) ? message::pathFileAccessError
-                                                              : message::pathNotFound,
-                     where);
+    throw RunFailure(failureMessage(FileStep::enterDirectory, error.kind()), where);
   }
 }
 
 FileHandle openRecordFile(FileSystem& files, const std::string& path,
                           Where where = Where::current()) {
   try {
-    return platform::withNamesMatched(files, path,
-                                      [&](const std::string& matched) { return files.openReadOnly(matched); });
+    return withNamesMatched(files, path, [&](const std::string& matched) { return files.openReadOnly(matched); });
   } catch (const SystemError& error) {
-    if (platform::isSharingViolation(error.error())) {
-      throw RunFailure(message::permissionDenied, where);
-    }
-    if (platform::isAccessRefusal(error.error()) || error.error() == EISDIR) {
-      throw RunFailure(message::pathFileAccessError, where);
-    }
-    throw RunFailure(message::fileNotFound, where);
+    throw RunFailure(failureMessage(FileStep::openRecordFile, error.kind()), where);
   }
 }
 
@@ -81,9 +72,7 @@ class RecordData {
     try {
       filled_ = files_.read(file_, buffer_);
     } catch (const SystemError& error) {
-      throw RunFailure(platform::isSharingViolation(error.error()) ? message::permissionDenied
-                                                                   : message::pathFileAccessError,
-                       where);
+      throw RunFailure(failureMessage(FileStep::readRecordFile, error.kind()), where);
     }
     position_ = 0;
     ended_ = filled_ == 0;
@@ -171,8 +160,8 @@ void TrackRecordReader::closeTrackRecordFile() {
   open_.reset();  // released even when the close is refused
   try {
     files_.close(file);
-  } catch (const SystemError&) {
-    throw RunFailure(message::pathFileAccessError);
+  } catch (const SystemError& error) {
+    throw RunFailure(failureMessage(FileStep::closeRecordFile, error.kind()));
   }
 }
 

@@ -4,7 +4,7 @@
 
 #include "report/clock_text.h"
 #include "report/report_texts.h"
-#include "report/track_table.h"
+#include "vocabulary/track_table.h"
 
 namespace torvelin {
 namespace {

@@ -2,13 +2,13 @@
 // Rounding of exact binary values, done in integers so that no result depends
 // on the floating-point unit or its mode. Every rounding is to nearest, ties
 // to even. An intermediate value carries a 64-bit significand; storing it as
-// a double or a single rounds it a second time, as the arithmetic the report
-// figures come from did.
+// a double or a single rounds it a second time. That double rounding is part
+// of what defines the report's figures.
 
 #include <bit>
 #include <cstdint>
 
-#include "report/run_failure.h"
+#include "vocabulary/run_failure.h"
 
 namespace torvelin::binary {
 

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "report/run_failure.h"
+#include "vocabulary/run_failure.h"
 #include "speed/binary_rounding.h"
 #include "speed/text_to_number.h"
 

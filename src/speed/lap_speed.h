@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "report/track_table.h"
+#include "vocabulary/track_table.h"
 
 namespace torvelin {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/report_row.h"
+#include "vocabulary/report_row.h"
 
 namespace torvelin {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "report/run_failure.h"
+#include "vocabulary/run_failure.h"
 #include "speed/binary_rounding.h"
 
 namespace torvelin {

@@ -6,9 +6,9 @@
 
 #include "output/plain_console.h"
 #include "output/report_channels.h"
-#include "platform/fake_file_system.h"
+#include "support/fake_file_system.h"
 #include "report/report_texts.h"
-#include "report/run_failure.h"
+#include "vocabulary/run_failure.h"
 #include "support/game_run.h"
 #include "support/memory_streams.h"
 #include "support/recording_output.h"
@@ -53,8 +53,8 @@ TEST(FailureLocation, IsFourHexDigitsColonFourAndDiffersByStepAndPlace) {
 namespace torvelin {
 namespace {
 
-using platform::FakeFileSystem;
-using platform::FileOperation;
+using testing::FakeFileSystem;
+using testing::FileOperation;
 
 using testing::GameRun;
 using testing::recordFile;
@@ -64,7 +64,7 @@ struct StoppedRun : ::testing::Test, GameRun {};
 std::string withoutAddress(const std::string& line) { return line.substr(0, line.size() - 9); }
 
 TEST_F(StoppedRun, CompleteRunLeavesTheReportAndNothingOpen) {
-  EXPECT_FALSE(run().signalNumber);
+  EXPECT_FALSE(run().termination);
   EXPECT_EQ(63u, logLineCount());
   EXPECT_EQ(0u, files.openFileCount());
   EXPECT_EQ("/", files.currentDirectory());
@@ -72,7 +72,7 @@ TEST_F(StoppedRun, CompleteRunLeavesTheReportAndNothingOpen) {
 }
 
 TEST_F(StoppedRun, MissingRecordFileNamesItsRowAndLeavesTheTrackDirectoryCurrent) {
-  files.failCall(FileOperation::openReadOnly, 16 + 5, ENOENT);
+  files.failCall(FileOperation::openReadOnly, 16 + 5, platform::ErrorKind::missingFile);
   run();
   EXPECT_EQ("File not found in line 105 of module TORVELIN at address ", withoutAddress(lastOutputLine()));
   EXPECT_EQ("/tracks/dover", files.currentDirectory());
@@ -89,7 +89,7 @@ TEST_F(StoppedRun, FailuresNameTheirRowsAndEachStepHasItsOwnAddress) {
     std::function<void(GameRun&)> arrange;
     std::string expected;
   } cases[] = {
-      {"read-only log", [](GameRun& r) { r.files.failCall(FileOperation::openReadWrite, 1, EACCES); },
+      {"read-only log", [](GameRun& r) { r.files.failCall(FileOperation::openReadWrite, 1, platform::ErrorKind::refused); },
        "Path/File access error in line No line number in module TORVELIN at address "},
       {"eight-line record file",
        [](GameRun& r) {
@@ -102,7 +102,7 @@ TEST_F(StoppedRun, FailuresNameTheirRowsAndEachStepHasItsOwnAddress) {
       {"input ends at the second pause", [](GameRun& r) { r.streams.inputLines = {""}; },
        "Input past end of file in line 116 of module TORVELIN at address "},
       {"row block cannot be opened",
-       [](GameRun& r) { r.files.failCall(FileOperation::openReadWrite, 3, EACCES); },
+       [](GameRun& r) { r.files.failCall(FileOperation::openReadWrite, 3, platform::ErrorKind::refused); },
        "Path/File access error in line 1 of module TORVELIN at address "},
   };
   std::set<std::string> addresses;
@@ -134,8 +134,8 @@ class TerminalStandIn : public Console {
  public:
   std::vector<std::string> calls;
   bool breakAtNextCheck = false;
-  std::optional<int> signalAtNextCheck;
-  std::optional<int> signalAtKey;
+  std::optional<platform::TerminationRequest> terminationAtNextCheck;
+  std::optional<platform::TerminationRequest> terminationAtKey;
 
   void prepareScreen() override {}
   void clearScreen() override {}
@@ -145,7 +145,7 @@ class TerminalStandIn : public Console {
   void waitForEnter(std::string_view) override {}
   void checkKeyboard() override {
     if (breakAtNextCheck) throw RunBreak();
-    if (signalAtNextCheck) throw RunSignalled(*signalAtNextCheck);
+    if (terminationAtNextCheck) throw RunTerminated(*terminationAtNextCheck);
   }
   void restoreDisplay() override { calls.push_back("restoreDisplay"); }
   void writeStopText(std::string_view text) override { calls.push_back(std::string(text)); }
@@ -154,7 +154,7 @@ class TerminalStandIn : public Console {
   void discardTypeAhead() override { calls.push_back("discard"); }
   void waitForKeyPress() override {
     calls.push_back("key");
-    if (signalAtKey) throw RunSignalled(*signalAtKey);
+    if (terminationAtKey) throw RunTerminated(*terminationAtKey);
   }
 };
 
@@ -179,7 +179,7 @@ TEST(BreakStop, WritesBreakAtTheCursorThenWaitsForAKeyAndRestores) {
   } breakingLog(log, console);
   ReportChannels output(breakingLog, console);
   const RunEnding ending = runWithFailureStop({output, console, log, records, clock});
-  EXPECT_FALSE(ending.signalNumber);
+  EXPECT_FALSE(ending.termination);
   EXPECT_EQ(std::vector<std::string>({"discard", "*Break*", "line end", "Hit any key to return to system",
                                       "discard", "key", "line end", "restoreDisplay"}),
             console.calls);
@@ -187,20 +187,24 @@ TEST(BreakStop, WritesBreakAtTheCursorThenWaitsForAKeyAndRestores) {
   EXPECT_EQ(0u, files.openFileCount());
 }
 
-TEST(SignalStop, ClosesTheFilesRestoresAndReportsTheSignal) {
+using Cause = platform::TerminationRequest::Cause;
+
+TEST(TerminationStop, ClosesTheFilesRestoresAndReportsTheRequest) {
   FakeFileSystem files;
   TerminalStandIn console;
   ReportLog log(files);
   testing::MemoryRecords records;
   testing::SequenceClock clock;
   ReportChannels output(log, console);
-  console.signalAtNextCheck = 15;
+  console.terminationAtNextCheck = platform::TerminationRequest(Cause::terminate, 15);
   const RunEnding ending = runWithFailureStop({output, console, log, records, clock});
-  EXPECT_EQ(15, ending.signalNumber);
+  ASSERT_TRUE(ending.termination);
+  EXPECT_EQ(Cause::terminate, ending.termination->cause());
+  EXPECT_EQ(15, ending.termination->platformCode());
   EXPECT_EQ(std::vector<std::string>({"restoreDisplay"}), console.calls);
 }
 
-TEST(SignalStop, ASignalDuringTheKeyWaitStillEndsTheProgramByIt) {
+TEST(TerminationStop, ARequestDuringTheKeyWaitStillEndsTheProgramByIt) {
   FakeFileSystem files;
   TerminalStandIn console;
   ReportLog log(files);
@@ -208,9 +212,10 @@ TEST(SignalStop, ASignalDuringTheKeyWaitStillEndsTheProgramByIt) {
   records.onRead = [](std::string_view) { throw RunFailure(message::fileNotFound); };
   testing::SequenceClock clock;
   ReportChannels output(log, console);
-  console.signalAtKey = 1;
+  console.terminationAtKey = platform::TerminationRequest(Cause::hangUp);
   const RunEnding ending = runWithFailureStop({output, console, log, records, clock});
-  EXPECT_EQ(1, ending.signalNumber);
+  ASSERT_TRUE(ending.termination);
+  EXPECT_EQ(Cause::hangUp, ending.termination->cause());
   EXPECT_EQ("restoreDisplay", console.calls.back());
 }
 

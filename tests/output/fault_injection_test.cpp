@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <numeric>
 #include <ostream>
@@ -15,23 +14,24 @@
 #include <set>
 #include <string>
 
-#include "platform/fake_file_system.h"
-#include "report/run_failure.h"
+#include "support/fake_file_system.h"
+#include "vocabulary/run_failure.h"
 #include "support/game_run.h"
 
-namespace torvelin::platform {
+namespace torvelin::testing {
 // Names the parameter in the test list.
 void PrintTo(FileOperation operation, std::ostream* out) { *out << operationName(operation); }
-}  // namespace torvelin::platform
+}  // namespace torvelin::testing
 
 namespace torvelin {
 namespace {
 
-using platform::FakeFileCall;
-using platform::FileOperation;
+using testing::FakeFileCall;
+using testing::FileOperation;
 using testing::GameRun;
+using platform::ErrorKind;
 
-bool isSharing(int error) { return error == EBUSY || error == ETXTBSY; }
+bool isSharing(ErrorKind error) { return error == ErrorKind::sharingViolation; }
 
 bool isTrackDirectory(const std::string& path) {
   return path.starts_with("/tracks/") && path.find('/', 8) == std::string::npos;
@@ -48,7 +48,7 @@ struct Outcome {
 // the fault-free call just before this one, `track` the track directory of the
 // row under way.
 Outcome expectedOutcome(const FakeFileCall& call, const FakeFileCall* before, const std::string& track,
-                        int error) {
+                        ErrorKind error) {
   const std::string_view accessOrSharing = isSharing(error) ? message::permissionDenied : message::pathFileAccessError;
   const bool onLog = call.path == "/torvelin.txt";
   Outcome outcome;
@@ -58,18 +58,18 @@ Outcome expectedOutcome(const FakeFileCall& call, const FakeFileCall* before, co
       // names go on and the game's names are exact.
       return outcome;
     case FileOperation::changeDirectory:
-      outcome.message = error == EACCES ? message::pathFileAccessError : message::pathNotFound;
+      outcome.message = error == ErrorKind::refused ? message::pathFileAccessError : message::pathNotFound;
       outcome.directory = isTrackDirectory(call.path) ? "/" : call.path == "/tracks" ? track : "/tracks";
       return outcome;
     case FileOperation::openReadOnly:
       outcome.message = isSharing(error)   ? message::permissionDenied
-                        : error == EACCES ? message::pathFileAccessError
+                        : error == ErrorKind::refused ? message::pathFileAccessError
                                           : message::fileNotFound;
       outcome.directory = track;
       return outcome;
     case FileOperation::openReadWrite: {
       const bool reopenAfterCreate = before != nullptr && before->operation == FileOperation::createFile;
-      if (error == ENOENT) {
+      if (error == ErrorKind::missingFile) {
         // A missing log is created, and one that is there after all is used.
         if (!reopenAfterCreate) return outcome;
         outcome.message = message::fileNotFound;
@@ -79,7 +79,7 @@ Outcome expectedOutcome(const FakeFileCall& call, const FakeFileCall* before, co
       return outcome;
     }
     case FileOperation::createFile:
-      outcome.message = error == ENOSPC ? message::tooManyFiles : message::pathFileAccessError;
+      outcome.message = error == ErrorKind::full ? message::tooManyFiles : message::pathFileAccessError;
       return outcome;
     case FileOperation::write:
       outcome.message = accessOrSharing;
@@ -115,7 +115,7 @@ std::string failureLineStart(std::string_view message, int rowsBegun) {
 class FaultInjection : public ::testing::TestWithParam<FileOperation> {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(reference_.run().signalNumber);
+    ASSERT_FALSE(reference_.run().termination);
     ASSERT_EQ(63u, reference_.logLineCount());
     ASSERT_EQ(reference_.files.fileBytes("/torvelin.txt").size(),
               std::accumulate(reference_.ledger.stored.begin(), reference_.ledger.stored.end(), std::size_t{0}));
@@ -168,15 +168,14 @@ TEST_P(FaultInjection, EveryCallOfThisKindFailsWithEachError) {
     // One faulty call tells enough; the rest would repeat it.
     if (call.operation == kind && !HasFailure()) {
       const FakeFileCall* before = i > 0 ? &calls[i - 1] : nullptr;
-      // Both kinds of busy file: a busy executable for odd call numbers, a
-      // busy device for even ones.
-      const int busy = callNumber % 2 == 1 ? ETXTBSY : EBUSY;
-      for (const int error : {ENOENT, EACCES, busy, EIO, ENOSPC}) {
-        const std::string what = std::string(platform::operationName(call.operation)) + " call " +
-                                 std::to_string(callNumber) + " on " + call.path + ": " + std::strerror(error);
+      for (const ErrorKind error : {ErrorKind::missingFile, ErrorKind::refused, ErrorKind::sharingViolation,
+                                    ErrorKind::deviceFault, ErrorKind::full}) {
+        const std::string what = std::string(testing::operationName(call.operation)) + " call " +
+                                 std::to_string(callNumber) + " on " + call.path + ": " +
+                                 std::string(platform::errorKindName(error));
         Outcome outcome = expectedOutcome(call, before, track, error);
         outcome.logBytes = logBefore;
-        if (call.operation == FileOperation::write && error == ENOSPC) {
+        if (call.operation == FileOperation::write && error == ErrorKind::full) {
           // A full device is a write that stores fewer bytes than asked, here none.
           outcome.message = message::diskFull;
           expectRun([&](GameRun& run) { run.files.shortenWrite(callNumber, 0); }, outcome, rowsBegun, i, what);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "report/run_failure.h"
+#include "vocabulary/run_failure.h"
 #include "support/memory_streams.h"
 
 namespace torvelin {

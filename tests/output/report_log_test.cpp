@@ -9,17 +9,17 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/fake_file_system.h"
-#include "platform/posix_file_system.h"
-#include "report/run_failure.h"
+#include "support/fake_file_system.h"
+#include "platform/platform.h"
+#include "vocabulary/run_failure.h"
 #include "support/child_process.h"
 #include "support/temp_directory.h"
 
 namespace torvelin {
 namespace {
 
-using platform::FakeFileSystem;
-using platform::FileOperation;
+using testing::FakeFileSystem;
+using testing::FileOperation;
 
 std::string failureOf(const std::function<void()>& action) {
   try {
@@ -108,25 +108,25 @@ TEST(ReportLog, EachRefusalGivesItsMessageAndLeavesNoFileOpen) {
     const char* label;
     FileOperation operation;
     int callNumber;
-    int error;
+    platform::ErrorKind error;
     std::string_view message;
     bool logExists = true;
   } cases[] = {
-      {"open refused", FileOperation::openReadWrite, 1, EACCES, message::pathFileAccessError},
-      {"open: a directory of that name", FileOperation::openReadWrite, 1, EISDIR, message::pathFileAccessError},
-      {"open: file held by another program", FileOperation::openReadWrite, 1, ETXTBSY, message::permissionDenied},
-      {"open: no free handle", FileOperation::openReadWrite, 1, EMFILE, message::pathFileAccessError},
-      {"create: directory full", FileOperation::createFile, 1, ENOSPC, message::tooManyFiles, false},
-      {"create refused", FileOperation::createFile, 1, EACCES, message::pathFileAccessError, false},
-      {"reopen after create: vanished", FileOperation::openReadWrite, 2, ENOENT, message::fileNotFound, false},
-      {"reopen after create: held", FileOperation::openReadWrite, 2, EBUSY, message::permissionDenied, false},
-      {"lock refused", FileOperation::lockExclusive, 1, ENOLCK, message::pathFileAccessError},
-      {"length refused", FileOperation::seekToEnd, 1, EIO, message::pathFileAccessError},
-      {"tail read: held", FileOperation::readAt, 1, EAGAIN, message::permissionDenied},
-      {"tail read refused", FileOperation::readAt, 1, EIO, message::pathFileAccessError},
-      {"write refused", FileOperation::write, 1, EIO, message::pathFileAccessError},
-      {"write: held", FileOperation::write, 1, EAGAIN, message::permissionDenied},
-      {"close refused", FileOperation::close, 1, EIO, message::pathFileAccessError},
+      {"open refused", FileOperation::openReadWrite, 1, platform::ErrorKind::refused, message::pathFileAccessError},
+      {"open: a directory of that name", FileOperation::openReadWrite, 1, platform::ErrorKind::isDirectory, message::pathFileAccessError},
+      {"open: file held by another program", FileOperation::openReadWrite, 1, platform::ErrorKind::sharingViolation, message::permissionDenied},
+      {"open: no free handle", FileOperation::openReadWrite, 1, platform::ErrorKind::tooManyOpenFiles, message::pathFileAccessError},
+      {"create: directory full", FileOperation::createFile, 1, platform::ErrorKind::full, message::tooManyFiles, false},
+      {"create refused", FileOperation::createFile, 1, platform::ErrorKind::refused, message::pathFileAccessError, false},
+      {"reopen after create: vanished", FileOperation::openReadWrite, 2, platform::ErrorKind::missingFile, message::fileNotFound, false},
+      {"reopen after create: held", FileOperation::openReadWrite, 2, platform::ErrorKind::sharingViolation, message::permissionDenied, false},
+      {"lock refused", FileOperation::lockExclusive, 1, platform::ErrorKind::lockUnsupported, message::pathFileAccessError},
+      {"length refused", FileOperation::seekToEnd, 1, platform::ErrorKind::deviceFault, message::pathFileAccessError},
+      {"tail read: held", FileOperation::readAt, 1, platform::ErrorKind::sharingViolation, message::permissionDenied},
+      {"tail read refused", FileOperation::readAt, 1, platform::ErrorKind::deviceFault, message::pathFileAccessError},
+      {"write refused", FileOperation::write, 1, platform::ErrorKind::deviceFault, message::pathFileAccessError},
+      {"write: held", FileOperation::write, 1, platform::ErrorKind::sharingViolation, message::permissionDenied},
+      {"close refused", FileOperation::close, 1, platform::ErrorKind::deviceFault, message::pathFileAccessError},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -167,7 +167,8 @@ TEST(ReportLog, ClosingAfterAFailureWritesThePendingText) {
 TEST(ReportLog, HoldsAnExclusiveLockFromOpenToClose) {
   testing::TempDirectory directory;
   testing::CurrentDirectoryGuard inside(directory.path());
-  platform::PosixFileSystem files;
+  const std::unique_ptr<platform::Platform> system = platform::makePlatform();
+  platform::FileSystem& files = system->files();
   ReportLog log(files);
   log.openLogBlock();
   const int other = ::open("torvelin.txt", O_RDWR | O_CLOEXEC);
@@ -184,7 +185,8 @@ TEST(ReportLog, ADirectoryNamedLikeTheLogIsAnAccessError) {
   testing::TempDirectory directory;
   testing::CurrentDirectoryGuard inside(directory.path());
   std::filesystem::create_directory("torvelin.txt");
-  platform::PosixFileSystem files;
+  const std::unique_ptr<platform::Platform> system = platform::makePlatform();
+  platform::FileSystem& files = system->files();
   ReportLog log(files);
   EXPECT_EQ(message::pathFileAccessError, failureOf([&] { log.openLogBlock(); }));
 }
@@ -217,7 +219,8 @@ TEST(ReportLog, RefusalsOfTheRealFileSystemGiveTheirMessages) {
     const std::string outcome = testing::runInChild(testing::ChildUser::unprivileged, [&] {
       c.arrange(game.path());
       if (::chdir(game.path().c_str()) != 0) return std::string("cannot enter the game directory");
-      platform::PosixFileSystem files;
+      const std::unique_ptr<platform::Platform> system = platform::makePlatform();
+      platform::FileSystem& files = system->files();
       ReportLog log(files);
       const std::string failure = failureOf([&] { writeBlock(log, {"new"}); });
       return failure == "no failure" ? std::string("written") : failure;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "output/screen_model.h"
-#include "report/run_failure.h"
+#include "vocabulary/run_failure.h"
 
 namespace torvelin {
 namespace {

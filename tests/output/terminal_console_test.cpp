@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
 #include <deque>
 #include <stdexcept>
@@ -8,8 +7,8 @@
 
 #include "output/terminal_console.h"
 #include "platform/system_error.h"
-#include "report/run_failure.h"
-#include "report/track_table.h"
+#include "vocabulary/run_failure.h"
+#include "vocabulary/track_table.h"
 #include "support/character_sets.h"
 #include "support/memory_streams.h"
 
@@ -25,10 +24,10 @@ class ScriptedTerminal final : public platform::Terminal {
  public:
   struct Step {
     std::string bytes;
-    platform::PendingSignals signals{};
+    platform::StopRequests requests{};
   };
   std::deque<Step> steps;
-  platform::PendingSignals pending{};
+  platform::StopRequests pending{};
   bool keyboard = true;
   std::string written;
   int suspends = 0;
@@ -45,22 +44,21 @@ class ScriptedTerminal final : public platform::Terminal {
   void write(std::string_view frame) override { written += frame; }
   std::string readKeys(std::optional<milliseconds> timeout) override {
     clock_ += timeout ? std::max(*timeout, milliseconds(1)) : milliseconds(1);
-    if (hungUp) throw platform::SystemError("read", EIO);
+    if (hungUp) throw platform::SystemError("read", platform::ErrorKind::deviceFault);
     if (steps.empty()) {
       if (!timeout) throw std::logic_error("waits for a key that never comes");
       return {};
     }
     Step step = steps.front();
     steps.pop_front();
-    if (step.signals.interrupt) pending.interrupt = true;
-    if (step.signals.stop) pending.stop = true;
-    if (step.signals.resize) pending.resize = true;
-    if (step.signals.termination) pending.termination = step.signals.termination;
+    if (step.requests.breakRequested) pending.breakRequested = true;
+    if (step.requests.suspendRequested) pending.suspendRequested = true;
+    if (step.requests.screenResized) pending.screenResized = true;
+    if (step.requests.termination) pending.termination = step.requests.termination;
     return step.bytes;
   }
   milliseconds now() const override { return clock_; }
-  platform::PendingSignals takeSignals() override { return std::exchange(pending, {}); }
-  int wakeDescriptor() const override { return -1; }
+  platform::StopRequests takeStopRequests() override { return std::exchange(pending, {}); }
   void suspend() override { ++suspends; }
   void close() override { closed = true; }
 
@@ -73,14 +71,14 @@ class RecordingPrinter final : public platform::Printer {
   std::string printed;
   bool refuse = false;
   void print(std::string_view bytes) override {
-    if (refuse) throw platform::SystemError("write", EPIPE);
+    if (refuse) throw platform::SystemError("write", platform::ErrorKind::deviceFault);
     printed += bytes;
   }
 };
 
-platform::PendingSignals interrupt() {
-  platform::PendingSignals s;
-  s.interrupt = true;
+platform::StopRequests breakRequest() {
+  platform::StopRequests s;
+  s.breakRequested = true;
   return s;
 }
 
@@ -109,12 +107,12 @@ TEST(TerminalConsole, AHungUpTerminalEndsTheRunAsSighupWould) {
   try {
     f.console.waitForEnter("Prompt:");
     FAIL();
-  } catch (const RunSignalled& signalled) {
-    EXPECT_EQ(SIGHUP, signalled.signalNumber());
+  } catch (const RunTerminated& terminated) {
+    EXPECT_EQ(platform::TerminationRequest::Cause::hangUp, terminated.request().cause());
   }
   Fixture waiting;  // also while the failure stop waits for its key
   waiting.terminal.hungUp = true;
-  EXPECT_TRUE(raises<RunSignalled>([&] { waiting.console.waitForKeyPress(); }));
+  EXPECT_TRUE(raises<RunTerminated>([&] { waiting.console.waitForKeyPress(); }));
 }
 
 TEST(TerminalConsole, KeysTypedAheadAnswerTheNextPrompt) {
@@ -154,24 +152,24 @@ TEST(TerminalConsole, AsksAgainUntilTheEntryIsAcceptable) {
 TEST(TerminalConsole, SignalsActAtTheNextCheck) {
   {
     Fixture f;
-    f.terminal.pending = interrupt();
+    f.terminal.pending = breakRequest();
     EXPECT_TRUE(raises<RunBreak>([&] { f.console.checkKeyboard(); }));
   }
   {
     Fixture f;
-    f.terminal.pending.termination = SIGTERM;
+    f.terminal.pending.termination = platform::TerminationRequest(platform::TerminationRequest::Cause::terminate, 15);
     try {
       f.console.checkKeyboard();
-      ADD_FAILURE() << "no RunSignalled";
-    } catch (const RunSignalled& signalled) {
-      EXPECT_EQ(SIGTERM, signalled.signalNumber());
+      ADD_FAILURE() << "no RunTerminated";
+    } catch (const RunTerminated& terminated) {
+      EXPECT_EQ(15, terminated.request().platformCode());
     }
   }
   {
     // At a prompt as well, while it waits.
     Fixture f;
     f.terminal.steps.push_back({"a"});
-    f.terminal.steps.push_back({"", interrupt()});
+    f.terminal.steps.push_back({"", breakRequest()});
     EXPECT_TRUE(raises<RunBreak>([&] { f.console.waitForEnter("P:"); }));
     EXPECT_EQ("P:a", f.row(1));
   }
@@ -182,7 +180,7 @@ TEST(TerminalConsole, SignalsActAtTheNextCheck) {
     f.console.checkKeyboard();
     EXPECT_EQ(1, f.terminal.suspends);
     f.terminal.written.clear();
-    f.terminal.pending.stop = true;
+    f.terminal.pending.suspendRequested = true;
     f.console.checkKeyboard();
     EXPECT_EQ(2, f.terminal.suspends);
     EXPECT_NE(std::string::npos, f.terminal.written.find("\x1b[2J"));
@@ -207,7 +205,7 @@ TEST(TerminalConsole, ThePauseKeyHaltsUntilTheNextKey) {
     // Break during the pause only ends it.
     Fixture f;
     f.terminal.steps.push_back({"\x13"});
-    f.terminal.steps.push_back({"", interrupt()});
+    f.terminal.steps.push_back({"", breakRequest()});
     f.console.checkKeyboard();
     EXPECT_TRUE(f.terminal.steps.empty());
   }

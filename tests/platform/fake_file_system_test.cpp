@@ -1,69 +1,36 @@
-#include "platform/fake_file_system.h"
+#include "support/fake_file_system.h"
 
 #include <gtest/gtest.h>
-
-#include <cerrno>
 
 #include "platform/system_error.h"
 #include "support/system_calls.h"
 
-namespace torvelin::platform {
+namespace torvelin::testing {
+
+using platform::ErrorKind;
+using platform::FileHandle;
 namespace {
-
-using testing::bytesOf;
-using testing::errorOf;
-
-TEST(FakeFileSystem, BehavesLikeAFileSystem) {
-  FakeFileSystem files;
-  files.addFile("tracks/atlanta/records.txt", "abc");
-  EXPECT_EQ(std::vector<std::string>{"atlanta"}, files.listDirectory("tracks"));
-  files.changeDirectory("tracks/atlanta");
-  EXPECT_EQ("/tracks/atlanta", files.currentDirectory());
-  EXPECT_EQ(ENOENT, errorOf([&] { files.changeDirectory("nowhere"); }));
-  EXPECT_EQ(ENOTDIR, errorOf([&] { files.changeDirectory("records.txt"); }));
-  EXPECT_EQ("/tracks/atlanta", files.currentDirectory());
-
-  files.createFile("log.txt");
-  EXPECT_EQ(EEXIST, errorOf([&] { files.createFile("log.txt"); }));
-  const FileHandle log = files.openReadWrite("log.txt");
-  files.write(log, bytesOf("hello"));
-  files.seek(log, 1);
-  files.write(log, bytesOf("E"));
-  EXPECT_EQ(5u, files.seekToEnd(log));
-  files.write(log, bytesOf("!"));  // at the end now
-  std::array<std::byte, 3> middle{};
-  EXPECT_EQ(3u, files.readAt(log, 1, middle));
-  EXPECT_EQ(std::byte{'E'}, middle[0]);
-  files.close(log);
-  EXPECT_EQ("hEllo!", files.fileBytes("/tracks/atlanta/log.txt"));
-
-  files.changeDirectory("../..");
-  EXPECT_EQ("/", files.currentDirectory());
-  const FileHandle directory = files.openReadOnly("tracks");
-  std::array<std::byte, 4> buffer{};
-  EXPECT_EQ(EISDIR, errorOf([&] { files.read(directory, buffer); }));
-}
 
 TEST(FakeFileSystem, FailsTheChosenCallAndRecordsEveryCall) {
   FakeFileSystem files;
   files.addFile("a", "1");
   files.addFile("b", "2");
-  files.failCall(FileOperation::openReadOnly, 2, EBUSY);
-  files.failPath(FileOperation::changeDirectory, "tracks", EACCES);
+  files.failCall(FileOperation::openReadOnly, 2, ErrorKind::sharingViolation);
+  files.failPath(FileOperation::changeDirectory, "tracks", ErrorKind::refused);
   files.addDirectory("tracks");
 
   const FileHandle first = files.openReadOnly("a");
-  EXPECT_EQ(EBUSY, errorOf([&] { files.openReadOnly("b"); }));
+  EXPECT_EQ(ErrorKind::sharingViolation, errorOf([&] { files.openReadOnly("b"); }));
   const FileHandle third = files.openReadOnly("b");
-  EXPECT_EQ(EACCES, errorOf([&] { files.changeDirectory("tracks"); }));
+  EXPECT_EQ(ErrorKind::refused, errorOf([&] { files.changeDirectory("tracks"); }));
   EXPECT_EQ("/", files.currentDirectory());
   EXPECT_EQ(2u, files.openFileCount());
 
   const std::vector<FakeFileCall> expected = {
-      {FileOperation::openReadOnly, "/a", 0},
-      {FileOperation::openReadOnly, "/b", EBUSY},
-      {FileOperation::openReadOnly, "/b", 0},
-      {FileOperation::changeDirectory, "/tracks", EACCES},
+      {FileOperation::openReadOnly, "/a", std::nullopt},
+      {FileOperation::openReadOnly, "/b", ErrorKind::sharingViolation},
+      {FileOperation::openReadOnly, "/b", std::nullopt},
+      {FileOperation::changeDirectory, "/tracks", ErrorKind::refused},
   };
   EXPECT_EQ(expected, files.calls());
   files.close(first);
@@ -82,4 +49,4 @@ TEST(FakeFileSystem, AShortenedWriteStoresOnlyPartOfTheData) {
 }
 
 }  // namespace
-}  // namespace torvelin::platform
+}  // namespace torvelin::testing

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "records/track_record_file.h"
-#include "report/run_failure.h"
+#include "vocabulary/run_failure.h"
 
 namespace torvelin::testing {
 

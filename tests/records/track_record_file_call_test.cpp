@@ -6,16 +6,16 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/fake_file_system.h"
+#include "support/fake_file_system.h"
 #include "records/record_test_support.h"
 #include "records/track_record_file.h"
-#include "report/run_failure.h"
+#include "vocabulary/run_failure.h"
 
 namespace torvelin {
 namespace {
 
-using platform::FakeFileSystem;
-using platform::FileOperation;
+using testing::FakeFileSystem;
+using testing::FileOperation;
 using testing::nineLines;
 using testing::readOutcome;
 
@@ -34,9 +34,9 @@ class RecordFileCalls : public ::testing::Test {
     for (std::size_t call = 0; call <= files.calls().size(); ++call) {
       for (; check < checksAt.size() && checksAt[check] == call; ++check) lines.emplace_back("check");
       if (call == files.calls().size()) break;
-      const platform::FakeFileCall& made = files.calls()[call];
+      const testing::FakeFileCall& made = files.calls()[call];
       lines.push_back(std::string(operationName(made.operation)) + ' ' + made.path +
-                      (made.error != 0 ? " failed" : ""));
+                      (made.error ? " failed" : ""));
     }
     return lines;
   }
@@ -129,7 +129,7 @@ struct RefusalCase {
   std::string_view name;
   FileOperation operation;
   int callNumber;
-  int error;
+  platform::ErrorKind error;
   std::string_view message;
   std::string_view directoryLeft;
   std::size_t openFilesLeft;
@@ -156,33 +156,30 @@ constexpr auto read = FileOperation::read;
 INSTANTIATE_TEST_SUITE_P(
     RecordFile, Refusals,
     ::testing::Values(
-        RefusalCase{"EnterRefusedOtherwise", chdir, 1, EIO, message::pathNotFound, "/", 0},
-        RefusalCase{"EnterNotPermitted", chdir, 1, EPERM, message::pathFileAccessError, "/", 0},
-        RefusalCase{"FirstWayBackMissing", chdir, 2, ENOENT, message::pathNotFound, "/tracks/atlanta", 1},
-        RefusalCase{"FirstWayBackNotPermitted", chdir, 2, EPERM, message::pathFileAccessError, "/tracks/atlanta", 1},
-        RefusalCase{"SecondWayBackMissing", chdir, 3, ENOENT, message::pathNotFound, "/tracks", 1},
-        RefusalCase{"OpenBusy", open, 1, EBUSY, message::permissionDenied, "/tracks/atlanta", 0},
-        RefusalCase{"OpenTextBusy", open, 1, ETXTBSY, message::permissionDenied, "/tracks/atlanta", 0},
-        RefusalCase{"OpenLocked", open, 1, EAGAIN, message::permissionDenied, "/tracks/atlanta", 0},
-        RefusalCase{"OpenNotPermitted", open, 1, EPERM, message::pathFileAccessError, "/tracks/atlanta", 0},
-        RefusalCase{"OpenOfADirectory", open, 1, EISDIR, message::pathFileAccessError, "/tracks/atlanta", 0},
-        RefusalCase{"OpenFailsOtherwise", open, 1, EIO, message::fileNotFound, "/tracks/atlanta", 0},
-        RefusalCase{"OpenWithoutAFreeHandle", open, 1, EMFILE, message::fileNotFound, "/tracks/atlanta", 0},
-        RefusalCase{"ReadLocked", read, 1, EAGAIN, message::permissionDenied, "/tracks/atlanta", 1},
-        RefusalCase{"ReadBusy", read, 1, EBUSY, message::permissionDenied, "/tracks/atlanta", 1},
-        RefusalCase{"ReadFails", read, 1, EIO, message::pathFileAccessError, "/tracks/atlanta", 1},
-        RefusalCase{"LaterReadFails", read, 2, EIO, message::pathFileAccessError, "/tracks/atlanta", 1},
-        RefusalCase{"ReadNotPermitted", read, 2, EACCES, message::pathFileAccessError, "/tracks/atlanta", 1}),
+        RefusalCase{"EnterRefusedOtherwise", chdir, 1, platform::ErrorKind::deviceFault, message::pathNotFound, "/", 0},
+        RefusalCase{"EnterNotPermitted", chdir, 1, platform::ErrorKind::refused, message::pathFileAccessError, "/", 0},
+        RefusalCase{"FirstWayBackMissing", chdir, 2, platform::ErrorKind::missingFile, message::pathNotFound, "/tracks/atlanta", 1},
+        RefusalCase{"FirstWayBackNotPermitted", chdir, 2, platform::ErrorKind::refused, message::pathFileAccessError, "/tracks/atlanta", 1},
+        RefusalCase{"SecondWayBackMissing", chdir, 3, platform::ErrorKind::missingFile, message::pathNotFound, "/tracks", 1},
+        RefusalCase{"OpenBusy", open, 1, platform::ErrorKind::sharingViolation, message::permissionDenied, "/tracks/atlanta", 0},
+        RefusalCase{"OpenNotPermitted", open, 1, platform::ErrorKind::refused, message::pathFileAccessError, "/tracks/atlanta", 0},
+        RefusalCase{"OpenOfADirectory", open, 1, platform::ErrorKind::isDirectory, message::pathFileAccessError, "/tracks/atlanta", 0},
+        RefusalCase{"OpenFailsOtherwise", open, 1, platform::ErrorKind::deviceFault, message::fileNotFound, "/tracks/atlanta", 0},
+        RefusalCase{"OpenWithoutAFreeHandle", open, 1, platform::ErrorKind::tooManyOpenFiles, message::fileNotFound, "/tracks/atlanta", 0},
+        RefusalCase{"ReadLocked", read, 1, platform::ErrorKind::sharingViolation, message::permissionDenied, "/tracks/atlanta", 1},
+        RefusalCase{"ReadFails", read, 1, platform::ErrorKind::deviceFault, message::pathFileAccessError, "/tracks/atlanta", 1},
+        RefusalCase{"LaterReadFails", read, 2, platform::ErrorKind::deviceFault, message::pathFileAccessError, "/tracks/atlanta", 1},
+        RefusalCase{"ReadNotPermitted", read, 2, platform::ErrorKind::refused, message::pathFileAccessError, "/tracks/atlanta", 1}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(RecordFileCalls, AnUnlistableDirectoryFallsBackToTheExactName) {
-  files.failPath(FileOperation::listDirectory, "tracks", EIO);
+  files.failPath(FileOperation::listDirectory, "tracks", platform::ErrorKind::deviceFault);
   EXPECT_EQ("read", readOutcome(reader, "tracks\\atlanta"));
   reader.closeTrackRecordFile();
 
   FakeFileSystem upperCase;
   upperCase.addFile("TRACKS/ATLANTA/RECORDS.TXT", nineLines());
-  upperCase.failPath(FileOperation::listDirectory, "TRACKS", EIO);
+  upperCase.failPath(FileOperation::listDirectory, "TRACKS", platform::ErrorKind::deviceFault);
   TrackRecordReader upperCaseReader(upperCase);
   EXPECT_EQ(message::pathNotFound, readOutcome(upperCaseReader, "tracks\\atlanta"));
   EXPECT_EQ("/", upperCase.currentDirectory());
@@ -190,7 +187,7 @@ TEST_F(RecordFileCalls, AnUnlistableDirectoryFallsBackToTheExactName) {
 
 TEST_F(RecordFileCalls, ARefusedCloseStillReleasesTheFile) {
   reader.readTrackRecordFile("tracks\\atlanta", [] {});
-  files.failCall(FileOperation::close, 1, EIO);
+  files.failCall(FileOperation::close, 1, platform::ErrorKind::deviceFault);
   try {
     reader.closeTrackRecordFile();
     ADD_FAILURE() << "no failure";
@@ -199,12 +196,12 @@ TEST_F(RecordFileCalls, ARefusedCloseStillReleasesTheFile) {
   }
   EXPECT_EQ(0u, files.openFileCount());
   reader.closeTrackRecordFile();
-  EXPECT_EQ(1, std::ranges::count(files.calls(), FileOperation::close, &platform::FakeFileCall::operation));
+  EXPECT_EQ(1, std::ranges::count(files.calls(), FileOperation::close, &testing::FakeFileCall::operation));
 }
 
 TEST_F(RecordFileCalls, EachFailingStepHasItsOwnLocation) {
   std::vector<unsigned> lines;
-  const auto failureLine = [&](FileOperation operation, int callNumber, int error) {
+  const auto failureLine = [&](FileOperation operation, int callNumber, platform::ErrorKind error) {
     FakeFileSystem failing;
     failing.addFile("tracks/atlanta/records.txt", nineLines());
     failing.failCall(operation, callNumber, error);
@@ -217,8 +214,8 @@ TEST_F(RecordFileCalls, EachFailingStepHasItsOwnLocation) {
     return 0u;
   };
   const std::uint_least32_t found[] = {
-      failureLine(chdir, 1, ENOENT), failureLine(open, 1, ENOENT), failureLine(read, 1, EIO),
-      failureLine(chdir, 2, ENOENT), failureLine(chdir, 3, ENOENT)};
+      failureLine(chdir, 1, platform::ErrorKind::missingFile), failureLine(open, 1, platform::ErrorKind::missingFile), failureLine(read, 1, platform::ErrorKind::deviceFault),
+      failureLine(chdir, 2, platform::ErrorKind::missingFile), failureLine(chdir, 3, platform::ErrorKind::missingFile)};
   for (std::size_t i = 0; i < std::size(found); ++i) {
     EXPECT_NE(0u, found[i]) << i;
     for (std::size_t j = 0; j < i; ++j) EXPECT_NE(found[j], found[i]) << j << ' ' << i;

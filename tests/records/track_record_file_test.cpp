@@ -10,9 +10,9 @@
 #include <optional>
 #include <variant>
 
-#include "platform/posix_file_system.h"
+#include "platform/platform.h"
 #include "records/record_test_support.h"
-#include "report/run_failure.h"
+#include "vocabulary/run_failure.h"
 #include "support/child_process.h"
 #include "support/temp_directory.h"
 
@@ -37,7 +37,8 @@ class RecordFileOnDisk : public ::testing::Test {
  protected:
   TempDirectory game;
   CurrentDirectoryGuard inGame{game.path()};
-  platform::PosixFileSystem files;
+  const std::unique_ptr<platform::Platform> system = platform::makePlatform();
+  platform::FileSystem& files = system->files();
   TrackRecordReader reader{files};
 };
 
@@ -282,7 +283,8 @@ TEST_P(ReadFailures, GiveTheirMessageAndLeaveTheCurrentDirectory) {
     game.writeFile("tracks/atlanta/records.txt", nineLines());
     if (example.arrange) example.arrange(game);
     if (::chdir(game.path().c_str()) != 0) return std::string("cannot enter the game directory");
-    platform::PosixFileSystem files;
+    const std::unique_ptr<platform::Platform> system = platform::makePlatform();
+    platform::FileSystem& files = system->files();
     TrackRecordReader reader(files);
     int checks = 0;
     const std::string result = readOutcome(reader, "tracks\\atlanta", [&] {

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "report/report_texts.h"
-#include "report/run_failure.h"
+#include "vocabulary/run_failure.h"
 #include "support/recording_output.h"
 
 namespace torvelin {

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "report/run_failure.h"
-#include "report/track_table.h"
+#include "vocabulary/run_failure.h"
+#include "vocabulary/track_table.h"
 #include "speed/exact_oracle.h"
 #include "speed/lap_speed.h"
 #include "speed/speed_text.h"

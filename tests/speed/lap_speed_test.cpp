@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "report/run_failure.h"
+#include "vocabulary/run_failure.h"
 #include "speed/speed_text.h"
 
 namespace torvelin {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "report/run_failure.h"
+#include "vocabulary/run_failure.h"
 
 namespace torvelin {
 namespace {

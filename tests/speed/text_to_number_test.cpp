@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "report/run_failure.h"
+#include "vocabulary/run_failure.h"
 
 namespace torvelin {
 namespace {

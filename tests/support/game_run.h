@@ -11,9 +11,9 @@
 #include "output/plain_console.h"
 #include "output/report_channels.h"
 #include "output/report_log.h"
-#include "platform/fake_file_system.h"
+#include "support/fake_file_system.h"
 #include "records/track_record_file.h"
-#include "report/track_table.h"
+#include "vocabulary/track_table.h"
 #include "support/memory_streams.h"
 #include "support/recording_output.h"
 
@@ -30,7 +30,7 @@ inline std::string recordFile(std::string_view playerTime, std::string_view oppo
 // write stored.
 class WriteLedger final : public platform::FileSystem {
  public:
-  explicit WriteLedger(platform::FakeFileSystem& files) : files_(files) {}
+  explicit WriteLedger(testing::FakeFileSystem& files) : files_(files) {}
   std::vector<std::size_t> stored;
 
   void changeDirectory(const std::string& path) override { files_.changeDirectory(path); }
@@ -54,11 +54,11 @@ class WriteLedger final : public platform::FileSystem {
   void close(platform::FileHandle file) override { files_.close(file); }
 
  private:
-  platform::FakeFileSystem& files_;
+  testing::FakeFileSystem& files_;
 };
 
 struct GameRun {
-  platform::FakeFileSystem files;
+  testing::FakeFileSystem files;
   WriteLedger ledger{files};
   MemoryStreams streams;
   PlainConsole console{streams};

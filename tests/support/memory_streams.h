@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "platform/standard_streams.h"
@@ -18,10 +19,10 @@ class MemoryStreams : public platform::StandardStreams {
   bool inputIsTerminal() const override { return false; }
   bool outputIsTerminal() const override { return false; }
   void writeOutput(std::string_view bytes) override {
-    if (refuseWrites) throw platform::SystemError("write", 5);
+    if (refuseWrites) throw platform::SystemError("write", platform::ErrorKind::deviceFault);
     output += bytes;
   }
-  std::optional<std::string> readInputLine(const platform::InputWake&) override {
+  std::optional<std::string> readInputLine(const std::function<void()>&) override {
     if (inputLines.empty()) return std::nullopt;
     std::string line = inputLines.front();
     inputLines.pop_front();

@@ -2,6 +2,7 @@
 // Small helpers for tests of the file-system layer.
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -11,15 +12,15 @@ namespace torvelin::testing {
 
 inline std::span<const std::byte> bytesOf(std::string_view text) { return std::as_bytes(std::span(text)); }
 
-// The errno of the SystemError that `action` throws, or 0.
+// The kind of the SystemError that `action` throws, or none.
 template <class Action>
-int errorOf(Action action) {
+std::optional<platform::ErrorKind> errorOf(Action action) {
   try {
     action();
   } catch (const platform::SystemError& error) {
-    return error.error();
+    return error.kind();
   }
-  return 0;
+  return std::nullopt;
 }
 
 }  // namespace torvelin::testing

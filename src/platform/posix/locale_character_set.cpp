@@ -1,4 +1,4 @@
-#include "platform/posix/locale_character_set.h"
+#include "locale_character_set.h"
 
 #include <langinfo.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/system_error.h"
+#include "posix_error.h"
 
 namespace torvelin::platform {
 namespace {
@@ -30,7 +30,7 @@ std::string localeCharacterSetName() {
 LocaleCharacterSet::LocaleCharacterSet() {
   // wchar_t is UCS-4 with glibc; its converter is built into the C library.
   converter_ = iconv_open(localeCharacterSetName().c_str(), "WCHAR_T");
-  if (converter_ == reinterpret_cast<iconv_t>(-1)) throw SystemError("iconv_open", errno);
+  if (converter_ == reinterpret_cast<iconv_t>(-1)) failWith("iconv_open", errno);
 }
 
 LocaleCharacterSet::~LocaleCharacterSet() { iconv_close(converter_); }

@@ -1,4 +1,4 @@
-#include "platform/posix/terminfo.h"
+#include "terminfo.h"
 
 #include <unistd.h>
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <sys/wait.h>
 
-#include "platform/posix/locale_character_set.h"
-#include "platform/posix/terminfo.h"
+#include "locale_character_set.h"
+#include "terminfo.h"
 #include "support/temp_directory.h"
 
 namespace torvelin::platform {

@@ -1,0 +1,154 @@
+#include "command_line/program_options.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "command_line/program_version.h"
+
+namespace torvelin {
+namespace {
+
+using ValueField = std::optional<std::string> ProgramOptions::*;
+
+// One option: a flag chooses an action, a value option fills a field. Every
+// option has a long name; '\0' stands for no short one.
+struct OptionDefinition {
+  char shortName;
+  std::string_view longName;
+  ProgramAction action;
+  ValueField value;
+};
+
+constexpr OptionDefinition optionTable[] = {
+    {'h', "help", ProgramAction::Help, nullptr},
+    {'V', "version", ProgramAction::Version, nullptr},
+    {'C', "directory", ProgramAction::Report, &ProgramOptions::directory},
+    {'\0', "save-pages", ProgramAction::Report, &ProgramOptions::savePagesDirectory},
+};
+
+// `before` and `after` frame the offending argument, which is shown quoted.
+[[noreturn]] void refuse(std::string_view before, std::string_view argument,
+                         std::string_view after = "") {
+  throw UsageError("torvelin: " + std::string(before) + " '" + std::string(argument) + "'" +
+                   std::string(after) + " (try 'torvelin --help')");
+}
+
+const OptionDefinition* findOption(auto matches) {
+  const auto found = std::find_if(std::begin(optionTable), std::end(optionTable), matches);
+  return found == std::end(optionTable) ? nullptr : &*found;
+}
+
+// Walks the arguments once, in order.
+class OptionReader {
+ public:
+  explicit OptionReader(std::span<const std::string_view> arguments) : arguments_(arguments) {}
+
+  ProgramOptions read() {
+    while (next_ < arguments_.size()) {
+      const std::string_view argument = arguments_[next_++];
+      if (argument == "--") {
+        if (next_ < arguments_.size()) refuse("unexpected argument", arguments_[next_]);
+      } else if (argument.starts_with("--")) {
+        readLongOption(argument);
+      } else if (argument.size() > 1 && argument.front() == '-') {
+        readShortOption(argument);
+      } else {
+        refuse("unexpected argument", argument);
+      }
+    }
+    return options_;
+  }
+
+ private:
+  // --name, --name VALUE or --name=VALUE.
+  void readLongOption(std::string_view argument) {
+    const std::size_t equals = argument.find('=');
+    const std::string_view spelling = argument.substr(0, equals);
+    const OptionDefinition* option =
+        findOption([&](const OptionDefinition& o) { return spelling.substr(2) == o.longName; });
+    if (option == nullptr) refuse("unknown option", spelling);
+    if (equals == std::string_view::npos) {
+      take(*option, spelling, std::nullopt);
+    } else {
+      take(*option, spelling, argument.substr(equals + 1));
+    }
+  }
+
+  // -x, -x VALUE or -xVALUE.
+  void readShortOption(std::string_view argument) {
+    const OptionDefinition* option = findOption([&](const OptionDefinition& o) {
+      return o.shortName != '\0' && o.shortName == argument[1];
+    });
+    if (option == nullptr || (option->value == nullptr && argument.size() > 2)) {
+      refuse("unknown option", argument);
+    }
+    const std::string_view spelling = argument.substr(0, 2);
+    if (argument.size() > 2) {
+      take(*option, spelling, argument.substr(2));
+    } else {
+      take(*option, spelling, std::nullopt);
+    }
+  }
+
+  void take(const OptionDefinition& option, std::string_view spelling,
+            std::optional<std::string_view> attachedValue) {
+    if (option.value == nullptr) {
+      if (attachedValue) refuse("option", spelling, " takes no value");
+      // The first of --help and --version decides.
+      if (options_.action == ProgramAction::Report) options_.action = option.action;
+      return;
+    }
+    std::optional<std::string>& field = options_.*option.value;
+    if (field) refuse("option", spelling, " given twice");
+    if (attachedValue) {
+      field.emplace(*attachedValue);
+    } else if (next_ < arguments_.size()) {
+      field.emplace(arguments_[next_++]);
+    } else {
+      refuse("option", spelling, " needs a directory");
+    }
+  }
+
+  std::span<const std::string_view> arguments_;
+  std::size_t next_ = 0;
+  ProgramOptions options_;
+};
+
+}  // namespace
+
+ProgramOptions parseProgramOptions(std::span<const std::string_view> arguments) {
+  return OptionReader(arguments).read();
+}
+
+std::string_view usageText() {
+  return "Usage: torvelin [OPTION]...\n"
+         "\n"
+         "Run in a racing game's installation directory, torvelin reads\n"
+         "tracks/<name>/records.txt for each of the game's sixteen tracks, shows the\n"
+         "best lap speeds and the track records as an 80x30 screen, one section a page\n"
+         "with an Enter prompt after each, and appends the same report, dated, to\n"
+         "torvelin.txt in that directory, creating it when absent. When standard\n"
+         "output is not a terminal the screen text goes to it as plain text; when\n"
+         "standard input is not a terminal each prompt reads one line of it.\n"
+         "\n"
+         "Options:\n"
+         "  -C DIR, --directory DIR\n"
+         "                    run in DIR as if started there; the log goes to DIR\n"
+         "  --save-pages DIR  also save each page as a PNG image in DIR\n"
+         "  -h, --help        show this help and exit\n"
+         "  -V, --version     show the version and exit\n"
+         "\n"
+         "Keys:\n"
+         "  Enter             answer a prompt\n"
+         "  Ctrl+C            at a prompt: stop the run with *Break*\n"
+         "  Ctrl+S            pause until the next key\n"
+         "  Ctrl+P            echo the screen text to the print spooler on or off\n"
+         "  Ctrl+Z            suspend; fg brings the screen back\n"
+         "\n"
+         "Exit status: 0 after a report, and also after a failure the screen shows;\n"
+         "1 when DIR cannot be entered; 2 for a usage error. See torvelin(1).\n";
+}
+
+std::string versionText() { return "torvelin " + std::string(programVersion) + "\n"; }
+
+}  // namespace torvelin

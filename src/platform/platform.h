@@ -1,0 +1,54 @@
+#pragma once
+// Everything of the operating system that a run uses, in one piece. The
+// build chooses the implementation; makePlatform is the only place that
+// names it.
+
+#include <memory>
+
+#include "platform/character_set.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/printer.h"
+#include "platform/standard_streams.h"
+#include "platform/stop_requests.h"
+#include "platform/terminal.h"
+
+namespace torvelin::platform {
+
+// The terminal on standard output, with its printer, held while the screen
+// is shown; the terminal is given back when this ends.
+class TerminalDevices {
+ public:
+  virtual ~TerminalDevices() = default;
+  virtual Terminal& terminal() = 0;
+  virtual Printer& printer() = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  virtual FileSystem& files() = 0;
+  virtual Clock& clock() = 0;
+  virtual StandardStreams& streams() = 0;
+
+  // The stop requests of a run without a terminal. Throws SystemError when
+  // they cannot be watched; they then keep the system's usual effect.
+  virtual StopRequestWatch& watchStopRequests() = 0;
+  // False when the terminal on standard output cannot show the screen: TERM
+  // is unset or empty, or names a terminal that cannot place its cursor.
+  virtual bool terminalShowsScreen() = 0;
+  // The character set of the terminal on standard output. Throws
+  // SystemError when the system cannot convert to it.
+  virtual std::unique_ptr<CharacterSet> terminalCharacterSet() = 0;
+  // Takes the terminal on standard output for the screen. Throws
+  // SystemError when it cannot be set up.
+  virtual std::unique_ptr<TerminalDevices> openTerminal() = 0;
+
+  // Ends the process the way `request` expects, once everything is closed.
+  [[noreturn]] virtual void endProcess(const TerminationRequest& request) = 0;
+};
+
+std::unique_ptr<Platform> makePlatform();
+
+}  // namespace torvelin::platform

@@ -1,0 +1,144 @@
+#include "posix_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+#include <memory>
+
+#include "posix_error.h"
+
+namespace torvelin::platform {
+namespace {
+
+[[noreturn]] void fail(std::string_view operation) { failWith(operation, errno); }
+
+// ENOENT says nothing of where on the path the name went missing: a missing
+// directory on the way is a missing path, as other systems report it.
+[[noreturn]] void failOnPath(std::string_view operation, const std::string& path) {
+  const int error = errno;
+  if (error == ENOENT) {
+    const std::size_t slash = path.find_last_of('/');
+    struct stat parent {};
+    if (slash != std::string::npos && slash != 0 &&
+        (::stat(path.substr(0, slash).c_str(), &parent) != 0 || !S_ISDIR(parent.st_mode))) {
+      throw SystemError(operation, ErrorKind::missingPath);
+    }
+  }
+  failWith(operation, error);
+}
+
+int descriptorOf(FileHandle file) { return static_cast<int>(file.value()); }
+
+FileHandle openWithFlags(const std::string& path, int flags, mode_t mode = 0) {
+  for (;;) {
+    const int file = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    if (file >= 0) return FileHandle(static_cast<std::uintptr_t>(file));
+    if (errno != EINTR) failOnPath("open", path);
+  }
+}
+
+}  // namespace
+
+void PosixFileSystem::changeDirectory(const std::string& path) {
+  if (::chdir(path.c_str()) != 0) failOnPath("chdir", path);
+}
+
+std::vector<std::string> PosixFileSystem::listDirectory(const std::string& path) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(path.c_str()), &::closedir);
+  if (!directory) failOnPath("opendir", path);
+  std::vector<std::string> names;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(directory.get());
+    if (entry == nullptr) {
+      if (errno != 0) fail("readdir");
+      return names;
+    }
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+}
+
+FileHandle PosixFileSystem::openReadOnly(const std::string& path) {
+  return openWithFlags(path, O_RDONLY);
+}
+
+FileHandle PosixFileSystem::openReadWrite(const std::string& path) {
+  return openWithFlags(path, O_RDWR);
+}
+
+void PosixFileSystem::createFile(const std::string& path) {
+  // Ordinary attributes: readable and writable as the umask allows.
+  const FileHandle file = openWithFlags(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+  if (::close(descriptorOf(file)) != 0) fail("close");
+}
+
+std::size_t PosixFileSystem::read(FileHandle file, std::span<std::byte> buffer) {
+  for (;;) {
+    const ssize_t count = ::read(descriptorOf(file), buffer.data(), buffer.size());
+    if (count >= 0) return static_cast<std::size_t>(count);
+    if (errno != EINTR) fail("read");
+  }
+}
+
+std::size_t PosixFileSystem::readAt(FileHandle file, std::uint64_t offset, std::span<std::byte> buffer) {
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+    throw SystemError("pread", ErrorKind::deviceFault);
+  }
+  for (;;) {
+    const ssize_t count = ::pread(descriptorOf(file), buffer.data(), buffer.size(), static_cast<off_t>(offset));
+    if (count >= 0) return static_cast<std::size_t>(count);
+    if (errno != EINTR) fail("pread");
+  }
+}
+
+void PosixFileSystem::seek(FileHandle file, std::uint64_t offset) {
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+    throw SystemError("lseek", ErrorKind::deviceFault);
+  }
+  if (::lseek(descriptorOf(file), static_cast<off_t>(offset), SEEK_SET) < 0) fail("lseek");
+}
+
+std::uint64_t PosixFileSystem::seekToEnd(FileHandle file) {
+  const off_t end = ::lseek(descriptorOf(file), 0, SEEK_END);
+  if (end < 0) fail("lseek");
+  return static_cast<std::uint64_t>(end);
+}
+
+std::size_t PosixFileSystem::write(FileHandle file, std::span<const std::byte> data) {
+  std::size_t stored = 0;
+  while (stored < data.size()) {
+    const ssize_t count = ::write(descriptorOf(file), data.data() + stored, data.size() - stored);
+    if (count > 0) {
+      stored += static_cast<std::size_t>(count);
+    } else if (count == 0) {
+      // Nothing taken and no reason given: the device has no room left.
+      return stored;
+    } else if (errno == EINTR) {
+      continue;
+    } else if (errorKindOf(errno) == ErrorKind::full) {
+      return stored;  // the caller tells the short count apart
+    } else {
+      fail("write");
+    }
+  }
+  return stored;
+}
+
+void PosixFileSystem::lockExclusive(FileHandle file) {
+  while (::flock(descriptorOf(file), LOCK_EX) != 0) {
+    if (errno != EINTR) fail("flock");
+  }
+}
+
+void PosixFileSystem::close(FileHandle file) {
+  // Never retried: the descriptor is released whatever close reports.
+  if (::close(descriptorOf(file)) != 0) fail("close");
+}
+
+}  // namespace torvelin::platform

@@ -1,0 +1,85 @@
+// The platform of a POSIX system: the one place that names its classes.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <memory>
+#include <optional>
+
+#include "platform/platform.h"
+#include "locale_character_set.h"
+#include "posix_clock.h"
+#include "posix_file_system.h"
+#include "posix_standard_streams.h"
+#include "posix_terminal.h"
+#include "signal_watch.h"
+#include "spooler_printer.h"
+#include "terminfo.h"
+
+namespace torvelin::platform {
+namespace {
+
+// Ends in reverse order: the terminal, which gives the screen back, before
+// the printer finishes its job.
+class PosixTerminalDevices final : public TerminalDevices {
+ public:
+  PosixTerminalDevices(bool inputIsTerminal, SignalWatch& signals) : terminal_(inputIsTerminal, signals) {}
+  Terminal& terminal() override { return terminal_; }
+  Printer& printer() override { return printer_; }
+
+ private:
+  SpoolerPrinter printer_;
+  PosixTerminal terminal_;
+};
+
+class PosixPlatform final : public Platform {
+ public:
+  PosixPlatform() {
+    // A closed pipe on standard output is a device error, not a silent death.
+    ::signal(SIGPIPE, SIG_IGN);
+  }
+
+  FileSystem& files() override { return files_; }
+  Clock& clock() override { return clock_; }
+  StandardStreams& streams() override { return streams_; }
+
+  StopRequestWatch& watchStopRequests() override { return signals(); }
+
+  bool terminalShowsScreen() override { return !terminalIsDumb(); }
+  std::unique_ptr<CharacterSet> terminalCharacterSet() override { return std::make_unique<LocaleCharacterSet>(); }
+
+  std::unique_ptr<TerminalDevices> openTerminal() override {
+    return std::make_unique<PosixTerminalDevices>(streams_.inputIsTerminal(), signals());
+  }
+
+  [[noreturn]] void endProcess(const TerminationRequest& request) override {
+    const int signalNumber = signalOf(request);
+    ::signal(signalNumber, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signalNumber);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signalNumber);
+    ::_exit(128 + signalNumber);  // a signal whose default is to go on
+  }
+
+ private:
+  SignalWatch& signals() {
+    if (!signals_) {
+      signals_.emplace();
+      streams_.wakeWith(*signals_);
+    }
+    return *signals_;
+  }
+
+  PosixFileSystem files_;
+  PosixClock clock_;
+  PosixStandardStreams streams_;
+  std::optional<SignalWatch> signals_;  // outlives everything that takes its requests
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> makePlatform() { return std::make_unique<PosixPlatform>(); }
+
+}  // namespace torvelin::platform

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "platform/standard_streams.h"
+#include "signal_watch.h"
+
+namespace torvelin::platform {
+
+class PosixStandardStreams final : public StandardStreams {
+ public:
+  PosixStandardStreams();
+  bool inputIsTerminal() const override { return inputIsTerminal_; }
+  bool outputIsTerminal() const override { return outputIsTerminal_; }
+  void writeOutput(std::string_view bytes) override;
+  std::optional<std::string> readInputLine(const std::function<void()>& onStopRequest) override;
+
+  // From now on a wait for input also wakes for the signals `signals` records.
+  void wakeWith(const SignalWatch& signals) { signals_ = &signals; }
+
+ private:
+  bool inputIsTerminal_;
+  bool outputIsTerminal_;
+  bool inputEnded_ = false;
+  const SignalWatch* signals_ = nullptr;
+  std::string pending_;  // read ahead of the line handed out
+};
+
+}  // namespace torvelin::platform

@@ -1,0 +1,75 @@
+#pragma once
+// The one way a run ends early: a failure carrying one fixed message text, or
+// a break from the keyboard. Nothing in the run catches either; only the
+// failure stop in main does.
+
+#include <exception>
+#include <source_location>
+#include <string_view>
+
+#include "platform/stop_requests.h"
+
+namespace torvelin {
+
+// Every message the program can show. The texts are exact, byte for byte.
+namespace message {
+inline constexpr std::string_view pathNotFound = "Path not found";
+inline constexpr std::string_view pathFileAccessError = "Path/File access error";
+inline constexpr std::string_view permissionDenied = "Permission denied";
+inline constexpr std::string_view fileNotFound = "File not found";
+inline constexpr std::string_view inputPastEndOfFile = "Input past end of file";
+inline constexpr std::string_view tooManyFiles = "Too many files";
+inline constexpr std::string_view diskFull = "Disk full";
+inline constexpr std::string_view advancedFeatureUnavailable = "Advanced feature unavailable";
+inline constexpr std::string_view fileAlreadyOpen = "File already open";
+inline constexpr std::string_view badFileNameOrNumber = "Bad file name or number";
+inline constexpr std::string_view divisionByZero = "Division by zero";
+inline constexpr std::string_view overflow = "Overflow";
+inline constexpr std::string_view typeMismatch = "Type mismatch";
+inline constexpr std::string_view illegalFunctionCall = "Illegal function call";
+inline constexpr std::string_view outOfStringSpace = "Out of string space";
+inline constexpr std::string_view deviceIoError = "Device I/O error";
+inline constexpr std::string_view outOfMemory = "Out of memory";
+}  // namespace message
+
+// Raised by any step that cannot complete. `where` is the throw site; together
+// with the report step under way it forms the failure's location.
+class RunFailure : public std::exception {
+ public:
+  explicit RunFailure(std::string_view message,
+                      std::source_location where = std::source_location::current()) noexcept
+      : message_(message), where_(where) {}
+
+  const char* what() const noexcept override { return message_.data(); }
+  std::string_view message() const noexcept { return message_; }
+  const std::source_location& where() const noexcept { return where_; }
+
+ private:
+  std::string_view message_;  // always one of the constants above
+  std::source_location where_;
+};
+
+// Ctrl+Break between steps or at a prompt, or Ctrl+C at a prompt.
+class RunBreak : public std::exception {
+ public:
+  const char* what() const noexcept override { return "*Break*"; }
+};
+
+}  // namespace torvelin
+
+namespace torvelin {
+
+// The system, the user or a vanished terminal asked the program to end; the
+// run ends as a failure would, and the program then ends the way that
+// request expects.
+class RunTerminated : public std::exception {
+ public:
+  explicit RunTerminated(const platform::TerminationRequest& request) noexcept : request_(request) {}
+  const char* what() const noexcept override { return "terminated"; }
+  const platform::TerminationRequest& request() const noexcept { return request_; }
+
+ private:
+  platform::TerminationRequest request_;
+};
+
+}  // namespace torvelin

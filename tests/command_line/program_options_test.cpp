@@ -1,0 +1,98 @@
+#include "command_line/program_options.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+namespace torvelin {
+namespace {
+
+ProgramOptions parse(std::vector<std::string_view> arguments) {
+  return parseProgramOptions(arguments);
+}
+
+std::string joined(const std::vector<std::string_view>& arguments) {
+  std::string text;
+  for (std::string_view argument : arguments) text += std::string(argument) + ' ';
+  return text;
+}
+
+TEST(ProgramOptions, AcceptedCommandLines) {
+  using enum ProgramAction;
+  using Directory = std::optional<std::string>;
+  const struct Case {
+    std::vector<std::string_view> arguments;
+    ProgramAction action;
+    Directory directory, savePages;
+  } cases[] = {
+      {{}, Report, {}, {}},
+      {{"-h"}, Help, {}, {}},
+      {{"--help"}, Help, {}, {}},
+      {{"-V"}, Version, {}, {}},
+      {{"--version"}, Version, {}, {}},
+      {{"--version", "--help"}, Version, {}, {}},  // the first of the two decides
+      {{"-C", "game"}, Report, "game", {}},
+      {{"-Cgame"}, Report, "game", {}},
+      {{"--directory", "my game"}, Report, "my game", {}},
+      {{"--directory=a=b"}, Report, "a=b", {}},     // only the first '=' separates
+      {{"-C", "-h"}, Report, "-h", {}},             // a value is taken as it stands
+      {{"--save-pages", "pages"}, Report, {}, "pages"},
+      {{"--save-pages=pages", "-C", "game"}, Report, "game", "pages"},
+      {{"-C", "game", "--"}, Report, "game", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(joined(c.arguments));
+    const ProgramOptions options = parse(c.arguments);
+    EXPECT_EQ(c.action, options.action);
+    EXPECT_EQ(c.directory, options.directory);
+    EXPECT_EQ(c.savePages, options.savePagesDirectory);
+  }
+}
+
+TEST(ProgramOptions, RefusalsNameTheOffendingArgumentAndPointToHelp) {
+  const struct Case {
+    std::vector<std::string_view> arguments;
+    const char* message;
+  } cases[] = {
+      {{"-x"}, "unknown option '-x'"},
+      {{"--bogus=1"}, "unknown option '--bogus'"},
+      {{"--dir", "game"}, "unknown option '--dir'"},  // no abbreviations
+      {{"-hV"}, "unknown option '-hV'"},
+      {{"game"}, "unexpected argument 'game'"},
+      {{"-"}, "unexpected argument '-'"},
+      {{"--", "-h"}, "unexpected argument '-h'"},
+      {{"-C"}, "option '-C' needs a directory"},
+      {{"--directory"}, "option '--directory' needs a directory"},
+      {{"--save-pages"}, "option '--save-pages' needs a directory"},
+      {{"--help=yes"}, "option '--help' takes no value"},
+      {{"-C", "a", "--directory=b"}, "option '--directory' given twice"},
+      {{"--help", "-x"}, "unknown option '-x'"},  // --help does not hide a mistake
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(joined(c.arguments));
+    try {
+      parse(c.arguments);
+      ADD_FAILURE() << "accepted";
+    } catch (const UsageError& refusal) {
+      EXPECT_EQ("torvelin: " + std::string(c.message) + " (try 'torvelin --help')",
+                refusal.what());
+    }
+  }
+}
+
+TEST(ProgramOptions, UsageListsOptionsKeysAndFilesInEightyColumns) {
+  const std::string usage(usageText());
+  for (const char* part : {"-C DIR, --directory DIR", "-h, --help", "-V, --version",
+                           "  --save-pages DIR  also save each page as a PNG image in DIR\n",
+                           "Ctrl+C", "Ctrl+S", "Ctrl+P", "Ctrl+Z", "records.txt",
+                           "torvelin.txt"}) {
+    EXPECT_NE(std::string::npos, usage.find(part)) << part;
+  }
+  std::istringstream lines(usage);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+  EXPECT_EQ('\n', usage.back());
+}
+
+}  // namespace
+}  // namespace torvelin

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The source tree's layering, checked on every test run:
+# - each folder includes only itself and the folders below it, in this order:
+#   platform (interfaces) < vocabulary < speed < records < report < output, command_line
+#   < vga (the page images and the window) < main.cpp
+#   (a platform implementation folder includes only the interfaces and itself);
+# - no POSIX header, errno name or signal name outside src/platform/posix/;
+# - no Windows header outside src/platform/windows/.
+# Usage: include_rules_test.sh SOURCE-ROOT
+set -uo pipefail
+src=${1:?source root}/src
+status=0
+complain() { echo "$1"; status=1; }
+
+rank() {
+  case $1 in
+    platform) echo 0 ;; vocabulary) echo 10 ;; speed) echo 20 ;; records) echo 30 ;;
+    report) echo 40 ;; output | command_line) echo 50 ;; vga) echo 60 ;; main) echo 70 ;; *) echo 99 ;;
+  esac
+}
+
+while IFS= read -r file; do
+  relative=${file#"$src"/}
+  case $relative in
+    platform/posix/* | platform/windows/*) folder=implementation ;;
+    */*) folder=${relative%%/*} ;;
+    *) folder=main ;;
+  esac
+  while IFS= read -r included; do
+    target=${included%%/*}
+    [ "$target" = "$included" ] && continue  # an implementation's own header
+    if [ "$folder" = implementation ]; then
+      [ "$target" = platform ] || complain "$relative includes $included: an implementation includes only platform/"
+      continue
+    fi
+    case $included in
+      platform/posix/* | platform/windows/*) complain "$relative includes $included: implementations are private" ;;
+    esac
+    [ "$(rank "$target")" -le "$(rank "$folder")" ] || complain "$relative includes $included: includes run downward"
+  done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
+done < <(find "$src" -name '*.h' -o -name '*.cpp')
+
+posix_headers='unistd\.h|fcntl\.h|sys/[a-z_]+\.h|signal\.h|csignal|cerrno|errno\.h|termios\.h|poll\.h|dirent\.h|spawn\.h|pthread\.h|langinfo\.h|iconv\.h|term\.h|curses\.h'
+errno_or_signal='\b(E(NOENT|NOTDIR|ACCES|PERM|BUSY|TXTBSY|AGAIN|WOULDBLOCK|EXIST|ISDIR|NOSPC|DQUOT|IO|INTR|BADF|MFILE|NFILE|FBIG|NOLCK|PIPE|ROFS)|SIG(INT|TERM|HUP|QUIT|TSTP|WINCH|PIPE|USR1|USR2|ALRM|XFSZ|XCPU|KILL|CONT))\b'
+windows_headers='windows\.h|winspool\.h|winbase\.h|wincon\.h|winuser\.h|io\.h|fcntl\.h.*_O_BINARY'
+outside_posix=$(find "$src" \( -name '*.h' -o -name '*.cpp' \) -not -path "$src/platform/posix/*")
+outside_windows=$(find "$src" \( -name '*.h' -o -name '*.cpp' \) -not -path "$src/platform/windows/*")
+# shellcheck disable=SC2086
+grep -nE "^#include <($posix_headers)>" $outside_posix && complain "POSIX headers outside src/platform/posix/"
+# shellcheck disable=SC2086
+grep -nE "$errno_or_signal" $outside_posix && complain "errno or signal names outside src/platform/posix/"
+# shellcheck disable=SC2086
+grep -niE "^#include <($windows_headers)>" $outside_windows && complain "Windows headers outside src/platform/windows/"
+
+[ $status -eq 0 ] && echo "layering holds"
+exit $status

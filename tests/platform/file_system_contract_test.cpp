@@ -1,0 +1,171 @@
+// One contract for every file system the program can run on: the in-memory
+// fake the other tests use, and the real one of the system built for. The
+// same situation must give the same result and the same kind of refusal on
+// each, or the fake's tests prove nothing about the real program.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "platform/platform.h"
+#include "platform/system_error.h"
+#include "support/fake_file_system.h"
+#include "support/system_calls.h"
+#include "support/temp_directory.h"
+
+namespace torvelin::platform {
+namespace {
+
+using testing::bytesOf;
+using testing::errorOf;
+
+// Each file system under the contract, set up with files of its own.
+class FakeFiles {
+ public:
+  FileSystem& files() { return files_; }
+  void addFile(const std::string& path, std::string_view bytes) { files_.addFile(path, bytes); }
+  void addDirectory(const std::string& path) { files_.addDirectory(path); }
+
+ private:
+  testing::FakeFileSystem files_;
+};
+
+class SystemFiles {
+ public:
+  FileSystem& files() { return system_->files(); }
+  void addFile(const std::string& path, std::string_view bytes) {
+    const std::filesystem::path where = scratch_.path() / path;
+    std::filesystem::create_directories(where.parent_path());
+    std::ofstream(where, std::ios::binary) << bytes;
+  }
+  void addDirectory(const std::string& path) { std::filesystem::create_directories(scratch_.path() / path); }
+
+ private:
+  testing::TempDirectory scratch_;
+  testing::CurrentDirectoryGuard inScratch_{scratch_.path()};
+  std::unique_ptr<Platform> system_ = makePlatform();
+};
+
+template <class FilesUnderTest>
+class FileSystemContract : public ::testing::Test {
+ protected:
+  FilesUnderTest setup;
+
+  std::string readAll(FileHandle file) {
+    std::string text;
+    std::array<std::byte, 7> chunk{};  // small, so that several reads are needed
+    while (const std::size_t count = setup.files().read(file, chunk)) {
+      text.append(reinterpret_cast<const char*>(chunk.data()), count);
+    }
+    return text;
+  }
+};
+
+using FileSystems = ::testing::Types<FakeFiles, SystemFiles>;
+class FileSystemNames {
+ public:
+  template <class FilesUnderTest>
+  static std::string GetName(int) {
+    return std::is_same_v<FilesUnderTest, FakeFiles> ? "Fake" : "System";
+  }
+};
+TYPED_TEST_SUITE(FileSystemContract, FileSystems, FileSystemNames);
+
+TYPED_TEST(FileSystemContract, WritesWhereTheCallerSeeksAndNeverAppends) {
+  FileSystem& files = this->setup.files();
+  files.createFile("log.txt");
+  FileHandle file = files.openReadWrite("log.txt");
+  EXPECT_EQ(11u, files.write(file, bytesOf("hello world")));
+  files.close(file);
+
+  file = files.openReadWrite("log.txt");
+  EXPECT_EQ(1u, files.write(file, bytesOf("J")));  // at offset 0, not at the end
+  files.seek(file, 6);
+  EXPECT_EQ(5u, files.write(file, bytesOf("World")));
+  std::array<std::byte, 5> word{};
+  EXPECT_EQ(5u, files.readAt(file, 6, word));  // from there, the position staying
+  EXPECT_EQ(std::byte{'W'}, word[0]);
+  EXPECT_EQ(11u, files.seekToEnd(file));
+  EXPECT_EQ(1u, files.write(file, bytesOf("!")));
+  files.seek(file, 0);
+  EXPECT_EQ("Jello World!", this->readAll(file));
+  files.close(file);
+}
+
+TYPED_TEST(FileSystemContract, WalksIntoDirectoriesAndBack) {
+  this->setup.addFile("tracks/atlanta/records.txt", "abc");
+  FileSystem& files = this->setup.files();
+  files.changeDirectory("tracks/atlanta");
+  const FileHandle file = files.openReadOnly("records.txt");
+  EXPECT_EQ("abc", this->readAll(file));
+  files.close(file);
+  files.changeDirectory("..");
+  files.changeDirectory("..");
+  EXPECT_EQ(std::vector<std::string>{"tracks"}, files.listDirectory("."));
+}
+
+TYPED_TEST(FileSystemContract, ListsTheEntriesWithoutDotAndDotDot) {
+  this->setup.addFile("tracks/a/records.txt", "");
+  this->setup.addFile("tracks/B", "");
+  std::vector<std::string> names = this->setup.files().listDirectory("tracks");
+  std::ranges::sort(names);
+  EXPECT_EQ((std::vector<std::string>{"B", "a"}), names);
+}
+
+TYPED_TEST(FileSystemContract, EachRefusalHasTheSameKindEverywhere) {
+  this->setup.addFile("file", "x");
+  this->setup.addDirectory("directory");
+  FileSystem& files = this->setup.files();
+  struct Case {
+    const char* situation;
+    std::function<void()> action;
+    ErrorKind expected;
+  };
+  const std::vector<Case> cases = {
+      {"create over a file", [&] { files.createFile("file"); }, ErrorKind::alreadyExists},
+      {"create in a missing directory", [&] { files.createFile("missing/new"); }, ErrorKind::missingPath},
+      {"open a missing file", [&] { files.openReadOnly("missing"); }, ErrorKind::missingFile},
+      {"open for writing a missing file", [&] { files.openReadWrite("missing"); }, ErrorKind::missingFile},
+      {"open in a missing directory", [&] { files.openReadWrite("missing/file"); }, ErrorKind::missingPath},
+      {"open through a file", [&] { files.openReadOnly("file/records.txt"); }, ErrorKind::missingPath},
+      {"enter a missing directory", [&] { files.changeDirectory("missing"); }, ErrorKind::missingFile},
+      {"enter below a missing directory", [&] { files.changeDirectory("missing/deeper"); }, ErrorKind::missingPath},
+      {"enter a file", [&] { files.changeDirectory("file"); }, ErrorKind::missingPath},
+      {"list a file", [&] { files.listDirectory("file"); }, ErrorKind::missingPath},
+      {"open a directory for writing", [&] { files.openReadWrite("directory"); }, ErrorKind::isDirectory},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.expected, errorOf(c.action)) << c.situation;
+  }
+}
+
+TYPED_TEST(FileSystemContract, AFileOpenForReadingRefusesWrites) {
+  this->setup.addFile("a.txt", "a");
+  const FileHandle file = this->setup.files().openReadOnly("a.txt");
+  EXPECT_EQ(ErrorKind::badHandle, errorOf([&] { this->setup.files().write(file, bytesOf("b")); }));
+  this->setup.files().close(file);
+}
+
+// A directory may open for reading where the system allows it; the file's
+// use then fails, with the same kind.
+TYPED_TEST(FileSystemContract, ADirectoryCannotBeReadAsAFile) {
+  this->setup.addDirectory("records.txt");
+  const std::optional<ErrorKind> error = errorOf([&] {
+    const FileHandle file = this->setup.files().openReadOnly("records.txt");
+    std::array<std::byte, 4> buffer{};
+    try {
+      this->setup.files().read(file, buffer);
+    } catch (...) {
+      this->setup.files().close(file);
+      throw;
+    }
+    this->setup.files().close(file);
+  });
+  EXPECT_EQ(ErrorKind::isDirectory, error);
+}
+
+}  // namespace
+}  // namespace torvelin::platform

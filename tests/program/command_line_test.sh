@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The command line as a user meets it: without arguments the report exactly
+# as before; --help and --version touch nothing; -C runs a game elsewhere;
+# refusals and a directory that cannot be entered show one line on standard
+# error and create nothing.
+set -euo pipefail
+program=$(realpath "$1")
+sample=$(realpath "$2")
+expected=$(realpath "$3")  # the screen text and the log of a run of the sample, dates masked
+version=$4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+mask_dates() { sed -E 's/[0-9]{2}-[0-9]{2}-[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}/MM-DD-YYYY HH:MM:SS/' "$1"; }
+same_as_expected() {  # what, file, expected file
+  mask_dates "$2" | cmp -s - "$3" || fail "$1 differs from $3: $(mask_dates "$2" | diff - "$3" | head -n 5)"
+}
+empty_dir_or_fail() {  # what, directory
+  [ -z "$(ls -A "$2")" ] || fail "$1 created $(ls -A "$2")"
+}
+
+cp -r "$sample" "$work/game"
+rm -f "$work/game/torvelin.txt"
+mkdir "$work/elsewhere"
+cd "$work/elsewhere"
+
+# Without arguments: the report, byte for byte, in the starting directory.
+(cd "$work/game" && printf '\n\n\n' | "$program" > "$work/plain-screen.txt" 2> "$work/plain-errors.txt") \
+  || fail "no arguments: exit status $?"
+same_as_expected "no arguments: the screen" "$work/plain-screen.txt" "$expected/sample_game_screen.txt"
+same_as_expected "no arguments: the log" "$work/game/torvelin.txt" "$expected/sample_game_log.txt"
+[ ! -s "$work/plain-errors.txt" ] || fail "no arguments: standard error has $(cat "$work/plain-errors.txt")"
+
+# -C DIR and its spellings: the same report, the log in DIR, nothing here.
+for spelling in "-C ../game" "-C$work/game" "--directory $work/game" "--directory=$work/game"; do
+  rm -f "$work/game/torvelin.txt"
+  # shellcheck disable=SC2086  # the spelling is split into its words on purpose
+  printf '\n\n\n' | "$program" $spelling > "$work/screen.txt" || fail "$spelling: exit status $?"
+  same_as_expected "$spelling: the screen" "$work/screen.txt" "$expected/sample_game_screen.txt"
+  same_as_expected "$spelling: the log" "$work/game/torvelin.txt" "$expected/sample_game_log.txt"
+  empty_dir_or_fail "$spelling" .
+done
+rm -f "$work/game/torvelin.txt"
+
+# --help and --version: standard output only, exit 0, nothing created, even
+# when a directory is named too.
+for arguments in -h --help "-C $work/game --help"; do
+  # shellcheck disable=SC2086
+  "$program" $arguments < /dev/null > "$work/out.txt" 2> "$work/errors.txt" || fail "$arguments: exit status $?"
+  head -n 1 "$work/out.txt" | grep -q '^Usage: torvelin ' || fail "$arguments: $(head -n 1 "$work/out.txt")"
+  grep -q -- '--directory DIR' "$work/out.txt" || fail "$arguments: no -C in the usage"
+  [ ! -s "$work/errors.txt" ] || fail "$arguments: standard error has $(cat "$work/errors.txt")"
+  empty_dir_or_fail "$arguments" .
+  [ ! -e "$work/game/torvelin.txt" ] || fail "$arguments: created the log in the game"
+done
+for arguments in -V --version; do
+  out=$("$program" $arguments < /dev/null 2> "$work/errors.txt") || fail "$arguments: exit status $?"
+  [ "$out" = "torvelin $version" ] || fail "$arguments: '$out', not 'torvelin $version'"
+  [ ! -s "$work/errors.txt" ] || fail "$arguments: standard error has $(cat "$work/errors.txt")"
+  empty_dir_or_fail "$arguments" .
+done
+
+# Ends before the report: exit status, nothing on standard output, one line
+# on standard error that holds the given text, nothing created here or in the game.
+ends_early() {  # status, text on standard error, arguments...
+  local expected_status=$1 text=$2 status=0
+  shift 2
+  "$program" "$@" < /dev/null > "$work/out.txt" 2> "$work/errors.txt" || status=$?
+  [ "$status" -eq "$expected_status" ] || fail "$*: exit status $status, not $expected_status"
+  [ ! -s "$work/out.txt" ] || fail "$*: standard output has $(cat -A "$work/out.txt" | head -n 3)"
+  [ "$(wc -l < "$work/errors.txt")" -eq 1 ] || fail "$*: standard error: $(cat "$work/errors.txt")"
+  grep -qF -- "$text" "$work/errors.txt" || fail "$*: standard error: $(cat "$work/errors.txt")"
+  empty_dir_or_fail "$*" .
+  [ ! -e "$work/game/torvelin.txt" ] || fail "$*: created the log in the game"
+}
+ends_early 2 "'--bogus'" --bogus
+ends_early 2 "'stray' (try 'torvelin --help')" stray
+ends_early 2 "'-C' needs a directory" -C
+ends_early 2 "'-x'" -C "$work/game" -x
+ends_early 1 "'$work/missing'" -C "$work/missing"
+touch "$work/a-file"
+ends_early 1 "'$work/a-file'" --directory "$work/a-file"
+
+echo "1 passed, 0 failed"
