@@ -31,8 +31,12 @@ class FileSystem {
   // The entry names of a directory, without "." and "..".
   virtual std::vector<std::string> listDirectory(const std::string& path) = 0;
 
+  // Both opens take regular files only: anything else (a directory, a pipe,
+  // a device) is refused with isDirectory or notRegularFile, without
+  // waiting for it.
   virtual FileHandle openReadOnly(const std::string& path) = 0;
-  // No append mode: the caller places every write itself.
+  // No append mode: the caller places every write itself. A symbolic link
+  // is refused (notRegularFile), not followed.
   virtual FileHandle openReadWrite(const std::string& path) = 0;
   // Creates an empty file; fails with alreadyExists when one is there.
   virtual void createFile(const std::string& path) = 0;

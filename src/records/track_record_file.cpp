@@ -53,7 +53,11 @@ std::string localPath(std::string_view directory) {
 // the end of the file or at the first Ctrl-Z, and stays ended.
 class RecordData {
  public:
-  RecordData(FileSystem& files, FileHandle file) : files_(files), file_(file) {}
+  RecordData(FileSystem& files, FileHandle file, const std::function<void()>& checkKeyboard)
+      : files_(files), file_(file), checkKeyboard_(checkKeyboard) {}
+
+  // A line begins: the keyboard was checked just before it.
+  void beginLine() { checkedForLine_ = true; }
 
   // The next byte, not yet taken; none once the data has ended.
   std::optional<std::byte> peek(Where where) {
@@ -69,6 +73,10 @@ class RecordData {
 
  private:
   bool refill(Where where) {
+    // A line that never ends (a huge file of NULs) stays breakable: the
+    // keyboard is checked before every further buffer of it.
+    if (!checkedForLine_) checkKeyboard_();
+    checkedForLine_ = false;
     try {
       filled_ = files_.read(file_, buffer_);
     } catch (const SystemError& error) {
@@ -81,6 +89,8 @@ class RecordData {
 
   FileSystem& files_;
   FileHandle file_;
+  const std::function<void()>& checkKeyboard_;
+  bool checkedForLine_ = false;
   std::array<std::byte, recordReadBufferBytes> buffer_{};
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
@@ -90,6 +100,7 @@ class RecordData {
 // One line by the line rules. `storageLeft` is what the text storage still
 // holds room for; the line's characters are taken from it.
 std::string readLine(RecordData& data, std::size_t& storageLeft, Where where) {
+  data.beginLine();
   std::optional<std::byte> next = data.peek(where);
   if (!next) throw RunFailure(message::inputPastEndOfFile, where);
   std::string text;
@@ -139,7 +150,7 @@ TrackRecordFile TrackRecordReader::readTrackRecordFile(
   checkKeyboard();
   open_ = openRecordFile(files_, "records.txt");
 
-  RecordData data(files_, *open_);
+  RecordData data(files_, *open_, checkKeyboard);
   std::size_t storageLeft = textStorageBytes;
   TrackRecordFile record;
   for (std::string& line : record.lines) {

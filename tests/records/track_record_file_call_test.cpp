@@ -111,6 +111,25 @@ TEST_F(RecordFileCalls, ABreakAtAKeyboardCheckStopsBeforeTheNextStep) {
   }
 }
 
+// A line that never ends, such as a huge file of NUL bytes, stays
+// breakable: the keyboard is checked before every further buffer of it.
+TEST_F(RecordFileCalls, ChecksTheKeyboardAtEveryBufferOfALongLine) {
+  files.addFile("tracks/atlanta/records.txt", std::string(10 * recordReadBufferBytes, '\0'));
+  int checks = 0;
+  int readsAtBreak = 0;
+  EXPECT_THROW(reader.readTrackRecordFile("tracks\\atlanta",
+                                          [&] {
+                                            if (++checks < 8) return;
+                                            readsAtBreak = static_cast<int>(std::ranges::count(
+                                                files.calls(), FileOperation::read, &testing::FakeFileCall::operation));
+                                            throw RunBreak();
+                                          }),
+               RunBreak);
+  // Checks 1 to 3 come before the directory change, the open and line 1;
+  // each further one before a further buffer.
+  EXPECT_EQ(5, readsAtBreak);
+}
+
 TEST_F(RecordFileCalls, ReadsNoFurtherThanTheLineLengthLimit) {
   files.addFile("tracks/atlanta/records.txt", std::string(1'000'000, 'a'));
   EXPECT_EQ(message::illegalFunctionCall, readOutcome(reader, "tracks\\atlanta"));

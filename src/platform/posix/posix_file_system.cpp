@@ -42,6 +42,29 @@ FileHandle openWithFlags(const std::string& path, int flags, mode_t mode = 0) {
   }
 }
 
+// Opens a file that must be a regular file. O_NONBLOCK keeps the open of a
+// FIFO from waiting for a writer; anything but a regular file is refused
+// before a byte is read, and the flag is cleared again for the reads.
+FileHandle openRegularFile(const std::string& path, int flags) {
+  const FileHandle file = openWithFlags(path, flags | O_NONBLOCK);
+  const int descriptor = descriptorOf(file);
+  struct stat status {};
+  const bool statted = ::fstat(descriptor, &status) == 0;
+  const int error = errno;
+  if (!statted || !S_ISREG(status.st_mode)) {
+    ::close(descriptor);
+    if (!statted) failWith("fstat", error);
+    throw SystemError("open", S_ISDIR(status.st_mode) ? ErrorKind::isDirectory : ErrorKind::notRegularFile);
+  }
+  const int current = ::fcntl(descriptor, F_GETFL);
+  if (current < 0 || ::fcntl(descriptor, F_SETFL, current & ~O_NONBLOCK) != 0) {
+    const int fcntlError = errno;
+    ::close(descriptor);
+    failWith("fcntl", fcntlError);
+  }
+  return file;
+}
+
 }  // namespace
 
 void PosixFileSystem::changeDirectory(const std::string& path) {
@@ -65,11 +88,21 @@ std::vector<std::string> PosixFileSystem::listDirectory(const std::string& path)
 }
 
 FileHandle PosixFileSystem::openReadOnly(const std::string& path) {
-  return openWithFlags(path, O_RDONLY);
+  return openRegularFile(path, O_RDONLY);
 }
 
+// A file written to is never reached through a symbolic link: a link could
+// send the text into any file the user may write.
 FileHandle PosixFileSystem::openReadWrite(const std::string& path) {
-  return openWithFlags(path, O_RDWR);
+  try {
+    return openRegularFile(path, O_RDWR | O_NOFOLLOW);
+  } catch (const SystemError&) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+      throw SystemError("open", ErrorKind::notRegularFile);
+    }
+    throw;
+  }
 }
 
 void PosixFileSystem::createFile(const std::string& path) {
