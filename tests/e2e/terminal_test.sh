@@ -246,6 +246,18 @@ expect_clean_end 143
 [ "$(wc -l < "$work/game/torvelin.txt")" = 19 ] || fail "log after SIGTERM"
 pass
 
+# Every signal that would end the program ends it as SIGTERM does.
+for signal in USR1 USR2 ALRM VTALRM PROF XCPU; do
+  begin "SIG$signal at a prompt gives the terminal back"
+  start_program
+  wait_for '^Press <enter> to continue\.\.\.$'
+  kill "-$signal" "$(program_pid)"
+  expected=$((128 + $(kill -l "$signal")))
+  expect_clean_end "$expected"
+  [ "$(wc -l < "$work/game/torvelin.txt")" = 19 ] || fail "log after SIG$signal"
+  pass
+done
+
 # ---------------------------------------------------------------------------
 begin "SIGINT is the Break key: *Break* at a prompt"
 start_program

@@ -35,8 +35,10 @@ class PosixTerminalDevices final : public TerminalDevices {
 class PosixPlatform final : public Platform {
  public:
   PosixPlatform() {
-    // A closed pipe on standard output is a device error, not a silent death.
+    // A closed pipe on standard output is a device error, not a silent death;
+    // a file size limit makes the write fail (EFBIG), which is a full disk.
     ::signal(SIGPIPE, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_IGN);
   }
 
   FileSystem& files() override { return files_; }
