@@ -45,6 +45,20 @@ printf '\n\n\n' | "$program" > missing.txt
 grep -q '^File not found in line 5 of module' missing.txt || fail "missing record file: $(tail -n 1 missing.txt)"
 mv tracks/dover/gone.txt tracks/dover/records.txt
 
+# Closed standard descriptors are /dev/null to the program: nothing else it
+# opens may take their place.
+rm -f torvelin.txt
+"$program" <&- > closed-in.txt 2>&1
+grep -q '^Input past end of file in line 16 of module' closed-in.txt || fail "closed input: $(tail -n 1 closed-in.txt)"
+[ "$(wc -l < torvelin.txt)" -eq 19 ] || fail "closed input: log of $(wc -l < torvelin.txt) lines"
+rm -f torvelin.txt
+printf '\n\n\n' | "$program" >&- || fail "closed output: exit code $?"
+[ "$(wc -l < torvelin.txt)" -eq 63 ] || fail "closed output: log of $(wc -l < torvelin.txt) lines"
+rm -f torvelin.txt
+"$program" <&- >&- 2>&- || fail "all closed: exit code $?"
+[ "$(wc -l < torvelin.txt)" -eq 19 ] || fail "all closed: log of $(wc -l < torvelin.txt) lines"
+grep -q -i 'press' torvelin.txt && fail "the screen text went into the log"
+
 # A signal while the first prompt waits on an input that has not ended.
 signal_at_prompt() {  # signal -> sets status
   rm -f torvelin.txt answers signalled.txt

@@ -1,8 +1,10 @@
 // The platform of a POSIX system: the one place that names its classes.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 #include <optional>
 
@@ -82,6 +84,28 @@ class PosixPlatform final : public Platform {
 
 }  // namespace
 
-std::unique_ptr<Platform> makePlatform() { return std::make_unique<PosixPlatform>(); }
+namespace {
+
+// A standard descriptor left closed by the caller would be taken by the next
+// file opened, and the program would read its own pipe or write the report
+// into its log. Each closed one gets /dev/null before anything else is opened.
+void fillClosedStandardDescriptors() {
+  for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
+    if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is this one: those below it are open.
+    const int opened = ::open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened != descriptor) {
+      // Nothing can be trusted to reach the user; ending is the only safe way.
+      ::_exit(127);
+    }
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Platform> makePlatform() {
+  fillClosedStandardDescriptors();
+  return std::make_unique<PosixPlatform>();
+}
 
 }  // namespace torvelin::platform
