@@ -48,14 +48,14 @@ mv tracks/dover/gone.txt tracks/dover/records.txt
 # Closed standard descriptors are /dev/null to the program: nothing else it
 # opens may take their place.
 rm -f torvelin.txt
-"$program" <&- > closed-in.txt 2>&1
+timeout 10 "$program" <&- > closed-in.txt 2>&1 || fail "closed input: exit code $?"
 grep -q '^Input past end of file in line 16 of module' closed-in.txt || fail "closed input: $(tail -n 1 closed-in.txt)"
 [ "$(wc -l < torvelin.txt)" -eq 19 ] || fail "closed input: log of $(wc -l < torvelin.txt) lines"
 rm -f torvelin.txt
-printf '\n\n\n' | "$program" >&- || fail "closed output: exit code $?"
+printf '\n\n\n' | timeout 10 "$program" >&- || fail "closed output: exit code $?"
 [ "$(wc -l < torvelin.txt)" -eq 63 ] || fail "closed output: log of $(wc -l < torvelin.txt) lines"
 rm -f torvelin.txt
-"$program" <&- >&- 2>&- || fail "all closed: exit code $?"
+timeout 10 "$program" <&- >&- 2>&- || fail "all closed: exit code $?"
 [ "$(wc -l < torvelin.txt)" -eq 19 ] || fail "all closed: log of $(wc -l < torvelin.txt) lines"
 grep -q -i 'press' torvelin.txt && fail "the screen text went into the log"
 
