@@ -24,8 +24,13 @@ void ReportLog::openLogBlock() {
   file_ = file;
   try {
     // Two runs in one directory would otherwise both append at the same end
-    // and overwrite each other's blocks.
-    files_.lockExclusive(file);
+    // and overwrite each other's blocks. Where the file system cannot lock,
+    // the block is written without: the lock must never fail a run.
+    try {
+      files_.lockExclusive(file);
+    } catch (const SystemError& error) {
+      if (error.kind() != ErrorKind::lockUnsupported) throw;
+    }
     placeAtWritePosition(file);
   } catch (const SystemError& error) {
     closeFile();

@@ -51,8 +51,9 @@ class FileSystem {
   // Returns how many bytes were stored; fewer than asked means the device is
   // full. Any other refusal throws.
   virtual std::size_t write(FileHandle file, std::span<const std::byte> data) = 0;
-  // Exclusive lock against other programs, held until close; waits for
-  // another holder.
+  // Exclusive lock against other programs, held until close. Waits for
+  // another holder about 2 s at most, then fails with sharingViolation;
+  // lockUnsupported where the file system cannot lock.
   virtual void lockExclusive(FileHandle file) = 0;
   virtual void close(FileHandle file) = 0;
 };

@@ -120,7 +120,8 @@ TEST(ReportLog, EachRefusalGivesItsMessageAndLeavesNoFileOpen) {
       {"create refused", FileOperation::createFile, 1, platform::ErrorKind::refused, message::pathFileAccessError, false},
       {"reopen after create: vanished", FileOperation::openReadWrite, 2, platform::ErrorKind::missingFile, message::fileNotFound, false},
       {"reopen after create: held", FileOperation::openReadWrite, 2, platform::ErrorKind::sharingViolation, message::permissionDenied, false},
-      {"lock refused", FileOperation::lockExclusive, 1, platform::ErrorKind::lockUnsupported, message::pathFileAccessError},
+      {"lock: held beyond the wait", FileOperation::lockExclusive, 1, platform::ErrorKind::sharingViolation, message::permissionDenied},
+      {"lock refused", FileOperation::lockExclusive, 1, platform::ErrorKind::deviceFault, message::pathFileAccessError},
       {"length refused", FileOperation::seekToEnd, 1, platform::ErrorKind::deviceFault, message::pathFileAccessError},
       {"tail read: held", FileOperation::readAt, 1, platform::ErrorKind::sharingViolation, message::permissionDenied},
       {"tail read refused", FileOperation::readAt, 1, platform::ErrorKind::deviceFault, message::pathFileAccessError},
@@ -139,6 +140,18 @@ TEST(ReportLog, EachRefusalGivesItsMessageAndLeavesNoFileOpen) {
     // The block counts as closed: the next one opens afresh.
     EXPECT_EQ(message::badFileNameOrNumber, failureOf([&] { log.writeLogLine("x"); }));
   }
+}
+
+// A file system that cannot lock (as some network ones) takes the block all
+// the same: the lock must never make a run fail.
+TEST(ReportLog, WritesWithoutTheLockWhereTheFileSystemCannotLock) {
+  FakeFileSystem files;
+  files.addFile("torvelin.txt", "old\r\n");
+  files.failCall(FileOperation::lockExclusive, 1, platform::ErrorKind::lockUnsupported);
+  ReportLog log(files);
+  writeBlock(log, {"new"});
+  EXPECT_EQ("old\r\nnew\r\n", files.fileBytes("torvelin.txt"));
+  EXPECT_EQ(0u, files.openFileCount());
 }
 
 TEST(ReportLog, AShortWriteIsDiskFullAndKeepsWhatWasStored) {

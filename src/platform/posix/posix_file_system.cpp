@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -163,9 +164,20 @@ std::size_t PosixFileSystem::write(FileHandle file, std::span<const std::byte> d
   return stored;
 }
 
+// Another run holds the lock only while it writes one block; one that holds
+// it longer has been stopped (Ctrl+S, Ctrl+Z) and may never let go, so the
+// wait is bounded. Signals that come meanwhile are recorded as always.
 void PosixFileSystem::lockExclusive(FileHandle file) {
-  while (::flock(descriptorOf(file), LOCK_EX) != 0) {
-    if (errno != EINTR) fail("flock");
+  constexpr int waitMilliseconds = 2000;
+  constexpr int retryMilliseconds = 10;
+  for (int waited = 0;;) {
+    if (::flock(descriptorOf(file), LOCK_EX | LOCK_NB) == 0) return;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) fail("flock");
+    if (waited >= waitMilliseconds) throw SystemError("flock", ErrorKind::sharingViolation);
+    const timespec pause{0, retryMilliseconds * 1'000'000L};
+    ::nanosleep(&pause, nullptr);
+    waited += retryMilliseconds;
   }
 }
 

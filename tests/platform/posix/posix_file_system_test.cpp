@@ -126,6 +126,22 @@ TEST_F(PosixFiles, TheLockWaitsForTheOtherHolder) {
   files.close(second);
 }
 
+// A run stopped with Ctrl+S or Ctrl+Z while it holds the lock may never let
+// go: the wait gives up after about 2 s with a sharing violation.
+TEST_F(PosixFiles, TheLockWaitIsBounded) {
+  scratch.writeFile("log.txt", "");
+  const int holder = ::open("log.txt", O_RDWR | O_CLOEXEC);
+  ASSERT_EQ(0, flock(holder, LOCK_EX));
+  const FileHandle file = files.openReadWrite("log.txt");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ErrorKind::sharingViolation, errorOf([&] { files.lockExclusive(file); }));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, 1900ms);
+  EXPECT_LT(waited, 3500ms);
+  files.close(file);
+  ::close(holder);
+}
+
 // ---- interrupted calls ----
 
 std::atomic<int> signalsSeen = 0;
