@@ -81,7 +81,12 @@ void ReportLog::placeAtWritePosition(platform::FileHandle file) {
   }
   const auto end = tail.begin() + static_cast<std::ptrdiff_t>(held);
   const auto mark = std::find(tail.begin(), end, endOfFileMark);
-  if (mark != end) files_.seek(file, start + static_cast<std::uint64_t>(mark - tail.begin()));
+  if (mark == end) return;
+  // The bytes after the mark are not text: the file is cut there, so that
+  // none of them is left inside or after the new text.
+  const std::uint64_t markOffset = start + static_cast<std::uint64_t>(mark - tail.begin());
+  files_.truncate(file, markOffset);
+  files_.seek(file, markOffset);
 }
 
 void ReportLog::writeLogLine(std::string_view text) {

@@ -48,6 +48,8 @@ class FileSystem {
   virtual void seek(FileHandle file, std::uint64_t offset) = 0;
   // Moves the position to the end of the file and returns the file's length.
   virtual std::uint64_t seekToEnd(FileHandle file) = 0;
+  // Cuts the file to `length` bytes; the position is left where it was.
+  virtual void truncate(FileHandle file, std::uint64_t length) = 0;
   // Returns how many bytes were stored; fewer than asked means the device is
   // full. Any other refusal throws.
   virtual std::size_t write(FileHandle file, std::span<const std::byte> data) = 0;

@@ -94,6 +94,7 @@ Outcome expectedOutcome(const FakeFileCall& call, const FakeFileCall* before, co
     case FileOperation::readAt:
     case FileOperation::seek:
     case FileOperation::seekToEnd:
+    case FileOperation::truncate:
     case FileOperation::lockExclusive:
       outcome.message = accessOrSharing;
       return outcome;
@@ -202,7 +203,7 @@ TEST_P(FaultInjection, EveryCallOfThisKindFailsWithEachError) {
 std::string callKindName(const ::testing::TestParamInfo<FileOperation>& kind) {
   const char* names[] = {"changeDirectory", "listDirectory", "openReadOnly", "openReadWrite",
                          "createFile",      "read",          "readAt",       "seek",
-                         "seekToEnd",       "write",         "lockExclusive", "close"};
+                         "seekToEnd",       "truncate",      "write",        "lockExclusive", "close"};
   return names[static_cast<std::size_t>(kind.param)];
 }
 

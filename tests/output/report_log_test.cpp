@@ -51,7 +51,8 @@ TEST(ReportLog, AppendsAtTheEndOrOverAnEndOfFileMarkInTheLastBytes) {
       {"mark with nine bytes after it", "old\r\n\x1a" "123456789", "old\r\n" + block},
       {"first of two marks", "ab\x1a" "cd\x1a", "ab" + block},
       {"mark before the last 128 bytes", "a\x1a" + filler, "a\x1a" + filler + block},
-      {"mark exactly 128 bytes from the end", "a\x1a" + std::string(127, 'y'), "a" + block + std::string(128 - block.size(), 'y')},
+      // More bytes after the mark than the block has: none of them is left.
+      {"mark exactly 128 bytes from the end", "a\x1a" + std::string(127, 'y'), "a" + block},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -31,6 +31,7 @@ std::string_view operationName(FileOperation operation) {
     case FileOperation::readAt: return "pread";
     case FileOperation::seek: return "lseek";
     case FileOperation::seekToEnd: return "lseek";
+    case FileOperation::truncate: return "ftruncate";
     case FileOperation::write: return "write";
     case FileOperation::lockExclusive: return "flock";
     case FileOperation::close: return "close";
@@ -196,6 +197,12 @@ std::size_t FakeFileSystem::copyOut(const std::string& path, std::uint64_t offse
 
 void FakeFileSystem::seek(FileHandle file, std::uint64_t offset) {
   openFile(FileOperation::seek, file).offset = offset;
+}
+
+void FakeFileSystem::truncate(FileHandle file, std::uint64_t length) {
+  const OpenFile& opened = openFile(FileOperation::truncate, file);
+  if (!opened.writable) fail(ErrorKind::badHandle);
+  nodes_.at(opened.path).bytes.resize(static_cast<std::size_t>(length));
 }
 
 std::uint64_t FakeFileSystem::seekToEnd(FileHandle file) {

@@ -30,11 +30,12 @@ enum class FileOperation {
   readAt,
   seek,
   seekToEnd,
+  truncate,
   write,
   lockExclusive,
   close,
 };
-inline constexpr std::size_t fileOperationCount = 12;
+inline constexpr std::size_t fileOperationCount = 13;
 
 std::string_view operationName(FileOperation operation);
 
@@ -80,6 +81,7 @@ class FakeFileSystem final : public platform::FileSystem {
   std::size_t readAt(FileHandle file, std::uint64_t offset, std::span<std::byte> buffer) override;
   void seek(FileHandle file, std::uint64_t offset) override;
   std::uint64_t seekToEnd(FileHandle file) override;
+  void truncate(FileHandle file, std::uint64_t length) override;
   std::size_t write(FileHandle file, std::span<const std::byte> data) override;
   void lockExclusive(FileHandle file) override;
   void close(FileHandle file) override;

@@ -164,6 +164,13 @@ std::size_t PosixFileSystem::write(FileHandle file, std::span<const std::byte> d
   return stored;
 }
 
+void PosixFileSystem::truncate(FileHandle file, std::uint64_t length) {
+  if (length > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) failWith("ftruncate", EFBIG);
+  while (::ftruncate(descriptorOf(file), static_cast<off_t>(length)) != 0) {
+    if (errno != EINTR) fail("ftruncate");
+  }
+}
+
 // Another run holds the lock only while it writes one block; one that holds
 // it longer has been stopped (Ctrl+S, Ctrl+Z) and may never let go, so the
 // wait is bounded. Signals that come meanwhile are recorded as always.

@@ -19,6 +19,7 @@ class PosixFileSystem final : public FileSystem {
   std::size_t readAt(FileHandle file, std::uint64_t offset, std::span<std::byte> buffer) override;
   void seek(FileHandle file, std::uint64_t offset) override;
   std::uint64_t seekToEnd(FileHandle file) override;
+  void truncate(FileHandle file, std::uint64_t length) override;
   std::size_t write(FileHandle file, std::span<const std::byte> data) override;
   void lockExclusive(FileHandle file) override;
   void close(FileHandle file) override;
