@@ -21,6 +21,10 @@ class Console : public ScreenChannel {
   virtual void discardTypeAhead() = 0;
   // Waits for one key press, which is not echoed.
   virtual void waitForKeyPress() = 0;
+  // After restoreDisplay: writes `line` and a line end where giving the
+  // display back took the screen's text with it (a terminal's alternate
+  // screen); does nothing where the text stays (a text stream).
+  virtual void writeAfterRestore(std::string_view line) = 0;
 };
 
 // Whether an answer to a prompt is one acceptable input item: leading blanks

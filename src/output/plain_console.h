@@ -47,6 +47,7 @@ class PlainConsole final : public Console {
   bool isInteractive() const override { return false; }
   void discardTypeAhead() override {}
   void waitForKeyPress() override {}
+  void writeAfterRestore(std::string_view) override {}
 
  private:
   void write(std::string_view text);

@@ -130,6 +130,13 @@ void TerminalConsole::restoreDisplay() {
   asDeviceError([this] { terminal_.close(); });
 }
 
+// The terminal is back in its own mode: plain text, with the line end its
+// output expects.
+void TerminalConsole::writeAfterRestore(std::string_view line) {
+  if (!restored_) return;
+  asDeviceError([&] { terminal_.write(std::string(line) + "\r\n"); });
+}
+
 void TerminalConsole::writeStopText(std::string_view text) {
   const int colour = screen_.colour();
   screen_.setColour(plainColour);

@@ -39,6 +39,7 @@ class TerminalConsole final : public Console {
   bool isInteractive() const override { return terminal_.hasKeyboard(); }
   void discardTypeAhead() override;
   void waitForKeyPress() override;
+  void writeAfterRestore(std::string_view line) override;
 
   const ScreenModel& screen() const { return screen_; }
 

@@ -25,6 +25,7 @@ class OwningTerminalConsole final : public Console {
   bool isInteractive() const override { return console_.isInteractive(); }
   void discardTypeAhead() override { console_.discardTypeAhead(); }
   void waitForKeyPress() override { console_.waitForKeyPress(); }
+  void writeAfterRestore(std::string_view line) override { console_.writeAfterRestore(line); }
 
  private:
   std::unique_ptr<platform::TerminalDevices> devices_;

@@ -323,6 +323,9 @@ begin "standard input not a terminal and ended: no key wait"
 type_line "stty -g > '$work/before'; '$program' < /dev/null; echo \$? > '$work/rc'; stty -g > '$work/after'; echo ENDED"
 expect_clean_end 0
 [ "$(wc -l < "$work/game/torvelin.txt")" = 19 ] || fail "log lines"
+# The failure line left with the alternate screen; it is written once more
+# on the normal screen, where it stays.
+screen | grep -q '^Input past end of file in line 16 of module TORVELIN at address' || fail "the failure line vanished"
 pass
 
 # ---------------------------------------------------------------------------
