@@ -28,6 +28,14 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   virtual void changeDirectory(const std::string& path) = 0;
+  // The current directory, held open so that the program can come back to
+  // it whatever links lie on the way; released with close.
+  virtual FileHandle openCurrentDirectory() = 0;
+  // Whether the current directory is the one `directory` holds (the same
+  // directory, not just the same name).
+  virtual bool isCurrentDirectory(FileHandle directory) = 0;
+  // Makes the directory that `directory` holds the current directory.
+  virtual void returnToDirectory(FileHandle directory) = 0;
   // The entry names of a directory, without "." and "..".
   virtual std::vector<std::string> listDirectory(const std::string& path) = 0;
 

@@ -42,6 +42,25 @@ FileHandle openRecordFile(FileSystem& files, const std::string& path,
   }
 }
 
+FileHandle holdDirectory(FileSystem& files, Where where = Where::current()) {
+  try {
+    return files.openCurrentDirectory();
+  } catch (const SystemError& error) {
+    throw RunFailure(failureMessage(FileStep::enterDirectory, error.kind()), where);
+  }
+}
+
+// The two ".." steps follow the physical parents: out of a linked track or
+// tracks directory they lead somewhere else, whose log must not get the
+// report. The start is then reached through the directory held since.
+void returnToStartWhereElsewhere(FileSystem& files, FileHandle start, Where where = Where::current()) {
+  try {
+    if (!files.isCurrentDirectory(start)) files.returnToDirectory(start);
+  } catch (const SystemError& error) {
+    throw RunFailure(failureMessage(FileStep::enterDirectory, error.kind()), where);
+  }
+}
+
 // "tracks\\atlanta" as a path of this file system.
 std::string localPath(std::string_view directory) {
   std::string path(directory);
@@ -129,12 +148,14 @@ std::string readLine(RecordData& data, std::size_t& storageLeft, Where where) {
 }  // namespace
 
 TrackRecordReader::~TrackRecordReader() {
-  if (!open_) return;
-  try {
-    files_.close(*open_);
-  } catch (const SystemError&) {
-    // Nothing was written to it, so nothing is lost; a destructor cannot
-    // report anyway.
+  for (const std::optional<FileHandle>& held : {open_, start_}) {
+    if (!held) continue;
+    try {
+      files_.close(*held);
+    } catch (const SystemError&) {
+      // Nothing was written to it, so nothing is lost; a destructor cannot
+      // report anyway.
+    }
   }
 }
 
@@ -143,6 +164,7 @@ TrackRecordFile TrackRecordReader::readTrackRecordFile(
   closeTrackRecordFile();  // at most one record file is ever open
 
   checkKeyboard();
+  if (!start_) start_ = holdDirectory(files_);
   // The whole path is entered in one change, so a failure leaves the current
   // directory where it was.
   changeDirectory(files_, localPath(directory));
@@ -162,6 +184,7 @@ TrackRecordFile TrackRecordReader::readTrackRecordFile(
   changeDirectory(files_, "..");
   checkKeyboard();
   changeDirectory(files_, "..");
+  returnToStartWhereElsewhere(files_, *start_);
   return record;
 }
 

@@ -45,6 +45,18 @@ printf '\n\n\n' | "$program" > missing.txt
 grep -q '^File not found in line 5 of module' missing.txt || fail "missing record file: $(tail -n 1 missing.txt)"
 mv tracks/dover/gone.txt tracks/dover/records.txt
 
+# A linked tracks directory: the two steps up out of a track lead into the
+# link's target, yet the whole report goes to the starting directory's log.
+mkdir "$work/elsewhere"
+mv tracks "$work/elsewhere/tracks"
+ln -s "$work/elsewhere/tracks" tracks
+rm -f torvelin.txt
+printf '\n\n\n' | "$program" > /dev/null
+[ "$(wc -l < torvelin.txt)" -eq 63 ] || fail "linked tracks: log of $(wc -l < torvelin.txt) lines"
+[ ! -e "$work/elsewhere/torvelin.txt" ] || fail "linked tracks: a log written beside the link's target"
+rm tracks
+mv "$work/elsewhere/tracks" tracks
+
 # Closed standard descriptors are /dev/null to the program: nothing else it
 # opens may take their place.
 rm -f torvelin.txt

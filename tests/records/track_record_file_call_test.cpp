@@ -55,6 +55,7 @@ TEST_F(RecordFileCalls, ChecksTheKeyboardBeforeEveryDirectoryChangeTheOpenAndEac
   EXPECT_EQ("line 1", record.lines[0]);
   const std::vector<std::string> expected = {
       "check",
+      "open . /",               // the starting directory, held from the first read on
       "chdir /tracks/atlanta",  // the whole path in one change, nothing listed
       "check",
       "open /tracks/atlanta/records.txt",
@@ -65,6 +66,7 @@ TEST_F(RecordFileCalls, ChecksTheKeyboardBeforeEveryDirectoryChangeTheOpenAndEac
       "chdir /tracks",
       "check",
       "chdir /",
+      "stat . /",  // the start it is
   };
   EXPECT_EQ(expected, trace());
   EXPECT_EQ("/", files.currentDirectory());
@@ -74,6 +76,18 @@ TEST_F(RecordFileCalls, ChecksTheKeyboardBeforeEveryDirectoryChangeTheOpenAndEac
   EXPECT_EQ(0u, files.openFileCount());
   reader.closeTrackRecordFile();  // nothing open: nothing happens
   EXPECT_EQ("close /tracks/atlanta/records.txt", trace().back());
+}
+
+// Out of a linked tracks directory the two ".." steps lead elsewhere; the
+// reader goes back to the start through the directory it holds.
+TEST_F(RecordFileCalls, ComesBackToTheStartWhereTheTwoStepsUpLeadElsewhere) {
+  files.addFile("elsewhere/torvelin.txt", "");
+  files.leadUpFrom("/tracks", "/elsewhere");
+  reader.readTrackRecordFile("tracks\\atlanta", [] {});
+  EXPECT_EQ("/", files.currentDirectory());
+  EXPECT_EQ("fchdir /", trace().back());
+  reader.readTrackRecordFile("tracks\\bristol", [] {});
+  EXPECT_EQ("/", files.currentDirectory());
 }
 
 TEST_F(RecordFileCalls, ABreakAtAKeyboardCheckStopsBeforeTheNextStep) {

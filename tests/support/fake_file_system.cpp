@@ -23,6 +23,9 @@ std::string nameOf(const std::string& path) { return path.substr(path.rfind('/')
 std::string_view operationName(FileOperation operation) {
   switch (operation) {
     case FileOperation::changeDirectory: return "chdir";
+    case FileOperation::openCurrentDirectory: return "open .";
+    case FileOperation::isCurrentDirectory: return "stat .";
+    case FileOperation::returnToDirectory: return "fchdir";
     case FileOperation::listDirectory: return "opendir";
     case FileOperation::openReadOnly: return "open";
     case FileOperation::openReadWrite: return "open";
@@ -131,10 +134,33 @@ FakeFileSystem::OpenFile& FakeFileSystem::openFile(FileOperation operation, File
 }
 
 void FakeFileSystem::changeDirectory(const std::string& path) {
-  const std::string where = absolute(path);
+  const auto elsewhere = path == ".." ? parents_.find(current_) : parents_.end();
+  const std::string where = elsewhere != parents_.end() ? elsewhere->second : absolute(path);
   begin(FileOperation::changeDirectory, where);
   if (!existing(where).directory) fail(ErrorKind::missingPath);
   current_ = where;
+}
+
+void FakeFileSystem::leadUpFrom(const std::string& path, const std::string& parent) { parents_[path] = parent; }
+
+std::size_t FakeFileSystem::openFileCount() const {
+  return static_cast<std::size_t>(
+      std::ranges::count_if(open_, [](const auto& entry) { return !entry.second.directory; }));
+}
+
+FileHandle FakeFileSystem::openCurrentDirectory() {
+  begin(FileOperation::openCurrentDirectory, current_);
+  const FileHandle handle(nextHandle_++);
+  open_[handle] = OpenFile{current_, 0, false, true};
+  return handle;
+}
+
+bool FakeFileSystem::isCurrentDirectory(FileHandle directory) {
+  return openFile(FileOperation::isCurrentDirectory, directory).path == current_;
+}
+
+void FakeFileSystem::returnToDirectory(FileHandle directory) {
+  current_ = openFile(FileOperation::returnToDirectory, directory).path;
 }
 
 std::vector<std::string> FakeFileSystem::listDirectory(const std::string& path) {

@@ -22,6 +22,9 @@ using platform::FileHandle;
 
 enum class FileOperation {
   changeDirectory,
+  openCurrentDirectory,
+  isCurrentDirectory,
+  returnToDirectory,
   listDirectory,
   openReadOnly,
   openReadWrite,
@@ -35,7 +38,7 @@ enum class FileOperation {
   lockExclusive,
   close,
 };
-inline constexpr std::size_t fileOperationCount = 13;
+inline constexpr std::size_t fileOperationCount = 16;
 
 std::string_view operationName(FileOperation operation);
 
@@ -61,7 +64,8 @@ class FakeFileSystem final : public platform::FileSystem {
   bool exists(const std::string& path) const;
   // Absolute: "/" or, say, "/tracks/atlanta".
   const std::string& currentDirectory() const { return current_; }
-  std::size_t openFileCount() const { return open_.size(); }
+  // Files only: a held directory is not counted.
+  std::size_t openFileCount() const;
 
   // The `callNumber`-th call (counted from 1) of `operation` fails with `error`.
   void failCall(FileOperation operation, int callNumber, ErrorKind error);
@@ -73,6 +77,12 @@ class FakeFileSystem final : public platform::FileSystem {
   const std::vector<FakeFileCall>& calls() const { return calls_; }
 
   void changeDirectory(const std::string& path) override;
+  FileHandle openCurrentDirectory() override;
+  bool isCurrentDirectory(FileHandle directory) override;
+  void returnToDirectory(FileHandle directory) override;
+  // The directory a ".." out of `path` leads to, as a linked directory would
+  // lead elsewhere: "/elsewhere" for "/tracks".
+  void leadUpFrom(const std::string& path, const std::string& parent);
   std::vector<std::string> listDirectory(const std::string& path) override;
   FileHandle openReadOnly(const std::string& path) override;
   FileHandle openReadWrite(const std::string& path) override;
@@ -95,6 +105,7 @@ class FakeFileSystem final : public platform::FileSystem {
     std::string path;
     std::uint64_t offset = 0;
     bool writable = false;
+    bool directory = false;
   };
   struct Fault {
     FileOperation operation;
@@ -116,6 +127,7 @@ class FakeFileSystem final : public platform::FileSystem {
   std::map<std::string, Node> nodes_;
   std::string current_ = "/";
   std::map<FileHandle, OpenFile> open_;
+  std::map<std::string, std::string> parents_;  // ".." that leads elsewhere
   std::uintptr_t nextHandle_ = 3;
   std::vector<Fault> faults_;
   std::map<int, std::size_t> shortWrites_;  // write call number -> bytes stored

@@ -72,6 +72,20 @@ void PosixFileSystem::changeDirectory(const std::string& path) {
   if (::chdir(path.c_str()) != 0) failOnPath("chdir", path);
 }
 
+FileHandle PosixFileSystem::openCurrentDirectory() { return openWithFlags(".", O_RDONLY | O_DIRECTORY); }
+
+bool PosixFileSystem::isCurrentDirectory(FileHandle directory) {
+  struct stat held {};
+  struct stat current {};
+  if (::fstat(descriptorOf(directory), &held) != 0) fail("fstat");
+  if (::stat(".", &current) != 0) fail("stat");
+  return held.st_dev == current.st_dev && held.st_ino == current.st_ino;
+}
+
+void PosixFileSystem::returnToDirectory(FileHandle directory) {
+  if (::fchdir(descriptorOf(directory)) != 0) fail("fchdir");
+}
+
 std::vector<std::string> PosixFileSystem::listDirectory(const std::string& path) {
   const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(path.c_str()), &::closedir);
   if (!directory) failOnPath("opendir", path);

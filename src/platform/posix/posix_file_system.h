@@ -9,6 +9,9 @@ namespace torvelin::platform {
 class PosixFileSystem final : public FileSystem {
  public:
   void changeDirectory(const std::string& path) override;
+  FileHandle openCurrentDirectory() override;
+  bool isCurrentDirectory(FileHandle directory) override;
+  void returnToDirectory(FileHandle directory) override;
   std::vector<std::string> listDirectory(const std::string& path) override;
 
   FileHandle openReadOnly(const std::string& path) override;
