@@ -57,8 +57,8 @@ FileHandle openRegularFile(const std::string& path, int flags) {
     if (!statted) failWith("fstat", error);
     throw SystemError("open", S_ISDIR(status.st_mode) ? ErrorKind::isDirectory : ErrorKind::notRegularFile);
   }
-  const int current = ::fcntl(descriptor, F_GETFL);
-  if (current < 0 || ::fcntl(descriptor, F_SETFL, current & ~O_NONBLOCK) != 0) {
+  // None of the other status flags is ever set, so all are cleared at once.
+  if (::fcntl(descriptor, F_SETFL, 0) != 0) {
     const int fcntlError = errno;
     ::close(descriptor);
     failWith("fcntl", fcntlError);
@@ -72,14 +72,26 @@ void PosixFileSystem::changeDirectory(const std::string& path) {
   if (::chdir(path.c_str()) != 0) failOnPath("chdir", path);
 }
 
-FileHandle PosixFileSystem::openCurrentDirectory() { return openWithFlags(".", O_RDONLY | O_DIRECTORY); }
+// The held directory's identity is taken once, so that each check costs one
+// system call.
+FileHandle PosixFileSystem::openCurrentDirectory() {
+  const FileHandle directory = openWithFlags(".", O_RDONLY | O_DIRECTORY);
+  struct stat held {};
+  if (::fstat(descriptorOf(directory), &held) != 0) {
+    const int error = errno;
+    ::close(descriptorOf(directory));
+    failWith("fstat", error);
+  }
+  heldDirectories_[directory] = {held.st_dev, held.st_ino};
+  return directory;
+}
 
 bool PosixFileSystem::isCurrentDirectory(FileHandle directory) {
-  struct stat held {};
+  const auto held = heldDirectories_.find(directory);
+  if (held == heldDirectories_.end()) throw SystemError("stat", ErrorKind::badHandle);
   struct stat current {};
-  if (::fstat(descriptorOf(directory), &held) != 0) fail("fstat");
   if (::stat(".", &current) != 0) fail("stat");
-  return held.st_dev == current.st_dev && held.st_ino == current.st_ino;
+  return held->second == DirectoryIdentity{current.st_dev, current.st_ino};
 }
 
 void PosixFileSystem::returnToDirectory(FileHandle directory) {
@@ -203,6 +215,7 @@ void PosixFileSystem::lockExclusive(FileHandle file) {
 }
 
 void PosixFileSystem::close(FileHandle file) {
+  heldDirectories_.erase(file);
   // Never retried: the descriptor is released whatever close reports.
   if (::close(descriptorOf(file)) != 0) fail("close");
 }

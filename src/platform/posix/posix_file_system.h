@@ -1,5 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <map>
+#include <utility>
+
 #include "platform/file_system.h"
 
 namespace torvelin::platform {
@@ -26,6 +31,10 @@ class PosixFileSystem final : public FileSystem {
   std::size_t write(FileHandle file, std::span<const std::byte> data) override;
   void lockExclusive(FileHandle file) override;
   void close(FileHandle file) override;
+
+ private:
+  using DirectoryIdentity = std::pair<dev_t, ino_t>;
+  std::map<FileHandle, DirectoryIdentity> heldDirectories_;
 };
 
 }  // namespace torvelin::platform
