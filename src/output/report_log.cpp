@@ -22,12 +22,13 @@ void ReportLog::openLogBlock() {
   if (file_) throw RunFailure(message::fileAlreadyOpen);
   const platform::FileHandle file = openOrCreate();
   file_ = file;
+  fill_ = 0;
   try {
     // Two runs in one directory would otherwise both append at the same end
     // and overwrite each other's blocks. Where the file system cannot lock,
     // the block is written without: the lock must never fail a run.
     try {
-      files_.lockExclusive(file);
+      files_.lockExclusive(file, lockWaitCheck_);
     } catch (const SystemError& error) {
       if (error.kind() != ErrorKind::lockUnsupported) throw;
     }

@@ -6,6 +6,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -62,9 +63,11 @@ class FileSystem {
   // full. Any other refusal throws.
   virtual std::size_t write(FileHandle file, std::span<const std::byte> data) = 0;
   // Exclusive lock against other programs, held until close. Waits for
-  // another holder about 2 s at most, then fails with sharingViolation;
-  // lockUnsupported where the file system cannot lock.
-  virtual void lockExclusive(FileHandle file) = 0;
+  // another holder about 2 s at most, then fails with sharingViolation,
+  // running `whileWaiting` every few hundredths of a second meanwhile (it may
+  // throw to end the wait); lockUnsupported where the file system cannot
+  // lock.
+  virtual void lockExclusive(FileHandle file, const std::function<void()>& whileWaiting) = 0;
   virtual void close(FileHandle file) = 0;
 };
 

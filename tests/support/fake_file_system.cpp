@@ -253,7 +253,9 @@ std::size_t FakeFileSystem::write(FileHandle file, std::span<const std::byte> da
   return count;
 }
 
-void FakeFileSystem::lockExclusive(FileHandle file) { openFile(FileOperation::lockExclusive, file); }
+void FakeFileSystem::lockExclusive(FileHandle file, const std::function<void()>&) {
+  openFile(FileOperation::lockExclusive, file);
+}
 
 void FakeFileSystem::close(FileHandle file) {
   // As on Linux, the handle is released even when the close reports a failure.

@@ -93,7 +93,8 @@ class FakeFileSystem final : public platform::FileSystem {
   std::uint64_t seekToEnd(FileHandle file) override;
   void truncate(FileHandle file, std::uint64_t length) override;
   std::size_t write(FileHandle file, std::span<const std::byte> data) override;
-  void lockExclusive(FileHandle file) override;
+  // No other program holds a lock here: `whileWaiting` never runs.
+  void lockExclusive(FileHandle file, const std::function<void()>& whileWaiting) override;
   void close(FileHandle file) override;
 
  private:

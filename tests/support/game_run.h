@@ -54,7 +54,9 @@ class WriteLedger final : public platform::FileSystem {
     stored.push_back(files_.write(file, data));
     return stored.back();
   }
-  void lockExclusive(platform::FileHandle file) override { files_.lockExclusive(file); }
+  void lockExclusive(platform::FileHandle file, const std::function<void()>& whileWaiting) override {
+    files_.lockExclusive(file, whileWaiting);
+  }
   void close(platform::FileHandle file) override { files_.close(file); }
 
  private:

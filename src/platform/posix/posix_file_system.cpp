@@ -3,11 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <limits>
 #include <memory>
 
@@ -197,20 +199,65 @@ void PosixFileSystem::truncate(FileHandle file, std::uint64_t length) {
   }
 }
 
+namespace {
+
+extern "C" void endLockWaitStretch(int) {}
+
+// Breaks a blocking lock wait into stretches: a timer signal, whose handler
+// does nothing and asks for no restart, ends the wait every `stretch`. The
+// wait itself blocks, so the lock is taken the moment it is let go.
+class LockWaitStretches {
+ public:
+  explicit LockWaitStretches(std::chrono::milliseconds stretch) {
+    struct sigaction action {};
+    action.sa_handler = endLockWaitStretch;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    if (::sigaction(SIGRTMIN, &action, &previous_) != 0) fail("sigaction");
+    sigevent event{};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = SIGRTMIN;
+    if (::timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0) {
+      const int error = errno;
+      ::sigaction(SIGRTMIN, &previous_, nullptr);
+      failWith("timer_create", error);
+    }
+    const timespec every{0, static_cast<long>(std::chrono::nanoseconds(stretch).count())};
+    const itimerspec schedule{every, every};
+    ::timer_settime(timer_, 0, &schedule, nullptr);
+  }
+  ~LockWaitStretches() {
+    // A signal the timer sent before it went is delivered on the way back
+    // from this call, still to the handler that does nothing.
+    ::timer_delete(timer_);
+    ::sigaction(SIGRTMIN, &previous_, nullptr);
+  }
+  LockWaitStretches(const LockWaitStretches&) = delete;
+  LockWaitStretches& operator=(const LockWaitStretches&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+  timer_t timer_{};
+};
+
+}  // namespace
+
 // Another run holds the lock only while it writes one block; one that holds
 // it longer has been stopped (Ctrl+S, Ctrl+Z) and may never let go, so the
-// wait is bounded. Signals that come meanwhile are recorded as always.
-void PosixFileSystem::lockExclusive(FileHandle file) {
-  constexpr int waitMilliseconds = 2000;
-  constexpr int retryMilliseconds = 10;
-  for (int waited = 0;;) {
-    if (::flock(descriptorOf(file), LOCK_EX | LOCK_NB) == 0) return;
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) fail("flock");
-    if (waited >= waitMilliseconds) throw SystemError("flock", ErrorKind::sharingViolation);
-    const timespec pause{0, retryMilliseconds * 1'000'000L};
-    ::nanosleep(&pause, nullptr);
-    waited += retryMilliseconds;
+// wait is bounded, and the keyboard and the signals are looked at meanwhile.
+void PosixFileSystem::lockExclusive(FileHandle file, const std::function<void()>& whileWaiting) {
+  constexpr auto longestWait = std::chrono::seconds(2);
+  constexpr auto stretch = std::chrono::milliseconds(50);
+  const int descriptor = descriptorOf(file);
+  if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) return;
+  if (errno != EWOULDBLOCK && errno != EINTR) fail("flock");
+  const auto giveUpAt = std::chrono::steady_clock::now() + longestWait;
+  const LockWaitStretches stretches(stretch);
+  for (;;) {
+    whileWaiting();
+    if (std::chrono::steady_clock::now() >= giveUpAt) throw SystemError("flock", ErrorKind::sharingViolation);
+    if (::flock(descriptor, LOCK_EX) == 0) return;
+    if (errno != EINTR) fail("flock");
   }
 }
 

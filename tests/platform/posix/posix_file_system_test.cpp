@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/system_error.h"
@@ -109,13 +110,13 @@ TEST_F(PosixFiles, TheLockWaitsForTheOtherHolder) {
   scratch.writeFile("log.txt", "");
   const FileHandle first = files.openReadWrite("log.txt");
   const FileHandle second = files.openReadWrite("log.txt");
-  files.lockExclusive(first);
+  files.lockExclusive(first, [] {});
   EXPECT_NE(0, flock(descriptorOf(second), LOCK_EX | LOCK_NB));  // held: a second holder must wait
 
   std::atomic<bool> firstClosed = false;
   std::atomic<bool> lockedAfterClose = false;
   std::thread waiter([&] {
-    files.lockExclusive(second);
+    files.lockExclusive(second, [] {});
     lockedAfterClose = firstClosed.load();
   });
   std::this_thread::sleep_for(50ms);
@@ -127,17 +128,31 @@ TEST_F(PosixFiles, TheLockWaitsForTheOtherHolder) {
 }
 
 // A run stopped with Ctrl+S or Ctrl+Z while it holds the lock may never let
-// go: the wait gives up after about 2 s with a sharing violation.
-TEST_F(PosixFiles, TheLockWaitIsBounded) {
+// go: the wait gives up after about 2 s with a sharing violation, and looks
+// at the keyboard and the signals every few hundredths meanwhile.
+TEST_F(PosixFiles, TheLockWaitIsBoundedAndChecksMeanwhile) {
   scratch.writeFile("log.txt", "");
   const int holder = ::open("log.txt", O_RDWR | O_CLOEXEC);
   ASSERT_EQ(0, flock(holder, LOCK_EX));
   const FileHandle file = files.openReadWrite("log.txt");
+  int checks = 0;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(ErrorKind::sharingViolation, errorOf([&] { files.lockExclusive(file); }));
+  EXPECT_EQ(ErrorKind::sharingViolation, errorOf([&] { files.lockExclusive(file, [&] { ++checks; }); }));
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GE(waited, 1900ms);
   EXPECT_LT(waited, 3500ms);
+  EXPECT_GE(checks, 20);
+
+  // A check that throws (Break, a signal that ends the run) ends the wait.
+  const auto breakStart = std::chrono::steady_clock::now();
+  checks = 0;
+  EXPECT_THROW(files.lockExclusive(file, [&] {
+    if (++checks == 3) throw std::runtime_error("break");
+  }),
+               std::runtime_error);
+  EXPECT_LT(std::chrono::steady_clock::now() - breakStart, 1000ms);
+  // The timer is gone with the wait: nothing interrupts a sleep afterwards.
+  EXPECT_EQ(0, ::usleep(200'000));
   files.close(file);
   ::close(holder);
 }
@@ -241,13 +256,13 @@ TEST_F(InterruptedCalls, AnInterruptedLockWaitIsRetried) {
   scratch.writeFile("log.txt", "");
   const FileHandle first = files.openReadWrite("log.txt");
   const FileHandle second = files.openReadWrite("log.txt");
-  files.lockExclusive(first);
+  files.lockExclusive(first, [] {});
   std::thread interrupter = interruptSoon();
   std::thread releaser([&] {
     std::this_thread::sleep_for(200ms);
     files.close(first);
   });
-  const auto error = errorOf([&] { files.lockExclusive(second); });
+  const auto error = errorOf([&] { files.lockExclusive(second, [] {}); });
   interrupter.join();
   releaser.join();
   EXPECT_EQ(std::nullopt, error);
