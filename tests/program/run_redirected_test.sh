@@ -91,6 +91,43 @@ signal_at_prompt INT
 [ "$(tail -c 7 signalled.txt)" = "*Break*" ] || fail "Ctrl+C at a prompt: $(tail -c 40 signalled.txt | cat -A)"
 [ "$(wc -l < torvelin.txt)" -eq 19 ] || fail "Ctrl+C at a prompt: log has $(wc -l < torvelin.txt) lines"
 
+# A game directory from an archive: a record file that is a FIFO or a link to
+# a device fails at its open instead of blocking or never ending, and a log
+# that is a link writes nothing anywhere.
+cp tracks/atlanta/records.txt "$work/atlanta-records.txt"
+for kind in fifo device; do
+  rm -f tracks/atlanta/records.txt torvelin.txt
+  if [ "$kind" = fifo ]; then mkfifo tracks/atlanta/records.txt; else ln -s /dev/zero tracks/atlanta/records.txt; fi
+  timeout 10 "$program" < /dev/null > odd.txt || fail "record file a $kind: exit code $?"
+  grep -q '^Path/File access error in line 1 of module' odd.txt || fail "record file a $kind: $(tail -n 1 odd.txt)"
+done
+# A sparse file of a terabyte of NULs never ends its first line; Ctrl+C
+# (SIGINT) and SIGTERM still end the run while it is read.
+rm -f tracks/atlanta/records.txt
+truncate -s 1T tracks/atlanta/records.txt
+for signal in INT TERM; do
+  "$program" < /dev/null > endless.txt &
+  pid=$!
+  sleep 0.3
+  kill "-$signal" "$pid"
+  set +e; timeout 5 tail --pid="$pid" -f /dev/null; ended=$?; wait "$pid"; status=$?; set -e
+  [ "$ended" -eq 0 ] || { kill -KILL "$pid"; fail "SIG$signal while an endless line is read: still running"; }
+  if [ "$signal" = INT ]; then
+    [ "$status" -eq 0 ] && [ "$(tail -c 7 endless.txt)" = "*Break*" ] || fail "SIGINT while an endless line is read: $status, $(tail -c 40 endless.txt | cat -A)"
+  else
+    [ "$status" -eq 143 ] || fail "SIGTERM while an endless line is read: status $status"
+  fi
+done
+rm tracks/atlanta/records.txt
+cp "$work/atlanta-records.txt" tracks/atlanta/records.txt
+printf 'kept\n' > "$work/bashrc"
+rm -f torvelin.txt
+ln -s "$work/bashrc" torvelin.txt
+printf '\n\n\n' | "$program" > linked.txt
+grep -q '^Path/File access error in line No line number in module' linked.txt || fail "linked log: $(tail -n 1 linked.txt)"
+[ "$(cat "$work/bashrc")" = kept ] || fail "linked log: the link's target was written"
+rm torvelin.txt
+
 # Too little memory for the working storage: one message, nothing else.
 if [ "$sanitized" = no ]; then
   rm -f torvelin.txt
