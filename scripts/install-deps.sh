@@ -3,7 +3,8 @@
 # Safe to run again; does nothing when everything is there.
 set -euo pipefail
 
-packages=(cmake g++ make libncurses-dev locales gzip dpkg-dev file libgtest-dev libgmock-dev libbenchmark-dev tmux util-linux time strace clang libclang-rt-14-dev hyperfine)
+packages=(cmake g++ make libncurses-dev locales gzip dpkg-dev file libgtest-dev libgmock-dev libbenchmark-dev tmux util-linux time strace clang libclang-rt-14-dev hyperfine
+          console-data libpng-dev zlib1g-dev libsdl2-dev libx11-dev xvfb xdotool imagemagick)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

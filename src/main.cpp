@@ -10,49 +10,19 @@
 #include <vector>
 
 #include "command_line/program_options.h"
+#include "display_choice.h"
 #include "output/failure_stop.h"
-#include "output/glyph_encoding.h"
-#include "output/plain_console.h"
 #include "output/report_channels.h"
 #include "output/report_log.h"
-#include "output/terminal_console.h"
 #include "platform/platform.h"
 #include "platform/system_error.h"
 #include "records/track_record_file.h"
+#include "vga/page_files.h"
 #include "vocabulary/run_failure.h"
 
 namespace {
 
 using namespace torvelin;
-
-std::unique_ptr<Console> openConsole(platform::Platform& system) {
-  platform::StandardStreams& streams = system.streams();
-  if (!streams.outputIsTerminal() || !system.terminalShowsScreen()) {
-    // A terminal that cannot place its cursor is written to as a text
-    // stream, in its character set.
-    std::optional<GlyphEncoding> glyphs;
-    if (streams.outputIsTerminal()) {
-      try {
-        glyphs.emplace(*system.terminalCharacterSet());
-      } catch (const platform::SystemError&) {
-        return std::make_unique<PlainConsole>(streams, PlainConsole::Display::Unavailable);
-      }
-    }
-    try {
-      return std::make_unique<PlainConsole>(streams, PlainConsole::Display::Text, &system.watchStopRequests(), glyphs);
-    } catch (const platform::SystemError&) {
-      // No watch to be had: the requests keep their ordinary effect.
-      return std::make_unique<PlainConsole>(streams, PlainConsole::Display::Text, nullptr, glyphs);
-    }
-  }
-  try {
-    return makeTerminalConsole(system.openTerminal(), streams);
-  } catch (const platform::SystemError&) {
-    // The terminal would not be set up: the run says so at its first
-    // screen step, in plain text.
-    return std::make_unique<PlainConsole>(streams, PlainConsole::Display::Unavailable);
-  }
-}
 
 // A complete run's heap use peaks well below this (measured: under 200 KiB);
 // making sure it can be had before anything is shown turns a machine short of
@@ -72,7 +42,8 @@ struct WorkingStorage {
 };
 
 // Standard error carries only the command line's own complaints, written
-// before anything else is shown; the report never uses it.
+// before anything else is shown, and a page that could not be saved, told
+// once the display is given back; the report never uses it.
 void complain(const std::string& line) {
   std::fputs((line + "\n").c_str(), stderr);
   std::fflush(stderr);
@@ -89,7 +60,9 @@ std::string_view whyNotEntered(platform::ErrorKind kind) {
 
 // Acts on the command line before anything is opened or shown: gives the exit
 // status when the program ends here, nothing when the report is to run.
-std::optional<int> actOnCommandLine(int argc, char** argv, platform::Platform& system) {
+// `pages` are set up where the options ask for them.
+std::optional<int> actOnCommandLine(int argc, char** argv, platform::Platform& system,
+                                    vga::ImageFileWriter& imageFiles, std::unique_ptr<vga::PageFiles>& pages) {
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   ProgramOptions options;
   try {
@@ -109,6 +82,16 @@ std::optional<int> actOnCommandLine(int argc, char** argv, platform::Platform& s
     }
     return 0;
   }
+  // A relative directory for the pages is where the player started, as the
+  // shell names it, whatever -C changes into.
+  if (options.savePagesDirectory) {
+    try {
+      pages = std::make_unique<vga::PageFiles>(*options.savePagesDirectory, imageFiles);
+    } catch (const vga::PageImageError& refusal) {
+      complain(std::string(programName()) + ": " + refusal.what());
+      return 1;
+    }
+  }
   if (options.directory) {
     try {
       system.files().changeDirectory(*options.directory);
@@ -125,7 +108,9 @@ std::optional<int> actOnCommandLine(int argc, char** argv, platform::Platform& s
 
 int main(int argc, char** argv) {
   const std::unique_ptr<platform::Platform> system = platform::makePlatform();
-  if (const std::optional<int> status = actOnCommandLine(argc, argv, *system)) return *status;
+  vga::DiskImageFileWriter imageFiles;
+  std::unique_ptr<vga::PageFiles> pages;
+  if (const std::optional<int> status = actOnCommandLine(argc, argv, *system, imageFiles, pages)) return *status;
 
   std::unique_ptr<WorkingStorage> storage;
   std::unique_ptr<Console> console;
@@ -133,7 +118,7 @@ int main(int argc, char** argv) {
     storage.reset(new (std::nothrow) WorkingStorage(system->files()));
     if (storage) {
       try {
-        console = openConsole(*system);
+        console = openConsole(*system, pages.get());
       } catch (const std::bad_alloc&) {
       }
     }
@@ -150,10 +135,15 @@ int main(int argc, char** argv) {
 
   storage->log.setLockWaitCheck([&console] { console->checkKeyboard(); });
   ReportChannels output(storage->log, *console);
-  const RunEnding ending = runWithFailureStop({output, *console, storage->log, storage->records, system->clock()});
+  const RunEnding ending =
+      runWithFailureStop({output, *console, storage->log, storage->records, system->clock(), pages.get()});
+  // The display has been given back: a page that could not be saved can be
+  // told now.
+  const bool pagesFailed = pages && pages->failed();
+  if (pagesFailed) complain(std::string(programName()) + ": " + pages->fault());
   if (ending.termination) {
     console.reset();
     system->endProcess(*ending.termination);
   }
-  return 0;
+  return pagesFailed ? 1 : 0;
 }

@@ -3,11 +3,14 @@
 
 #include <string_view>
 
+#include "output/screen_model.h"
 #include "report/report_output.h"
 
 namespace torvelin {
 
 inline constexpr std::string_view redoFromStart = "Redo from start";
+// The failure stop's texts are the system's plain output, not the report's.
+inline constexpr int stopTextColour = 7;
 
 class Console : public ScreenChannel {
  public:
@@ -25,6 +28,9 @@ class Console : public ScreenChannel {
   // display back took the screen's text with it (a terminal's alternate
   // screen); does nothing where the text stays (a text stream).
   virtual void writeAfterRestore(std::string_view line) = 0;
+  // The screen as the display shows it; kept also where the text goes to a
+  // stream, so that its pages can be saved.
+  virtual const ScreenModel& screen() const = 0;
 };
 
 // Whether an answer to a prompt is one acceptable input item: leading blanks

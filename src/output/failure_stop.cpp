@@ -43,10 +43,20 @@ void closeOpenFiles(RunParts& parts) {
   }
 }
 
-void waitForKeyWhenInteractive(Console& console) {
-  if (!console.isInteractive()) return;
+// The stop's last text is written; the screen is a page to keep.
+void keepPage(const RunParts& parts) {
+  if (parts.pages != nullptr) parts.pages->savePage(parts.console.screen());
+}
+
+void waitForKeyWhenInteractive(const RunParts& parts) {
+  Console& console = parts.console;
+  if (!console.isInteractive()) {
+    keepPage(parts);
+    return;
+  }
   console.writeStopLineEnd();
   console.writeStopText(hitAnyKey);
+  keepPage(parts);
   std::this_thread::sleep_for(settleBeforeKeyWait);
   console.discardTypeAhead();
   console.waitForKeyPress();
@@ -66,14 +76,11 @@ void bestEffort(Action action) {
 // A request to end the program while it waits for the key still ends it the
 // way that request expects. Without a key wait, the stop's text is kept to be
 // shown again once the display is given back, which may take it away.
-void waitForKeyUnlessTerminated(Console& console, RunEnding& ending, std::string_view stopText,
+void waitForKeyUnlessTerminated(const RunParts& parts, RunEnding& ending, std::string_view stopText,
                                 std::optional<std::string>& shownAfterRestore) {
-  if (!console.isInteractive()) {
-    shownAfterRestore = std::string(stopText);
-    return;
-  }
+  if (!parts.console.isInteractive()) shownAfterRestore = std::string(stopText);
   try {
-    waitForKeyWhenInteractive(console);
+    waitForKeyWhenInteractive(parts);
   } catch (const RunTerminated& terminated) {
     ending.termination = terminated.request();
   } catch (...) {
@@ -121,14 +128,14 @@ RunEnding runWithFailureStop(RunParts parts) {
       parts.console.writeStopLineEnd();
     });
     closeOpenFiles(parts);
-    waitForKeyUnlessTerminated(parts.console, ending, line, shownAfterRestore);
+    waitForKeyUnlessTerminated(parts, ending, line, shownAfterRestore);
   } catch (const RunBreak&) {
     bestEffort([&] {
       parts.console.discardTypeAhead();
       parts.console.writeStopText(breakText);
     });
     closeOpenFiles(parts);
-    waitForKeyUnlessTerminated(parts.console, ending, breakText, shownAfterRestore);
+    waitForKeyUnlessTerminated(parts, ending, breakText, shownAfterRestore);
   } catch (const RunTerminated& terminated) {
     closeOpenFiles(parts);
     ending.termination = terminated.request();

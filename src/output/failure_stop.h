@@ -7,6 +7,7 @@
 #include <string>
 
 #include "output/console.h"
+#include "output/page_sink.h"
 #include "output/report_log.h"
 #include "platform/stop_requests.h"
 #include "records/track_record_file.h"
@@ -29,6 +30,8 @@ struct RunParts {
   ReportLog& log;
   RecordFileReader& records;
   platform::Clock& clock;
+  // Where given, receives the screen once the stop has written its texts.
+  PageSink* pages = nullptr;
 };
 
 // How the run ended; a termination means the caller must still end the

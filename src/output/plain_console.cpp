@@ -8,17 +8,19 @@ namespace torvelin {
 
 void PlainConsole::prepareScreen() {
   if (display_ == Display::Unavailable) throw RunFailure(message::illegalFunctionCall);
+  screen_.clear();
+  screen_.setColour(15);
 }
 
 // A text stream cannot be wiped; a page begins on a fresh line instead, so
 // the prompt that ended the last page keeps a line of its own.
 void PlainConsole::clearScreen() {
-  if (lineBegun_) writeLineEnd();
+  if (lineBegun_) send("\r\n");
+  lineBegun_ = false;
+  screen_.clear();
 }
 
-void PlainConsole::setColour(int colour) {
-  if (colour < 0 || colour > 15) throw RunFailure(message::illegalFunctionCall);
-}
+void PlainConsole::setColour(int colour) { screen_.setColour(colour); }
 
 void PlainConsole::writeScreenLine(std::string_view text) {
   write(text);
@@ -27,16 +29,24 @@ void PlainConsole::writeScreenLine(std::string_view text) {
 
 void PlainConsole::writeScreenRow(const ReportRow& row) {
   // Nothing wraps in a text stream: the column after the name is counted as
-  // the log counts it.
-  for (const std::string& line :
-       formatRow(row, screenLineWidth, countedColumnAfter(row.driverName))) {
-    writeScreenLine(line);
+  // the log counts it. The screen lays the row out as the display does.
+  for (const std::string& line : formatRow(row, screenLineWidth, countedColumnAfter(row.driverName))) {
+    sendShown(line);
+    send("\r\n");
+  }
+  lineBegun_ = false;
+  ScreenModel trial = screen_;
+  trial.write(row.driverName);
+  for (const std::string& line : formatRow(row, screenLineWidth, trial.column() - 1)) {
+    screen_.write(line);
+    screen_.lineEnd();
   }
 }
 
 void PlainConsole::waitForEnter(std::string_view prompt) {
   for (;;) {
     write(prompt);
+    if (pages_ != nullptr) pages_->savePage(screen_);
     const std::optional<std::string> entry = readAnswer();
     if (!entry) throw RunFailure(message::inputPastEndOfFile);
     if (isAcceptableEntry(*entry)) return;
@@ -63,7 +73,12 @@ void PlainConsole::actOnSignals() {
   if (requests.breakRequested) throw RunBreak();
 }
 
-void PlainConsole::writeStopText(std::string_view text) { write(text); }
+void PlainConsole::writeStopText(std::string_view text) {
+  const int colour = screen_.colour();
+  screen_.setColour(stopTextColour);
+  write(text);
+  screen_.setColour(colour);
+}
 
 void PlainConsole::writeStopLineEnd() { writeLineEnd(); }
 
@@ -75,25 +90,31 @@ bool isPrintableAscii(char c) { return c >= 0x20 && c < 0x7f; }
 
 void PlainConsole::write(std::string_view text) {
   if (text.empty()) return;
-  if (terminalGlyphs_) {
-    std::string shown;
-    shown.reserve(text.size());
-    for (char c : text) {
-      if (isPrintableAscii(c) || isTextMove(c)) {
-        shown.push_back(c);
-      } else {
-        shown += terminalGlyphs_->bytesOf(static_cast<std::uint8_t>(c));
-      }
-    }
-    send(shown);
-  } else {
-    send(text);
-  }
+  sendShown(text);
+  screen_.write(text);
   lineBegun_ = true;
+}
+
+void PlainConsole::sendShown(std::string_view text) {
+  if (!terminalGlyphs_) {
+    send(text);
+    return;
+  }
+  std::string shown;
+  shown.reserve(text.size());
+  for (char c : text) {
+    if (isPrintableAscii(c) || isTextMove(c)) {
+      shown.push_back(c);
+    } else {
+      shown += terminalGlyphs_->bytesOf(static_cast<std::uint8_t>(c));
+    }
+  }
+  send(shown);
 }
 
 void PlainConsole::writeLineEnd() {
   send("\r\n");
+  screen_.lineEnd();
   lineBegun_ = false;
 }
 

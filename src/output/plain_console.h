@@ -1,13 +1,15 @@
 #pragma once
 // The console when standard output is not the terminal: the screen text goes
 // to standard output as plain characters with CR LF line ends, and prompts
-// read their lines from standard input.
+// read their lines from standard input. The screen is still kept as the
+// display would show it.
 
 #include <optional>
 #include <string>
 
 #include "output/console.h"
 #include "output/glyph_encoding.h"
+#include "output/page_sink.h"
 #include "platform/standard_streams.h"
 #include "platform/stop_requests.h"
 
@@ -21,16 +23,18 @@ class PlainConsole final : public Console {
 
   // `stopRequests`, where given, brings Ctrl+C (as Break), suspend and the
   // requests that end the run to the keyboard checks and the prompts.
+  // `pages`, where given, receives the screen at every prompt.
   // `terminalGlyphs`, where given, is the character set of a terminal that
   // shows the text as it comes (TERM=dumb): every byte but the printable
   // ASCII ones and the line moves goes out as its glyph, so that the text
   // holds no control sequence.
   explicit PlainConsole(platform::StandardStreams& streams, Display display = Display::Text,
-                        platform::StopRequestWatch* stopRequests = nullptr,
+                        platform::StopRequestWatch* stopRequests = nullptr, PageSink* pages = nullptr,
                         std::optional<GlyphEncoding> terminalGlyphs = std::nullopt)
       : streams_(streams),
         display_(display),
         stopRequests_(stopRequests),
+        pages_(pages),
         terminalGlyphs_(std::move(terminalGlyphs)) {}
 
   void prepareScreen() override;
@@ -47,11 +51,14 @@ class PlainConsole final : public Console {
   bool isInteractive() const override { return false; }
   void discardTypeAhead() override {}
   void waitForKeyPress() override {}
+  const ScreenModel& screen() const override { return screen_; }
   void writeAfterRestore(std::string_view) override {}
 
  private:
   void write(std::string_view text);
   void writeLineEnd();
+  // The text as the terminal is to show it: see terminalGlyphs.
+  void sendShown(std::string_view text);
   void send(std::string_view bytes);
   void flush();
   void actOnSignals();
@@ -60,6 +67,8 @@ class PlainConsole final : public Console {
   platform::StandardStreams& streams_;
   Display display_;
   platform::StopRequestWatch* stopRequests_;
+  PageSink* pages_;
+  ScreenModel screen_;
   std::optional<GlyphEncoding> terminalGlyphs_;
   bool lineBegun_ = false;
   std::string pending_;  // written in one go at a prompt, at the end, or when it grows

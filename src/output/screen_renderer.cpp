@@ -4,23 +4,13 @@
 #include <utility>
 
 #include "output/cp437.h"
+#include "output/palette.h"
 
 namespace torvelin {
 namespace {
 
-struct Rgb {
-  int red, green, blue;  // 0 to 63
-};
-
-constexpr std::array<Rgb, 16> palette = {{{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
-                                          {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
-                                          {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-                                          {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}}};
-
 // The display numbers its colours blue-green-red; ANSI red-green-blue.
 constexpr std::array<int, 8> ansiOrder = {0, 4, 2, 6, 1, 5, 3, 7};
-
-int eightBits(int sixBits) { return (sixBits << 2) | (sixBits >> 4); }
 
 void appendNumber(std::string& out, int n) { out += std::to_string(n); }
 
@@ -50,13 +40,13 @@ void ScreenRenderer::resize(TerminalSize size) {
 
 void ScreenRenderer::appendColour(std::string& out, int colour) const {
   if (mode_ == ColourMode::TrueColour) {
-    const Rgb& c = palette[static_cast<std::size_t>(colour)];
+    const PaletteColour& c = displayPalette[static_cast<std::size_t>(colour)];
     out += "\x1b[38;2;";
-    appendNumber(out, eightBits(c.red));
+    appendNumber(out, eightBitIntensity(c.red));
     out += ';';
-    appendNumber(out, eightBits(c.green));
+    appendNumber(out, eightBitIntensity(c.green));
     out += ';';
-    appendNumber(out, eightBits(c.blue));
+    appendNumber(out, eightBitIntensity(c.blue));
     out += 'm';
   } else {
     const int ansi = ansiOrder[static_cast<std::size_t>(colour % 8)];

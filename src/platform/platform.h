@@ -44,6 +44,8 @@ class Platform {
   // Takes the terminal on standard output for the screen. Throws
   // SystemError when it cannot be set up.
   virtual std::unique_ptr<TerminalDevices> openTerminal() = 0;
+  // The printer alone, for a screen that is not the terminal's.
+  virtual std::unique_ptr<Printer> openPrinter() = 0;
 
   // Ends the process the way `request` expects, once everything is closed.
   [[noreturn]] virtual void endProcess(const TerminationRequest& request) = 0;

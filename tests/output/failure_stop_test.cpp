@@ -158,6 +158,17 @@ class TerminalStandIn : public Console {
     if (terminationAtKey) throw RunTerminated(*terminationAtKey);
   }
   void writeAfterRestore(std::string_view line) override { calls.push_back("after restore: " + std::string(line)); }
+  const ScreenModel& screen() const override { return screen_; }
+
+ private:
+  ScreenModel screen_;
+};
+
+// Notes each page kept among the console's calls.
+struct PageNotes final : PageSink {
+  std::vector<std::string>& calls;
+  explicit PageNotes(std::vector<std::string>& c) : calls(c) {}
+  void savePage(const ScreenModel&) noexcept override { calls.push_back("page"); }
 };
 
 TEST(BreakStop, WritesBreakAtTheCursorThenWaitsForAKeyAndRestores) {
@@ -180,10 +191,12 @@ TEST(BreakStop, WritesBreakAtTheCursorThenWaitsForAKeyAndRestores) {
     void closeLogBlock() override { log.closeLogBlock(); }
   } breakingLog(log, console);
   ReportChannels output(breakingLog, console);
-  const RunEnding ending = runWithFailureStop({output, console, log, records, clock});
+  PageNotes pages(console.calls);
+  const RunEnding ending = runWithFailureStop({output, console, log, records, clock, &pages});
   EXPECT_FALSE(ending.termination);
+  // The page is kept once every text of the stop is on the screen.
   EXPECT_EQ(std::vector<std::string>({"discard", "*Break*", "line end", "Hit any key to return to system",
-                                      "discard", "key", "line end", "restoreDisplay"}),
+                                      "page", "discard", "key", "line end", "restoreDisplay"}),
             console.calls);
   EXPECT_EQ(std::string(asteriskLine) + "\r\n", files.fileBytes("/torvelin.txt"));
   EXPECT_EQ(0u, files.openFileCount());
@@ -229,7 +242,8 @@ TEST(TerminationStop, ClosesTheFilesRestoresAndReportsTheRequest) {
   testing::SequenceClock clock;
   ReportChannels output(log, console);
   console.terminationAtNextCheck = platform::TerminationRequest(Cause::terminate, 15);
-  const RunEnding ending = runWithFailureStop({output, console, log, records, clock});
+  PageNotes pages(console.calls);  // a termination writes nothing: no page
+  const RunEnding ending = runWithFailureStop({output, console, log, records, clock, &pages});
   ASSERT_TRUE(ending.termination);
   EXPECT_EQ(Cause::terminate, ending.termination->cause());
   EXPECT_EQ(15, ending.termination->platformCode());

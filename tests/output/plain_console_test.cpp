@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "vocabulary/run_failure.h"
+#include "vocabulary/track_table.h"
 #include "support/memory_streams.h"
 
 namespace torvelin {
@@ -50,6 +51,45 @@ TEST_F(PlainConsoleTest, PromptRepeatsUntilAnAcceptableLineAndAPageStartsOnANewL
   console.writeScreenLine("next page");
   console.restoreDisplay();
   EXPECT_TRUE(streams.output.ends_with("continue...\r\nnext page\r\n"));
+}
+
+// The screen the display would show, for the pages: prompts with their
+// repeats, and rows laid out where the display wraps the name, while the
+// text stream keeps its own layout.
+TEST_F(PlainConsoleTest, KeepsTheScreenAsTheDisplayShowsItAndAPageAtEveryPrompt) {
+  struct Pages final : PageSink {
+    std::vector<std::vector<std::string>> shown;
+    void savePage(const ScreenModel& screen) noexcept override {
+      std::vector<std::string> rows;
+      for (int row = 1; row <= screen.row(); ++row) rows.push_back(screen.rowText(row));
+      shown.push_back(rows);
+    }
+  } pages;
+  PlainConsole keeping(streams, PlainConsole::Display::Text, nullptr, &pages);
+  keeping.prepareScreen();
+  const TrackEntry& track = trackTable()[0];
+  keeping.writeScreenRow({std::string(85, 'n'), &track, "31123"});
+  streams.inputLines = {"a,b", ""};
+  keeping.waitForEnter("P:");
+  keeping.writeStopText("*Break*");
+
+  ASSERT_EQ(2u, pages.shown.size());
+  EXPECT_EQ(std::string(80, 'n'), pages.shown[0][0]);
+  EXPECT_EQ(std::string(5, 'n') + std::string(17, ' ') + std::string(track.displayName.substr(0, 10)),
+            pages.shown[0][1].substr(0, 32));
+  EXPECT_EQ("P:", pages.shown[0][2]);
+  EXPECT_EQ((std::vector<std::string>{"Redo from start", "P:"}),
+            std::vector<std::string>(pages.shown[1].begin() + 3, pages.shown[1].end()));
+  EXPECT_EQ("P:*Break*", keeping.screen().rowText(5));
+  EXPECT_EQ(stopTextColour, keeping.screen().cell(5, 3).colour);
+  EXPECT_EQ(15, keeping.screen().cell(5, 1).colour);
+  // The stream counts the name as the log does: past column 22, so the
+  // rest of the row goes on a line of its own.
+  EXPECT_TRUE(streams.output.starts_with(std::string(85, 'n') + "\r\n" + std::string(22, ' ') +
+                                         std::string(track.displayName.substr(0, 10))))
+      << streams.output;
+  keeping.clearScreen();
+  EXPECT_EQ("", keeping.screen().rowText(1));
 }
 
 TEST_F(PlainConsoleTest, WithoutADisplaySettingTheScreenUpIsIllegal) {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "output/screen_console.h"
 #include "output/terminal_console.h"
 #include "platform/system_error.h"
 #include "vocabulary/run_failure.h"
@@ -86,7 +87,8 @@ struct Fixture {
   ScriptedTerminal terminal;
   testing::MemoryStreams streams;
   RecordingPrinter printer;
-  TerminalConsole console{terminal, streams, printer};
+  TerminalDevice device{terminal};
+  ScreenConsole console{device, streams, printer};
   Fixture() { console.prepareScreen(); }
   std::string row(int n) const { return console.screen().rowText(n); }
 };
@@ -280,6 +282,30 @@ TEST(TerminalConsole, RowsBreakWhereTheScreenWrapsTheName) {
   f.console.writeScreenRow({std::string(80, 'm'), &track, "31123"});
   EXPECT_EQ(std::string(80, 'm'), f.row(3));
   EXPECT_EQ(std::string(22, ' ') + std::string(track.displayName.substr(0, 10)), f.row(4).substr(0, 32));
+}
+
+TEST(TerminalConsole, KeepsAPageOnceThePromptIsWrittenAndBeforeItsAnswerIsRead) {
+  struct Pages final : PageSink {
+    ScriptedTerminal* terminal = nullptr;
+    std::vector<std::string> promptRows;
+    std::size_t keysLeft = 0;
+    void savePage(const ScreenModel& screen) noexcept override {
+      promptRows.push_back(screen.rowText(screen.row()));
+      keysLeft = terminal->steps.size();
+    }
+  } pages;
+  ScriptedTerminal terminal;
+  pages.terminal = &terminal;
+  testing::MemoryStreams streams;
+  RecordingPrinter printer;
+  TerminalDevice device{terminal};
+  ScreenConsole console{device, streams, printer, &pages};
+  console.prepareScreen();
+  terminal.steps.push_back({"a,b\r"});
+  terminal.steps.push_back({"\r"});
+  console.waitForEnter("Press <enter>");
+  EXPECT_EQ((std::vector<std::string>{"Press <enter>", "Press <enter>"}), pages.promptRows);
+  EXPECT_EQ(1u, pages.keysLeft) << "the second page is kept before its answer is read";
 }
 
 TEST(TerminalConsole, WithoutAKeyboardPromptsReadTheInput) {

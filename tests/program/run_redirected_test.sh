@@ -41,7 +41,9 @@ grep -q 'Hit any key' short.txt && fail "key prompt shown without a terminal"
 
 # A missing record file for the fifth track of the second section.
 mv tracks/dover/records.txt tracks/dover/gone.txt
-printf '\n\n\n' | "$program" > missing.txt
+# (The run ends before it reads its input, so the input is no pipe whose
+# writer could be cut off.)
+"$program" > missing.txt < <(printf '\n\n\n')
 grep -q '^File not found in line 5 of module' missing.txt || fail "missing record file: $(tail -n 1 missing.txt)"
 mv tracks/dover/gone.txt tracks/dover/records.txt
 
@@ -123,10 +125,48 @@ cp "$work/atlanta-records.txt" tracks/atlanta/records.txt
 printf 'kept\n' > "$work/bashrc"
 rm -f torvelin.txt
 ln -s "$work/bashrc" torvelin.txt
-printf '\n\n\n' | "$program" > linked.txt
+"$program" > linked.txt < <(printf '\n\n\n')
 grep -q '^Path/File access error in line No line number in module' linked.txt || fail "linked log: $(tail -n 1 linked.txt)"
 [ "$(cat "$work/bashrc")" = kept ] || fail "linked log: the link's target was written"
 rm torvelin.txt
+
+png_size() {  # file -> "width height bitdepth colourtype" from its IHDR
+  od -An -tu1 -j16 -N10 "$1" | awk '{ print $1*2^24+$2*2^16+$3*2^8+$4, $5*2^24+$6*2^16+$7*2^8+$8, $9, $10 }'
+}
+
+# With --save-pages the three prompts give three pages, in a directory made
+# for them; the screen text, the log and the exit code are those of a run
+# without pages.
+rm -f torvelin.txt
+printf '\n\n\n' | "$program" > plain.txt 2> plain.err || fail "exit code $? without pages"
+printf '\n\n\n' | "$program" --save-pages "new/shots" > saved.txt 2> saved.err || fail "exit code $?"
+[ "$(ls new/shots)" = $'page-1.png\npage-2.png\npage-3.png' ] || fail "pages: $(ls new/shots | tr '\n' ' ')"
+for page in new/shots/*.png; do
+  [ "$(png_size "$page")" = "640 480 4 3" ] || fail "$page is $(png_size "$page")"
+done
+# Outside the header's date and time, the report is the same.
+normalise() { sed -E 's/[0-9]{2}-[0-9]{2}-[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}/DATE/' "$1"; }
+cmp <(normalise plain.txt) <(normalise saved.txt) || fail "the screen text changed"
+[ ! -s saved.err ] || fail "standard error: $(cat saved.err)"
+[ "$(wc -l < torvelin.txt)" -eq 126 ] || fail "log has $(wc -l < torvelin.txt) lines"
+
+# A failure stop keeps one page once its texts are written: here on the
+# first page, before any prompt.
+mv tracks/dover/records.txt tracks/dover/gone.txt
+"$program" --save-pages failed > /dev/null < <(printf '\n\n\n') || fail "exit code $? at a failure"
+[ "$(ls failed)" = "page-1.png" ] || fail "failure pages: $(ls failed | tr '\n' ' ')"
+mv tracks/dover/gone.txt tracks/dover/records.txt
+
+# A place that cannot take the pages: refused before anything is shown or
+# logged.
+cp torvelin.txt before.txt
+echo "a file" > taken
+status=0
+"$program" --save-pages taken/shots > refused.txt 2> refused.err < <(printf '\n\n\n') || status=$?
+[ "$status" -ne 0 ] || fail "exit code 0 for an unusable directory"
+grep -q "^torvelin: cannot save pages in 'taken/shots': " refused.err || fail "message: $(cat refused.err)"
+[ ! -s refused.txt ] || fail "the report was shown: $(head -c 80 refused.txt)"
+cmp before.txt torvelin.txt || fail "the log changed"
 
 # Too little memory for the working storage: one message, nothing else.
 if [ "$sanitized" = no ]; then

@@ -21,16 +21,7 @@ grep -q '^Disk full in line [0-9]* of module TORVELIN' "$limited/out.txt" \
 [ "$(stat -c %s "$limited/game/torvelin.txt")" -eq 2048 ] || fail "the log did not fill up to the limit"
 rm -rf "$limited"
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "SKIPPED: mounting a tmpfs needs root; this test did not run" >&2
-  exit 77
-fi
-
-disk=$(mktemp -d)
-keep=$(mktemp -d)  # off the small disk, which has no room for it
-cleanup() { cd /; umount "$disk" 2>/dev/null || true; rmdir "$disk"; rm -rf "$keep"; }
-trap cleanup EXIT
-mount -t tmpfs -o size=256k,mode=0755 tmpfs "$disk" || fail "mount of a tmpfs refused (root, yet mount failed)"
+. "$(dirname "$0")/small_disk.sh" 256k
 
 cp -r "$sample" "$disk/game"
 cd "$disk/game"
@@ -47,7 +38,9 @@ dd if=/dev/zero of=filler2 bs=1 status=none 2>/dev/null || true
 [ "$(df --output=avail -B1 . | tail -n 1 | tr -d ' ')" -eq 0 ] || fail "the disk is not full"
 
 status=0
-printf '\n\n\n' | "$program" > "$keep/out.txt" 2>&1 || status=$?
+# The run ends before it reads all of its input: no pipe whose writer could
+# be cut off by that.
+"$program" > "$keep/out.txt" 2>&1 < <(printf '\n\n\n') || status=$?
 [ "$status" -eq 0 ] || fail "exit code $status"
 grep -q $'^Disk full in line [0-9]* of module TORVELIN at address [0-9A-F]\\{4\\}:[0-9A-F]\\{4\\}\r$' "$keep/out.txt" \
   || fail "no Disk full line: $(tail -n 2 "$keep/out.txt")"

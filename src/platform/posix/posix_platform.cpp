@@ -56,6 +56,8 @@ class PosixPlatform final : public Platform {
     return std::make_unique<PosixTerminalDevices>(streams_.inputIsTerminal(), signals());
   }
 
+  std::unique_ptr<Printer> openPrinter() override { return std::make_unique<SpoolerPrinter>(); }
+
   [[noreturn]] void endProcess(const TerminationRequest& request) override {
     const int signalNumber = signalOf(request);
     ::signal(signalNumber, SIG_DFL);

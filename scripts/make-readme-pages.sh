@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Makes the README's pictures: the three pages of a run on examples/game,
+# saved by the program itself with --save-pages into docs/pages/.
+# Usage: scripts/make-readme-pages.sh [PROGRAM]   (default: build/release/torvelin, built when missing)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+program=${1:-$root/build/release/torvelin}
+if [ ! -x "$program" ]; then
+  cmake --preset release -S "$root" > /dev/null
+  cmake --build --preset release -j 8 > /dev/null
+fi
+program=$(realpath "$program")
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$root/examples/game" "$work/game"
+rm -f "$work/game/torvelin.txt"
+rm -rf "$root/docs/pages"
+(cd "$work/game" && printf '\n\n\n' | "$program" --save-pages "$root/docs/pages" > /dev/null)
+ls "$root/docs/pages"

@@ -1,0 +1,325 @@
+#include "vga/window_device.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "output/palette.h"
+#include "vga/window_keys.h"
+
+namespace torvelin::vga {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+// The cursor blinks as the display's own does: 16 frames of 70 Hz on, 16 off.
+constexpr milliseconds cursorPhase{229};
+// The cursor is the cell's two lowest pixel rows but one, as in text mode.
+constexpr int cursorFirstLine = 13;
+constexpr int cursorLines = 2;
+// A wait is cut into slices this long so that a request from the system,
+// which does not wake the window's event wait, is seen soon.
+constexpr milliseconds longestWaitSlice{50};
+
+// The bell: a short square tone, as a PC speaker's.
+constexpr int bellRate = 44100;
+constexpr int bellHertz = 800;
+constexpr milliseconds bellLength{180};
+constexpr Sint16 bellAmplitude = 3000;
+
+std::array<std::uint32_t, 16> paletteColours() {
+  std::array<std::uint32_t, 16> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const PaletteColour& c = displayPalette[i];
+    colours[i] = 0xFF000000u | (std::uint32_t{eightBitIntensity(c.red)} << 16) |
+                 (std::uint32_t{eightBitIntensity(c.green)} << 8) | eightBitIntensity(c.blue);
+  }
+  return colours;
+}
+
+const std::array<std::uint32_t, 16> windowPalette = paletteColours();
+
+[[noreturn]] void failWith(const char* what) { throw WindowError(std::string(what) + ": " + SDL_GetError()); }
+
+bool anyRequest(const platform::StopRequests& requests) {
+  return requests.breakRequested || requests.suspendRequested || requests.termination.has_value();
+}
+
+void merge(platform::StopRequests& into, const platform::StopRequests& more) {
+  into.breakRequested = into.breakRequested || more.breakRequested;
+  into.suspendRequested = into.suspendRequested || more.suspendRequested;
+  into.screenResized = into.screenResized || more.screenResized;
+  if (!into.termination) into.termination = more.termination;
+}
+
+// The largest whole multiple of the page that fits the desktop with room
+// for the window's frame, at most two: a window, not a second desktop.
+void chooseSize(WindowOptions& options) {
+  if (options.width > 0 && options.height > 0) return;
+  SDL_DisplayMode desktop{};
+  const bool roomForTwice =
+      SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w >= 2 * pageWidth + 64 && desktop.h >= 2 * pageHeight + 96;
+  options.width = roomForTwice ? 2 * pageWidth : pageWidth;
+  options.height = roomForTwice ? 2 * pageHeight : pageHeight;
+}
+
+}  // namespace
+
+WindowDevice::WindowDevice(platform::StopRequestWatch* stopRequests, WindowOptions options)
+    : systemRequests_(stopRequests), framePixels_(static_cast<std::size_t>(pageWidth * pageHeight)) {
+  // The interrupt keeps meaning Ctrl+Break: the system's requests stay with
+  // the program's own watch.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) failWith("no video");
+  try {
+    chooseSize(options);
+    window_ = SDL_CreateWindow("Torvelin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                               options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ == nullptr) failWith("no window");
+    SDL_SetWindowMinimumSize(window_, pageWidth, pageHeight);
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) failWith("no renderer");
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pageWidth,
+                                 pageHeight);
+    if (texture_ == nullptr) failWith("no texture");
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  } catch (...) {
+    close();
+    throw;
+  }
+  SDL_StartTextInput();
+}
+
+WindowDevice::~WindowDevice() { close(); }
+
+void WindowDevice::show(const ScreenModel& screen, bool cursorVisible, bool ringBell) {
+  if (closed_) return;
+  if (ringBell) this->ringBell();
+  const int column = std::min(screen.column(), screenColumns);
+  const bool cursorChanged = cursorVisible != cursorVisible_ || screen.row() != cursorRow_ || column != cursorColumn_ ||
+                             screen.colour() != cursorColour_;
+  bool cellsChanged = !shownValid_;
+  for (int row = 1; row <= screenRows && !cellsChanged; ++row) {
+    for (int c = 1; c <= screenColumns; ++c) {
+      if (screen.cell(row, c) != shownCells_[static_cast<std::size_t>((row - 1) * screenColumns + c - 1)]) {
+        cellsChanged = true;
+        break;
+      }
+    }
+  }
+  if (!cellsChanged && !cursorChanged) return;
+  if (cellsChanged) {
+    for (int row = 1; row <= screenRows; ++row) {
+      for (int c = 1; c <= screenColumns; ++c) {
+        shownCells_[static_cast<std::size_t>((row - 1) * screenColumns + c - 1)] = screen.cell(row, c);
+      }
+    }
+    rasterisePage(screen, page_);
+    shownValid_ = true;
+  }
+  if (cursorChanged) {
+    // A cursor that moves shows at once, as a typed character's does.
+    cursorSince_ = steady_clock::now();
+    cursorVisible_ = cursorVisible;
+    cursorRow_ = screen.row();
+    cursorColumn_ = column;
+    cursorColour_ = screen.colour();
+  }
+  present();
+}
+
+bool WindowDevice::cursorPhaseOn() const {
+  return ((steady_clock::now() - cursorSince_) / cursorPhase) % 2 == 0;
+}
+
+void WindowDevice::drawCursor(std::vector<std::uint32_t>& pixels) const {
+  const std::uint32_t colour = windowPalette[static_cast<std::size_t>(cursorColour_)];
+  const int left = (cursorColumn_ - 1) * glyphWidth;
+  const int top = (cursorRow_ - 1) * glyphHeight + cursorFirstLine;
+  for (int y = top; y < top + cursorLines; ++y) {
+    std::fill_n(pixels.begin() + y * pageWidth + left, glyphWidth, colour);
+  }
+}
+
+void WindowDevice::present() {
+  if (closed_ || !shownValid_) return;
+  std::transform(page_.indices.begin(), page_.indices.end(), framePixels_.begin(),
+                 [](std::uint8_t index) { return windowPalette[index & 0x0F]; });
+  shownCursorOn_ = cursorVisible_ && cursorPhaseOn();
+  if (shownCursorOn_) drawCursor(framePixels_);
+  SDL_UpdateTexture(texture_, nullptr, framePixels_.data(), pageWidth * static_cast<int>(sizeof(std::uint32_t)));
+  drawFrame();
+  SDL_RenderPresent(renderer_);
+}
+
+// The page at its whole multiple, black around it.
+void WindowDevice::drawFrame() {
+  const PagePlacement place = placement();
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect target{place.left, place.top, place.width, place.height};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+}
+
+PagePlacement WindowDevice::placement() const {
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  return placePage(width, height);
+}
+
+std::vector<KeyEvent> WindowDevice::readKeys(std::optional<milliseconds> timeout) {
+  const steady_clock::time_point start = steady_clock::now();
+  for (;;) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) handle(event);
+    takeSystemRequests();
+    if (somethingToGive()) break;
+    const milliseconds waited = std::chrono::duration_cast<milliseconds>(steady_clock::now() - start);
+    if (timeout && waited >= *timeout) break;
+    if (cursorVisible_ && cursorPhaseOn() != shownCursorOn_) present();
+    milliseconds wait = longestWaitSlice;
+    if (timeout) wait = std::min(wait, *timeout - waited);
+    if (cursorVisible_) {
+      const milliseconds intoPhase =
+          std::chrono::duration_cast<milliseconds>(steady_clock::now() - cursorSince_) % cursorPhase;
+      wait = std::min(wait, cursorPhase - intoPhase);
+    }
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max(wait, milliseconds(1)).count()));
+  }
+  std::vector<KeyEvent> keys(keys_.begin(), keys_.end());
+  keys_.clear();
+  return keys;
+}
+
+bool WindowDevice::somethingToGive() const { return !keys_.empty() || anyRequest(requests_); }
+
+void WindowDevice::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      // Closing the window ends the run as the system's request to end does.
+      if (!requests_.termination) {
+        requests_.termination = platform::TerminationRequest(platform::TerminationRequest::Cause::terminate);
+      }
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        present();
+      }
+      break;
+    case SDL_KEYDOWN: {
+      const WindowKeyPress press = translateKeyPress(event.key.keysym.sym, event.key.keysym.mod, event.key.repeat != 0);
+      dropNextText_ = press.dropsItsText;
+      switch (press.action) {
+        case WindowKeyAction::ConsoleKey: keys_.push_back(press.key); break;
+        case WindowKeyAction::Break: requests_.breakRequested = true; break;
+        case WindowKeyAction::ToggleFullscreen: {
+          const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+          SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          present();
+          break;
+        }
+        case WindowKeyAction::None: break;
+      }
+      break;
+    }
+    case SDL_TEXTINPUT:
+      if (dropNextText_) {
+        dropNextText_ = false;
+        break;
+      }
+      // The system's text is UTF-8, as a terminal's is: the same decoder
+      // finds each character's code page 437 byte.
+      for (const KeyEvent& key : textDecoder_.feed(event.text.text, milliseconds(0))) keys_.push_back(key);
+      break;
+    default: break;
+  }
+}
+
+void WindowDevice::takeSystemRequests() {
+  if (systemRequests_ != nullptr) merge(requests_, systemRequests_->take());
+}
+
+void WindowDevice::discardKeys() {
+  SDL_PumpEvents();
+  SDL_Event event;
+  // Keys go; a close of the window stays.
+  while (SDL_PollEvent(&event) != 0) {
+    if (event.type != SDL_KEYDOWN && event.type != SDL_TEXTINPUT) handle(event);
+  }
+  keys_.clear();
+  textDecoder_.reset();
+  dropNextText_ = false;
+}
+
+platform::StopRequests WindowDevice::takeStopRequests() {
+  takeSystemRequests();
+  return std::exchange(requests_, {});
+}
+
+void WindowDevice::suspend() {
+  if (systemRequests_ != nullptr) systemRequests_->suspendProcess();
+  present();
+}
+
+// The bell sounds where there is audio; without it the bell is silent. The
+// audio is opened at the first bell: a run that never rings has no use for
+// it, nor for the complaints of a sound system without a device.
+void WindowDevice::ringBell() {
+  if (!audioTried_) {
+    audioTried_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      SDL_AudioSpec wanted{};
+      wanted.freq = bellRate;
+      wanted.format = AUDIO_S16SYS;
+      wanted.channels = 1;
+      wanted.samples = 1024;
+      audio_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+      if (audio_ != 0) SDL_PauseAudioDevice(audio_, 0);
+    }
+  }
+  if (audio_ == 0 || SDL_GetQueuedAudioSize(audio_) > 0) return;
+  const int samples = static_cast<int>(bellRate * bellLength.count() / 1000);
+  std::vector<Sint16> tone(static_cast<std::size_t>(samples));
+  const int halfPeriod = bellRate / bellHertz / 2;
+  for (int i = 0; i < samples; ++i) {
+    tone[static_cast<std::size_t>(i)] = (i / halfPeriod) % 2 == 0 ? bellAmplitude : static_cast<Sint16>(-bellAmplitude);
+  }
+  SDL_QueueAudio(audio_, tone.data(), static_cast<Uint32>(tone.size() * sizeof(Sint16)));
+}
+
+void WindowDevice::close() {
+  if (closed_) return;
+  closed_ = true;
+  if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_VIDEO);
+}
+
+std::vector<std::uint32_t> WindowDevice::readPresentedPixels(int& width, int& height) {
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  // Drawn again as present() draws it, and read before it is shown: the
+  // back buffer after a present is not to be relied on.
+  drawFrame();
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4) != 0) {
+    failWith("pixels cannot be read");
+  }
+  SDL_RenderPresent(renderer_);
+  for (std::uint32_t& pixel : pixels) pixel &= 0x00FFFFFFu;
+  return pixels;
+}
+
+void WindowDevice::resizeWindow(int width, int height) {
+  SDL_SetWindowSize(window_, width, height);
+  SDL_PumpEvents();
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) handle(event);
+  present();
+}
+
+}  // namespace torvelin::vga

@@ -1,0 +1,97 @@
+#pragma once
+// The console's device in a window of its own: the page drawn pixel for
+// pixel at a whole multiple of its size, a blinking cursor at prompts, the
+// bell as a short tone, and the DOS keys read from the window's keyboard.
+
+#include <SDL.h>
+
+#include <array>
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "output/console_device.h"
+#include "output/page_raster.h"
+#include "platform/stop_requests.h"
+#include "vga/window_layout.h"
+
+namespace torvelin::vga {
+
+class WindowError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct WindowOptions {
+  // The window's size in points before the player changes it; none: twice
+  // the page where the display has room, else the page's own size.
+  int width = 0;
+  int height = 0;
+};
+
+class WindowDevice final : public ConsoleDevice {
+ public:
+  // `stopRequests`, where given, are the system's own (the interrupt and the
+  // requests to end), merged with the window's. Throws WindowError when no
+  // window can be had.
+  WindowDevice(platform::StopRequestWatch* stopRequests, WindowOptions options = {});
+  ~WindowDevice() override;
+  WindowDevice(const WindowDevice&) = delete;
+  WindowDevice& operator=(const WindowDevice&) = delete;
+
+  bool hasKeyboard() const override { return true; }
+  void show(const ScreenModel& screen, bool cursorVisible, bool ringBell) override;
+  void invalidate() override { shownValid_ = false; }
+  std::vector<KeyEvent> readKeys(std::optional<std::chrono::milliseconds> timeout) override;
+  void discardKeys() override;
+  platform::StopRequests takeStopRequests() override;
+  void suspend() override;
+  void close() override;
+  // The window always has a keyboard, so a failure is read in it before the
+  // window closes: nothing is left to write afterwards.
+  void writeAfterClose(std::string_view) override {}
+
+  // For tests and measurements: the window's pixels as last presented, row
+  // by row, 0xRRGGBB; and the placement of the page in them.
+  std::vector<std::uint32_t> readPresentedPixels(int& width, int& height);
+  PagePlacement placement() const;
+  void resizeWindow(int width, int height);
+
+ private:
+  void present();
+  void drawFrame();
+  void handle(const SDL_Event& event);
+  void takeSystemRequests();
+  bool somethingToGive() const;
+  void ringBell();
+  void drawCursor(std::vector<std::uint32_t>& pixels) const;
+  bool cursorPhaseOn() const;
+
+  platform::StopRequestWatch* systemRequests_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  SDL_AudioDeviceID audio_ = 0;
+  bool audioTried_ = false;
+
+  PagePixels page_;
+  std::vector<std::uint32_t> framePixels_;
+  std::array<ScreenCell, static_cast<std::size_t>(screenRows * screenColumns)> shownCells_{};
+  bool shownValid_ = false;
+  int cursorRow_ = 0;
+  int cursorColumn_ = 0;
+  int cursorColour_ = 0;
+  bool cursorVisible_ = false;
+  bool shownCursorOn_ = false;
+  std::chrono::steady_clock::time_point cursorSince_{};
+
+  std::deque<KeyEvent> keys_;
+  KeyDecoder textDecoder_;
+  bool dropNextText_ = false;
+  platform::StopRequests requests_{};
+  bool closed_ = false;
+};
+
+}  // namespace torvelin::vga

@@ -1,0 +1,29 @@
+#pragma once
+// The window's keyboard as the DOS keyboard: which key press is which key of
+// the console, and which the window keeps for itself.
+
+#include <SDL.h>
+
+#include <optional>
+
+#include "output/key_decoder.h"
+
+namespace torvelin::vga {
+
+enum class WindowKeyAction {
+  None,              // a key that does nothing by itself: Shift, a letter (its text follows)
+  ConsoleKey,        // `key` goes to the console
+  Break,             // Ctrl+Break: a stop request, as the interrupt is
+  ToggleFullscreen,  // F11
+};
+
+struct WindowKeyPress {
+  WindowKeyAction action = WindowKeyAction::None;
+  KeyEvent key{Key::Unassigned};
+  // Alt with a letter: the text the system makes of it is not typed.
+  bool dropsItsText = false;
+};
+
+WindowKeyPress translateKeyPress(SDL_Keycode key, Uint16 modifiers, bool repeated);
+
+}  // namespace torvelin::vga

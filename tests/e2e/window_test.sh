@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# torvelin-vga under a virtual X server: keys sent with xdotool, the window
+# read back with a screenshot and compared with the page images the run saves.
+# Skipped (exit 77) where the X server or the tools are missing.
+set -euo pipefail
+program=$(realpath "$1")
+sample=$(realpath "$2")
+matches=$(realpath "$3")
+close_window=$(realpath "$4")
+
+for tool in Xvfb xdotool import compare; do
+  command -v "$tool" > /dev/null || { echo "SKIPPED: $tool is missing; this test did not run" >&2; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+run_pid=""
+cleanup() {
+  [ -n "$run_pid" ] && kill "$run_pid" 2> /dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+scenario=""
+fail() { echo "FAIL [$scenario]: $*" >&2; exit 1; }
+
+# A display of its own, whatever number is free.
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+xvfb_pid=$!
+read -r -t 10 number < "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$number"
+export SDL_AUDIODRIVER=dummy
+# Under the sanitizers: the system's display libraries (D-Bus, the X and GL
+# drivers, some unloaded by the end) keep allocations to the end of the
+# process. The window's own code is leak-checked under SDL's dummy driver by
+# the window tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+cp -r "$sample" "$work/game"
+cd "$work/game"
+rm -f torvelin.txt
+
+wait_for() {  # file: waits until the run has saved it
+  for _ in $(seq 100); do
+    [ -f "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "no $1"
+}
+window=""
+shot_matches() {  # page [--cursor]: the window as it is shows the page
+  sleep 0.3  # the frame after the page's last change
+  import -window "$window" "$work/shot.png"
+  "$matches" "$work/shot.png" "$1" ${2:-} || fail "the window does not show $1"
+}
+start() {
+  "$program" --save-pages shots > out.txt 2> err.txt &
+  run_pid=$!
+  wait_for shots/page-1.png
+  window=$(xdotool search --sync --name '^Torvelin$' | head -n 1)
+  xdotool windowfocus --sync "$window"
+}
+finish() {  # expected exit status
+  local status=0
+  wait "$run_pid" || status=$?
+  run_pid=""
+  [ "$status" -eq "$1" ] || fail "exit status $status: $(cat err.txt)"
+}
+
+scenario="pages, the pause key, Ctrl+Break at a prompt"
+start
+shot_matches shots/page-1.png --cursor
+xdotool key Return
+wait_for shots/page-2.png
+shot_matches shots/page-2.png --cursor
+# Paused at the prompt, the comma is the key that ends the pause and is
+# discarded: Enter then answers with an empty, acceptable entry. Had the
+# comma been typed, the prompt would be asked again and the next page would
+# be the second one once more.
+xdotool key Pause comma Return
+wait_for shots/page-3.png
+[ "$(compare -metric AE 'shots/page-2.png[640x16+0+16]' 'shots/page-3.png[640x16+0+16]' null: 2>&1 || true)" != 0 ] \
+  || fail "the pause key did not take the comma: the second page was asked again"
+xdotool key ctrl+Pause
+wait_for shots/page-4.png
+shot_matches shots/page-4.png
+sleep 0.3  # keys are not taken until the wait for a key has settled
+xdotool key Return
+finish 0
+[ "$(wc -l < torvelin.txt)" -eq 63 ] || fail "log has $(wc -l < torvelin.txt) lines"
+[ ! -f shots/page-5.png ] || fail "a fifth page"
+
+scenario="the interrupt signal is Ctrl+Break"
+rm -rf shots
+start
+kill -INT "$run_pid"
+wait_for shots/page-2.png
+shot_matches shots/page-2.png
+sleep 0.3
+xdotool key space
+finish 0
+# Broken at the first prompt: the first section's 19 lines behind the report.
+[ "$(wc -l < torvelin.txt)" -eq 82 ] || fail "log has $(wc -l < torvelin.txt) lines"
+
+scenario="closing the window ends the run as SIGTERM does"
+start
+"$close_window" "$window" || fail "the close was not sent"
+finish 143
+# Closed at the first prompt: the first section's 19 lines, each whole.
+[ "$(wc -l < torvelin.txt)" -eq 101 ] || fail "log has $(wc -l < torvelin.txt) lines"
+[ "$(tail -c 2 torvelin.txt | od -An -tx1 | tr -d ' ')" = "0d0a" ] || fail "the log ends half-written"
+
+echo "window scenarios passed"

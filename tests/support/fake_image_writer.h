@@ -1,0 +1,33 @@
+#pragma once
+// An image file writer that keeps the files in memory and can be told to
+// refuse a directory or the n-th file, as a full disk would.
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "vga/page_files.h"
+#include "vga/page_png.h"
+
+namespace torvelin::testing {
+
+class FakeImageFileWriter final : public vga::ImageFileWriter {
+ public:
+  std::map<std::string, std::string> files;
+  std::optional<std::string> refuseDirectory;  // the reason given
+  int refuseFromWrite = 0;                     // 1: the first write fails; 0: none does
+
+  void prepareDirectory(const std::string&) override {
+    if (refuseDirectory) throw vga::PageImageError(*refuseDirectory);
+  }
+  void writeFile(const std::string& path, std::string_view bytes) override {
+    ++writes_;
+    if (refuseFromWrite != 0 && writes_ >= refuseFromWrite) throw vga::PageImageError("the disk is full");
+    files[path] = std::string(bytes);
+  }
+
+ private:
+  int writes_ = 0;
+};
+
+}  // namespace torvelin::testing

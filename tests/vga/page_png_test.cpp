@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "command_line/program_version.h"
+#include "output/palette.h"
+#include "support/png_reading.h"
+#include "vga/page_png.h"
+
+namespace torvelin {
+namespace {
+
+using testing::readIndexedPng;
+using testing::readRgbPng;
+
+// A page with what a report page holds: colours 15, 14, 7 and 10, a row
+// broken by a long name, a prompt; and the glyphs a terminal cannot show
+// alike: box drawing, shades, control pictures.
+ScreenModel samplePage() {
+  ScreenModel screen;
+  screen.setColour(15);
+  screen.write(std::string(79, '-'));
+  screen.lineEnd();
+  screen.setColour(14);
+  screen.write("         Best Player Lap Speeds");
+  screen.lineEnd();
+  screen.setColour(7);
+  screen.write("Ann Driver             Atlanta Motor Speedway          175.123 mph");
+  screen.lineEnd();
+  screen.setColour(10);
+  screen.write("\xC9\xCD\xCD\xCD\xBB \xB0\xB1\xB2\xDB \x01\x02\x03\x04\x05\x06 \xE0\xE1\xE2\xE3 \x9B\x9C\x9D");
+  screen.lineEnd();
+  for (int colour = 0; colour < 16; ++colour) {
+    screen.setColour(colour);
+    screen.write("\xDB\xDB");
+  }
+  screen.lineEnd();
+  screen.setColour(15);
+  screen.write("Press Enter to continue");
+  return screen;
+}
+
+TEST(PagePng, IsFourBitIndexedWithThePaletteSquarePixelsAndTheSoftware) {
+  const ScreenModel screen = samplePage();
+  const PagePixels pixels = rasterisePage(screen);
+  const testing::IndexedPng image = readIndexedPng(vga::encodePagePng(pixels));
+
+  EXPECT_EQ(640, image.width);
+  EXPECT_EQ(480, image.height);
+  EXPECT_EQ(4, image.bitDepth);
+  ASSERT_EQ(16u, image.palette.size());
+  const std::array<std::uint8_t, 3> expected[] = {
+      {0, 0, 0},     {0, 0, 170},    {0, 170, 0},   {0, 170, 170},  {170, 0, 0},    {170, 0, 170},
+      {170, 85, 0},  {170, 170, 170}, {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+      {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255}};
+  for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ(expected[i], image.palette[i]) << i;
+  EXPECT_TRUE(image.hasPhysicalSize);
+  EXPECT_EQ(image.pixelsPerUnitX, image.pixelsPerUnitY);
+  EXPECT_EQ("Torvelin " + std::string(programVersion), image.texts.at("Software"));
+  EXPECT_FALSE(image.hasTime) << "a time would make identical screens differ";
+  EXPECT_EQ(pixels.indices, image.indices);
+}
+
+TEST(PagePng, IdenticalScreensGiveIdenticalBytes) {
+  const std::string first = vga::encodePagePng(rasterisePage(samplePage()));
+  EXPECT_EQ(first, vga::encodePagePng(rasterisePage(samplePage())));
+  ScreenModel changed = samplePage();
+  changed.write(".");
+  EXPECT_NE(first, vga::encodePagePng(rasterisePage(changed)));
+  // A page of text compresses far below its 150 KiB of pixels.
+  EXPECT_LT(first.size(), 16u * 1024u);
+}
+
+// The sample page as a viewer shows it, pixel for pixel. When it differs,
+// the image made now is written beside the expected one, for a look.
+TEST(PagePng, MatchesTheGoldenPage) {
+  const std::filesystem::path golden = std::filesystem::path(TORVELIN_GOLDEN_DIR) / "sample-page.png";
+  const std::filesystem::path actualPath = std::filesystem::path(golden).replace_extension(".actual.png");
+  const std::string actual = vga::encodePagePng(rasterisePage(samplePage()));
+  std::string expected;
+  try {
+    expected = testing::readFileBytes(golden.string());
+  } catch (const testing::PngReadError&) {
+  }
+  const bool same = !expected.empty() && readRgbPng(expected).rgb == readRgbPng(actual).rgb;
+  if (!same) testing::writeFileBytes(actualPath.string(), actual);
+  EXPECT_TRUE(same) << "the page differs from " << golden << "; see " << actualPath;
+  if (same) std::filesystem::remove(actualPath);
+}
+
+}  // namespace
+}  // namespace torvelin
