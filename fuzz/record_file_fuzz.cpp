@@ -73,17 +73,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   TrackRecordReader reader(files);
   int keyboardChecks = 0;
+  // Every step checks the keyboard once; a line that runs on past a buffer
+  // is checked again at each further buffer, so that it stays breakable.
+  // Those further checks are at most one for each read of the file.
+  const int furtherChecksAtMost = static_cast<int>(size / recordReadBufferBytes) + 1;
+  const auto checksAreThoseOf = [&](int steps) {
+    return keyboardChecks >= steps && keyboardChecks <= steps + furtherChecksAtMost;
+  };
   try {
     const TrackRecordFile record = reader.readTrackRecordFile("tracks\\atlanta", [&] { ++keyboardChecks; });
     if (!expected.failure.empty()) finding("read where the rules fail");
     if (record.lines != expected.record.lines) finding("lines differ from the rules");
     if (files.currentDirectory() != "/") finding("not back in the starting directory");
     // Two directory changes, the open and nine line reads, two changes back.
-    if (keyboardChecks != 1 + 1 + 9 + 2) finding("keyboard checks");
+    if (!checksAreThoseOf(1 + 1 + 9 + 2)) finding("keyboard checks");
   } catch (const RunFailure& failure) {
     if (failure.message() != expected.failure) finding("failure differs from the rules");
     if (files.currentDirectory() != "/tracks/atlanta") finding("failure left the wrong directory");
-    if (keyboardChecks != 2 + expected.linesRead + 1) finding("keyboard checks before the failure");
+    if (!checksAreThoseOf(2 + expected.linesRead + 1)) finding("keyboard checks before the failure");
   }
   if (files.openFileCount() != 1) finding("record file not left open");
   reader.closeTrackRecordFile();

@@ -3,7 +3,7 @@
 # Safe to run again; does nothing when everything is there.
 set -euo pipefail
 
-packages=(cmake g++ make gzip dpkg-dev file libgtest-dev libgmock-dev libbenchmark-dev tmux util-linux time strace clang libclang-rt-14-dev hyperfine
+packages=(cmake g++ make libncurses-dev locales gzip dpkg-dev file libgtest-dev libgmock-dev libbenchmark-dev tmux util-linux time strace clang libclang-rt-14-dev hyperfine
           console-data libpng-dev zlib1g-dev libsdl2-dev libx11-dev xvfb xdotool imagemagick
           g++-mingw-w64-x86-64-posix wine64 wine googletest groff-base zip unzip)
 missing=()

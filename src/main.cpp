@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  storage->log.setLockWaitCheck([&console] { console->checkKeyboard(); });
   ReportChannels output(storage->log, *console);
   const RunEnding ending =
       runWithFailureStop({output, *console, storage->log, storage->records, system->clock(), pages.get()});

@@ -1,4 +1,8 @@
 #include "display_choice.h"
+
+#include <optional>
+
+#include "output/glyph_encoding.h"
 #include "output/plain_console.h"
 #include "output/terminal_console.h"
 #include "platform/system_error.h"
@@ -9,13 +13,23 @@ std::string_view programName() { return "torvelin"; }
 
 std::unique_ptr<Console> openConsole(platform::Platform& system, PageSink* pages) {
   platform::StandardStreams& streams = system.streams();
-  if (!streams.outputIsTerminal()) {
+  if (!streams.outputIsTerminal() || !system.terminalShowsScreen()) {
+    // A terminal that cannot place its cursor is written to as a text
+    // stream, in its character set.
+    std::optional<GlyphEncoding> glyphs;
+    if (streams.outputIsTerminal()) {
+      try {
+        glyphs.emplace(*system.terminalCharacterSet());
+      } catch (const platform::SystemError&) {
+        return std::make_unique<PlainConsole>(streams, PlainConsole::Display::Unavailable, nullptr, pages);
+      }
+    }
     try {
       return std::make_unique<PlainConsole>(streams, PlainConsole::Display::Text, &system.watchStopRequests(),
-                                            pages);
+                                            pages, glyphs);
     } catch (const platform::SystemError&) {
       // No watch to be had: the requests keep their ordinary effect.
-      return std::make_unique<PlainConsole>(streams, PlainConsole::Display::Text, nullptr, pages);
+      return std::make_unique<PlainConsole>(streams, PlainConsole::Display::Text, nullptr, pages, glyphs);
     }
   }
   try {

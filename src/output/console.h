@@ -24,6 +24,10 @@ class Console : public ScreenChannel {
   virtual void discardTypeAhead() = 0;
   // Waits for one key press, which is not echoed.
   virtual void waitForKeyPress() = 0;
+  // After restoreDisplay: writes `line` and a line end where giving the
+  // display back took the screen's text with it (a terminal's alternate
+  // screen); does nothing where the text stays (a text stream).
+  virtual void writeAfterRestore(std::string_view line) = 0;
   // The screen as the display shows it; kept also where the text goes to a
   // stream, so that its pages can be saved.
   virtual const ScreenModel& screen() const = 0;

@@ -4,6 +4,7 @@
 // it. A terminal is one such device, a window another.
 
 #include <chrono>
+#include <string_view>
 #include <optional>
 #include <vector>
 
@@ -41,6 +42,9 @@ class ConsoleDevice {
   virtual void suspend() = 0;
   // Gives the display back for good.
   virtual void close() = 0;
+  // After close: writes `line` and a line end where giving the display back
+  // took the screen's text with it (a terminal's alternate screen).
+  virtual void writeAfterClose(std::string_view line) = 0;
 };
 
 }  // namespace torvelin

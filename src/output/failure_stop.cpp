@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -12,6 +14,7 @@ namespace {
 
 constexpr std::string_view moduleName = "TORVELIN";
 constexpr std::string_view hitAnyKey = "Hit any key to return to system";
+constexpr std::string_view breakText = "*Break*";
 // Long enough for a key still bouncing from the last entry to arrive and be
 // thrown away, short enough not to be noticed.
 constexpr auto settleBeforeKeyWait = std::chrono::milliseconds(200);
@@ -71,8 +74,11 @@ void bestEffort(Action action) {
 }
 
 // A request to end the program while it waits for the key still ends it the
-// way that request expects.
-void waitForKeyUnlessTerminated(const RunParts& parts, RunEnding& ending) {
+// way that request expects. Without a key wait, the stop's text is kept to be
+// shown again once the display is given back, which may take it away.
+void waitForKeyUnlessTerminated(const RunParts& parts, RunEnding& ending, std::string_view stopText,
+                                std::optional<std::string>& shownAfterRestore) {
+  if (!parts.console.isInteractive()) shownAfterRestore = std::string(stopText);
   try {
     waitForKeyWhenInteractive(parts);
   } catch (const RunTerminated& terminated) {
@@ -110,29 +116,32 @@ std::string failureLine(std::string_view message, std::optional<int> rowLabel,
 RunEnding runWithFailureStop(RunParts parts) {
   RunProgress progress;
   RunEnding ending;
+  std::optional<std::string> shownAfterRestore;
   try {
     runReport(parts.output, parts.records, parts.clock, progress);
   } catch (const RunFailure& failure) {
+    const std::string line =
+        failureLine(failure.message(), progress.rowLabel, failureLocation(progress.step, failure.where()));
     bestEffort([&] {
       parts.console.writeStopLineEnd();
-      parts.console.writeStopText(failureLine(failure.message(), progress.rowLabel,
-                                              failureLocation(progress.step, failure.where())));
+      parts.console.writeStopText(line);
       parts.console.writeStopLineEnd();
     });
     closeOpenFiles(parts);
-    waitForKeyUnlessTerminated(parts, ending);
+    waitForKeyUnlessTerminated(parts, ending, line, shownAfterRestore);
   } catch (const RunBreak&) {
     bestEffort([&] {
       parts.console.discardTypeAhead();
-      parts.console.writeStopText("*Break*");
+      parts.console.writeStopText(breakText);
     });
     closeOpenFiles(parts);
-    waitForKeyUnlessTerminated(parts, ending);
+    waitForKeyUnlessTerminated(parts, ending, breakText, shownAfterRestore);
   } catch (const RunTerminated& terminated) {
     closeOpenFiles(parts);
     ending.termination = terminated.request();
   }
   bestEffort([&] { parts.console.restoreDisplay(); });
+  if (shownAfterRestore) bestEffort([&] { parts.console.writeAfterRestore(*shownAfterRestore); });
   return ending;
 }
 

@@ -10,6 +10,17 @@ constexpr char escape = '\x1b';
 // hostile stream cannot grow the buffer.
 constexpr std::size_t longestSequence = 64;
 
+// Strings that terminals send whatever their terminal type says, and that
+// the xterm forms below would not read as these keys: the Linux console's F1
+// to F5, rxvt's Ctrl and Shift arrows.
+const platform::KeySequences everyTerminalsKeys = {
+    {"\x1b[[A", {Key::Function, 1}}, {"\x1b[[B", {Key::Function, 2}}, {"\x1b[[C", {Key::Function, 3}},
+    {"\x1b[[D", {Key::Function, 4}}, {"\x1b[[E", {Key::Function, 5}}, {"\x1bOa", {Key::Up}},
+    {"\x1bOb", {Key::Down}},          {"\x1bOc", {Key::CtrlRight}},     {"\x1bOd", {Key::CtrlLeft}},
+    {"\x1b[a", {Key::Up}},            {"\x1b[b", {Key::Down}},          {"\x1b[c", {Key::Right}},
+    {"\x1b[d", {Key::Left}},
+};
+
 struct Step {
   std::size_t consumed = 0;  // 0: incomplete, wait for more bytes
   std::optional<KeyEvent> key;
@@ -38,13 +49,9 @@ Step functionKey(std::size_t consumed, int number) {
   return key(consumed, Key::Function, static_cast<std::uint8_t>(number));
 }
 
-// A complete CSI sequence with its parameters and final byte.
-Step csiKey(std::size_t consumed, std::string_view parameters, bool plain, char final) {
-  // Private markers and intermediates only come in terminal replies.
-  if (!plain) return swallowed(consumed);
-  const std::vector<int> values = numbers(parameters);
-  const int first = values[0];
-  const bool ctrl = values.size() > 1 && values[1] == 5;
+// The keys whose CSI and SS3 forms end in a letter. `ctrl`: the modifier
+// parameter says Ctrl.
+Step letterKey(std::size_t consumed, char final, bool ctrl) {
   switch (final) {
     case 'A': return key(consumed, Key::Up);
     case 'B': return key(consumed, Key::Down);
@@ -54,7 +61,40 @@ Step csiKey(std::size_t consumed, std::string_view parameters, bool plain, char 
     case 'F': return key(consumed, ctrl ? Key::CtrlEnd : Key::End);
     case 'P': return functionKey(consumed, 1);
     case 'Q': return functionKey(consumed, 2);
+    case 'R': return functionKey(consumed, 3);
     case 'S': return functionKey(consumed, 4);
+    default: return swallowed(consumed);
+  }
+}
+
+// The keys numbered in a CSI sequence: xterm ends them in "~"; rxvt ends the
+// Ctrl form in "^", the Shift form in "$" and Ctrl+Shift in "@".
+Step numberedKey(std::size_t consumed, int number, bool ctrl) {
+  switch (number) {
+    case 1:
+    case 7: return key(consumed, ctrl ? Key::Unassigned : Key::Home);
+    case 2: return key(consumed, Key::Insert);
+    case 3: return key(consumed, Key::Delete);
+    case 4:
+    case 8: return key(consumed, ctrl ? Key::CtrlEnd : Key::End);
+    case 5:
+    case 6: return key(consumed, Key::Unassigned);  // Page Up, Page Down
+    default:
+      if (number >= 11 && number <= 15) return functionKey(consumed, number - 10);
+      if (number >= 17 && number <= 21) return functionKey(consumed, number - 11);
+      if (number >= 23 && number <= 24) return functionKey(consumed, number - 12);
+      return swallowed(consumed);
+  }
+}
+
+// A complete CSI sequence with its parameters and final byte.
+Step csiKey(std::size_t consumed, std::string_view parameters, bool plain, char final) {
+  // Private markers and intermediates only come in terminal replies.
+  if (!plain) return swallowed(consumed);
+  const std::vector<int> values = numbers(parameters);
+  const int first = values[0];
+  const bool ctrl = values.size() > 1 && values[1] == 5;
+  switch (final) {
     case 'R':
       // A cursor position report has the same final byte; only the bare or
       // modified key form is F3.
@@ -62,30 +102,27 @@ Step csiKey(std::size_t consumed, std::string_view parameters, bool plain, char 
                                                                           : swallowed(consumed);
     case 'Z': return key(consumed, Key::Unassigned);  // Shift+Tab
     case '~':
-      switch (first) {
-        case 1:
-        case 7: return key(consumed, ctrl ? Key::Unassigned : Key::Home);
-        case 2: return key(consumed, Key::Insert);
-        case 3: return key(consumed, Key::Delete);
-        case 4:
-        case 8: return key(consumed, ctrl ? Key::CtrlEnd : Key::End);
-        case 5:
-        case 6: return key(consumed, Key::Unassigned);  // Page Up, Page Down
-        default:
-          if (first >= 11 && first <= 15) return functionKey(consumed, first - 10);
-          if (first >= 17 && first <= 21) return functionKey(consumed, first - 11);
-          if (first >= 23 && first <= 24) return functionKey(consumed, first - 12);
-          return swallowed(consumed);
-      }
-    default: return swallowed(consumed);
+    case '$': return numberedKey(consumed, first, ctrl);
+    case '^':
+    case '@': return numberedKey(consumed, first, true);
+    default: return letterKey(consumed, final, ctrl);
   }
 }
 
 Step csi(std::string_view bytes) {
+  if (bytes.size() >= 3 && bytes[2] == '[') {
+    // The Linux console's function keys: "ESC [ [" and a letter.
+    if (bytes.size() < 4) return {};
+    return swallowed(isFinalByte(static_cast<unsigned char>(bytes[3])) ? 4 : 3);
+  }
   bool plain = true;
   std::size_t at = 2;
   while (at < bytes.size()) {
     const auto c = static_cast<unsigned char>(bytes[at]);
+    if (c == '$' && plain && at > 2) {
+      // rxvt's Shift form: a "$" ends the numbered key.
+      return csiKey(at + 1, bytes.substr(2, at - 2), plain, '$');
+    }
     if (isParameterByte(c)) {
       if (c >= 0x3C) plain = false;  // < = > ?
     } else if (isIntermediateByte(c)) {
@@ -101,22 +138,18 @@ Step csi(std::string_view bytes) {
   return {};
 }
 
+// SS3 and its final byte; some terminals put the modifier in between
+// ("ESC O 5 D").
 Step ss3(std::string_view bytes) {
-  if (bytes.size() < 3) return {};
-  switch (bytes[2]) {
-    case 'A': return key(3, Key::Up);
-    case 'B': return key(3, Key::Down);
-    case 'C': return key(3, Key::Right);
-    case 'D': return key(3, Key::Left);
-    case 'H': return key(3, Key::Home);
-    case 'F': return key(3, Key::End);
-    case 'M': return key(3, Key::Enter);
-    case 'P': return functionKey(3, 1);
-    case 'Q': return functionKey(3, 2);
-    case 'R': return functionKey(3, 3);
-    case 'S': return functionKey(3, 4);
-    default: return swallowed(3);
-  }
+  std::size_t at = 2;
+  while (at < bytes.size() && isParameterByte(static_cast<unsigned char>(bytes[at]))) ++at;
+  if (at >= bytes.size()) return bytes.size() >= longestSequence ? swallowed(bytes.size()) : Step{};
+  const char final = bytes[at];
+  if (!isFinalByte(static_cast<unsigned char>(final))) return swallowed(at);
+  const std::string_view parameters = bytes.substr(2, at - 2);
+  const bool ctrl = !parameters.empty() && numbers(parameters).back() == 5;
+  if (final == 'M') return key(at + 1, Key::Enter);
+  return letterKey(at + 1, final, ctrl);
 }
 
 // OSC, DCS, APC and PM: strings a terminal sends in reply, ended by BEL or
@@ -201,7 +234,33 @@ Step timedOut(std::string_view bytes) {
   return swallowed(bytes.size());
 }
 
+// The longest known string that `bytes` begins with. While `bytes` may still
+// grow into a longer one, nothing is decided yet.
+std::optional<Step> knownSequence(std::string_view bytes, bool timeIsUp,
+                                  const platform::KeySequences& terminalKeys) {
+  const platform::KeySequence* longest = nullptr;
+  for (const platform::KeySequences* table : {&terminalKeys, &everyTerminalsKeys}) {
+    for (const platform::KeySequence& known : *table) {
+      const std::string_view knownBytes = known.bytes;
+      if (knownBytes.size() > bytes.size()) {
+        if (!timeIsUp && knownBytes.starts_with(bytes)) return Step{};
+      } else if (bytes.starts_with(knownBytes) && (longest == nullptr || knownBytes.size() > longest->bytes.size())) {
+        longest = &known;
+      }
+    }
+  }
+  if (longest == nullptr) return std::nullopt;
+  return Step{longest->bytes.size(), longest->key};
+}
+
 }  // namespace
+
+KeyDecoder::KeyDecoder(platform::KeySequences terminalKeys) : terminalKeys_(std::move(terminalKeys)) {
+  // Only escape sequences are looked up; a single byte keeps its meaning.
+  std::erase_if(terminalKeys_, [](const platform::KeySequence& known) {
+    return known.bytes.size() < 2 || known.bytes[0] != escape;
+  });
+}
 
 std::vector<KeyEvent> KeyDecoder::feed(std::string_view bytes, KeyTime now) {
   std::vector<KeyEvent> keys;
@@ -240,7 +299,8 @@ void KeyDecoder::decode(std::vector<KeyEvent>& keys, bool timeIsUp) {
   std::size_t at = 0;
   while (at < pending_.size()) {
     const std::string_view rest = std::string_view(pending_).substr(at);
-    Step step = singleByte(rest);
+    const std::optional<Step> known = rest[0] == escape ? knownSequence(rest, timeIsUp, terminalKeys_) : std::nullopt;
+    Step step = known ? *known : singleByte(rest);
     if (step.consumed == 0) {
       if (!timeIsUp) break;
       step = timedOut(rest);

@@ -3,6 +3,11 @@
 // and the time they arrived go in, keys come out. A lone Esc can only be told
 // from the start of a sequence by waiting, so it is given out once
 // `escapeWait` has passed without more bytes.
+//
+// The terminal's own key strings come first; then a few that terminals send
+// whatever they claim to be; then the forms of the xterm family (CSI and SS3
+// with modifiers), which most terminals follow. A sequence none of them knows
+// is dropped whole, so that none of its bytes is taken for a typed character.
 
 #include <chrono>
 #include <cstdint>
@@ -11,44 +16,21 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/keys.h"
+
 namespace torvelin {
 
-enum class Key {
-  Character,  // `code` is the code page 437 byte
-  Backspace,
-  Delete,
-  Insert,
-  Left,
-  Right,
-  Up,
-  Down,
-  Home,
-  End,
-  CtrlLeft,
-  CtrlRight,
-  CtrlEnd,
-  Escape,
-  Tab,
-  Enter,
-  CtrlC,
-  Pause,        // Ctrl+S
-  PrinterEcho,  // Ctrl+P
-  Suspend,      // Ctrl+Z
-  Function,     // `code` is 1 to 12
-  Unassigned,   // a key with no function here, or a glyph the code page lacks
-};
-
-struct KeyEvent {
-  Key key;
-  std::uint8_t code = 0;
-  bool operator==(const KeyEvent&) const = default;
-};
+using platform::Key;
+using platform::KeyEvent;
 
 using KeyTime = std::chrono::milliseconds;
 
 class KeyDecoder {
  public:
   static constexpr KeyTime escapeWait{50};
+
+  // `terminalKeys`: the strings the terminal in use is known to send.
+  explicit KeyDecoder(platform::KeySequences terminalKeys = {});
 
   // The keys completed by `bytes`, which arrived at `now`. A sequence still
   // incomplete waits for more bytes or for its time to run out.
@@ -61,6 +43,8 @@ class KeyDecoder {
 
  private:
   void decode(std::vector<KeyEvent>& keys, bool timedOut);
+
+  platform::KeySequences terminalKeys_;
 
   std::string pending_;
   KeyTime pendingSince_{};

@@ -20,7 +20,6 @@ LineEditor::LineEditor(ScreenModel& screen)
       scrollsSeen_(screen.scrollCount()) {}
 
 LineEditor::Outcome LineEditor::apply(const KeyEvent& key) {
-  const std::size_t previousLength = entry_.size();
   switch (key.key) {
     case Key::Character:
       place(key.code);
@@ -83,7 +82,7 @@ LineEditor::Outcome LineEditor::apply(const KeyEvent& key) {
       screen_.ringBell();
       return Outcome::Editing;
   }
-  redraw(previousLength);
+  redraw();
   return Outcome::Editing;
 }
 
@@ -115,23 +114,41 @@ void LineEditor::followScrolling() {
   scrollsSeen_ = scrolls;
 }
 
-// Draws the whole entry again from its start, blanks what a shorter entry
-// left behind and puts the cursor at the entry's cursor.
-void LineEditor::redraw(std::size_t previousLength) {
+// Draws the entry again from the first character that changed, blanks what
+// a shorter entry left behind and puts the cursor at the entry's cursor.
+void LineEditor::redraw() {
   followScrolling();
-  screen_.restoreCursor(startRow_, startColumn_);
-  for (char c : entry_) screen_.drawGlyph(static_cast<std::uint8_t>(c));
-  for (std::size_t i = entry_.size(); i < previousLength; ++i) screen_.drawGlyph(' ');
-  followScrolling();
+  const std::size_t common = std::min(entry_.size(), shown_.size());
+  const std::size_t changed =
+      static_cast<std::size_t>(std::mismatch(entry_.begin(), entry_.begin() + static_cast<long>(common), shown_.begin()).first -
+                               entry_.begin());
+  if (changed < std::max(entry_.size(), shown_.size())) {
+    if (changed == 0) {
+      screen_.restoreCursor(startRow_, startColumn_);
+    } else {
+      placeScreenCursor(changed, false);
+    }
+    std::string drawing = entry_.substr(changed);
+    if (shown_.size() > entry_.size()) drawing.append(shown_.size() - std::max(entry_.size(), changed), ' ');
+    for (char c : drawing) screen_.drawGlyph(static_cast<std::uint8_t>(c));
+    drawn_ += drawing;
+    shown_ = entry_;
+    followScrolling();
+  }
+  placeScreenCursor(cursor_, cursor_ > 0 && cursor_ == entry_.size());
+}
 
+// Puts the screen's cursor on the cell of the entry's character `index`;
+// `atEnd`: that is the place after the entry's last character.
+void LineEditor::placeScreenCursor(std::size_t index, bool atEnd) {
   const long start = static_cast<long>(startRow_ - 1) * screenColumns + (startColumn_ - 1);
-  const long at = start + static_cast<long>(cursor_);
+  const long at = start + static_cast<long>(index);
   int row = static_cast<int>(at / screenColumns) + 1;
   int column = static_cast<int>(at % screenColumns) + 1;
   // At the end of an entry that fills its row, or past the window's last
   // cell, the cursor waits in column 81 as after any full row: the next
   // character wraps, and a line end does not leave an empty row.
-  if (column == 1 && (row > windowRows || (cursor_ > 0 && cursor_ == entry_.size()))) {
+  if (column == 1 && (row > windowRows || atEnd)) {
     row -= 1;
     column = screenColumns + 1;
   }

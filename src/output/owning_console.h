@@ -31,6 +31,7 @@ class OwningConsole final : public Console {
   void discardTypeAhead() override { console_.discardTypeAhead(); }
   void waitForKeyPress() override { console_.waitForKeyPress(); }
   const ScreenModel& screen() const override { return console_.screen(); }
+  void writeAfterRestore(std::string_view line) override { console_.writeAfterRestore(line); }
 
  private:
   Parts parts_;

@@ -31,7 +31,7 @@ void PlainConsole::writeScreenRow(const ReportRow& row) {
   // Nothing wraps in a text stream: the column after the name is counted as
   // the log counts it. The screen lays the row out as the display does.
   for (const std::string& line : formatRow(row, screenLineWidth, countedColumnAfter(row.driverName))) {
-    send(line);
+    sendShown(line);
     send("\r\n");
   }
   lineBegun_ = false;
@@ -82,11 +82,34 @@ void PlainConsole::writeStopText(std::string_view text) {
 
 void PlainConsole::writeStopLineEnd() { writeLineEnd(); }
 
+namespace {
+// What a terminal that shows text as it comes does itself with these.
+bool isTextMove(char c) { return c == '\a' || c == '\t' || c == '\n' || c == '\r'; }
+bool isPrintableAscii(char c) { return c >= 0x20 && c < 0x7f; }
+}  // namespace
+
 void PlainConsole::write(std::string_view text) {
   if (text.empty()) return;
-  send(text);
+  sendShown(text);
   screen_.write(text);
   lineBegun_ = true;
+}
+
+void PlainConsole::sendShown(std::string_view text) {
+  if (!terminalGlyphs_) {
+    send(text);
+    return;
+  }
+  std::string shown;
+  shown.reserve(text.size());
+  for (char c : text) {
+    if (isPrintableAscii(c) || isTextMove(c)) {
+      shown.push_back(c);
+    } else {
+      shown += terminalGlyphs_->bytesOf(static_cast<std::uint8_t>(c));
+    }
+  }
+  send(shown);
 }
 
 void PlainConsole::writeLineEnd() {

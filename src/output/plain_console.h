@@ -4,9 +4,11 @@
 // read their lines from standard input. The screen is still kept as the
 // display would show it.
 
+#include <optional>
 #include <string>
 
 #include "output/console.h"
+#include "output/glyph_encoding.h"
 #include "output/page_sink.h"
 #include "platform/standard_streams.h"
 #include "platform/stop_requests.h"
@@ -22,9 +24,18 @@ class PlainConsole final : public Console {
   // `stopRequests`, where given, brings Ctrl+C (as Break), suspend and the
   // requests that end the run to the keyboard checks and the prompts.
   // `pages`, where given, receives the screen at every prompt.
+  // `terminalGlyphs`, where given, is the character set of a terminal that
+  // shows the text as it comes (TERM=dumb): every byte but the printable
+  // ASCII ones and the line moves goes out as its glyph, so that the text
+  // holds no control sequence.
   explicit PlainConsole(platform::StandardStreams& streams, Display display = Display::Text,
-                        platform::StopRequestWatch* stopRequests = nullptr, PageSink* pages = nullptr)
-      : streams_(streams), display_(display), stopRequests_(stopRequests), pages_(pages) {}
+                        platform::StopRequestWatch* stopRequests = nullptr, PageSink* pages = nullptr,
+                        std::optional<GlyphEncoding> terminalGlyphs = std::nullopt)
+      : streams_(streams),
+        display_(display),
+        stopRequests_(stopRequests),
+        pages_(pages),
+        terminalGlyphs_(std::move(terminalGlyphs)) {}
 
   void prepareScreen() override;
   void clearScreen() override;
@@ -41,10 +52,13 @@ class PlainConsole final : public Console {
   void discardTypeAhead() override {}
   void waitForKeyPress() override {}
   const ScreenModel& screen() const override { return screen_; }
+  void writeAfterRestore(std::string_view) override {}
 
  private:
   void write(std::string_view text);
   void writeLineEnd();
+  // The text as the terminal is to show it: see terminalGlyphs.
+  void sendShown(std::string_view text);
   void send(std::string_view bytes);
   void flush();
   void actOnSignals();
@@ -55,6 +69,7 @@ class PlainConsole final : public Console {
   platform::StopRequestWatch* stopRequests_;
   PageSink* pages_;
   ScreenModel screen_;
+  std::optional<GlyphEncoding> terminalGlyphs_;
   bool lineBegun_ = false;
   std::string pending_;  // written in one go at a prompt, at the end, or when it grows
 };

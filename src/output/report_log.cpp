@@ -22,10 +22,16 @@ void ReportLog::openLogBlock() {
   if (file_) throw RunFailure(message::fileAlreadyOpen);
   const platform::FileHandle file = openOrCreate();
   file_ = file;
+  fill_ = 0;
   try {
     // Two runs in one directory would otherwise both append at the same end
-    // and overwrite each other's blocks.
-    files_.lockExclusive(file);
+    // and overwrite each other's blocks. Where the file system cannot lock,
+    // the block is written without: the lock must never fail a run.
+    try {
+      files_.lockExclusive(file, lockWaitCheck_);
+    } catch (const SystemError& error) {
+      if (error.kind() != ErrorKind::lockUnsupported) throw;
+    }
     placeAtWritePosition(file);
   } catch (const SystemError& error) {
     closeFile();
@@ -76,7 +82,12 @@ void ReportLog::placeAtWritePosition(platform::FileHandle file) {
   }
   const auto end = tail.begin() + static_cast<std::ptrdiff_t>(held);
   const auto mark = std::find(tail.begin(), end, endOfFileMark);
-  if (mark != end) files_.seek(file, start + static_cast<std::uint64_t>(mark - tail.begin()));
+  if (mark == end) return;
+  // The bytes after the mark are not text: the file is cut there, so that
+  // none of them is left inside or after the new text.
+  const std::uint64_t markOffset = start + static_cast<std::uint64_t>(mark - tail.begin());
+  files_.truncate(file, markOffset);
+  files_.seek(file, markOffset);
 }
 
 void ReportLog::writeLogLine(std::string_view text) {

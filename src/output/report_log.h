@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/error_kind.h"
 #include "platform/file_system.h"
@@ -26,6 +28,10 @@ class ReportLog final : public LogChannel {
   void writeLogLine(std::string_view text) override;
   void writeLogRow(const ReportRow& row) override;
   void closeLogBlock() override;
+
+  // What runs while the open waits for another program's lock: the
+  // console's keyboard check, so that Break and the signals end the wait.
+  void setLockWaitCheck(std::function<void()> check) { lockWaitCheck_ = std::move(check); }
 
   // For the failure stop: writes out the pending text of an open block and
   // closes it. The run is already ending, so a refusal here has nowhere to
@@ -49,6 +55,7 @@ class ReportLog final : public LogChannel {
   std::optional<platform::FileHandle> file_;
   std::array<char, bufferSize> buffer_{};
   std::size_t fill_ = 0;
+  std::function<void()> lockWaitCheck_ = [] {};
 };
 
 }  // namespace torvelin

@@ -79,6 +79,7 @@ std::string ScreenConsole::readEntryFromKeyboard() {
   LineEditor editor(screen_);
   for (;;) {
     const LineEditor::Outcome outcome = editor.apply(nextKey());
+    echoToPrinter(editor.takeDrawn());
     if (outcome == LineEditor::Outcome::Broken) {
       // "*Break*" follows the typed entry on the prompt's line.
       editor.apply(KeyEvent{Key::End});
@@ -88,7 +89,6 @@ std::string ScreenConsole::readEntryFromKeyboard() {
     if (outcome == LineEditor::Outcome::Entered) break;
     show(true);
   }
-  echoToPrinter(editor.entry());
   show();
   return editor.entry();
 }
@@ -120,6 +120,11 @@ void ScreenConsole::restoreDisplay() {
   if (restored_) return;
   restored_ = true;
   asDeviceError([this] { device_.close(); });
+}
+
+void ScreenConsole::writeAfterRestore(std::string_view line) {
+  if (!restored_) return;
+  asDeviceError([&] { device_.writeAfterClose(line); });
 }
 
 void ScreenConsole::writeStopText(std::string_view text) {
@@ -156,9 +161,18 @@ void ScreenConsole::waitForKeyPress() {
   }
 }
 
+// With printer echo on, each character goes to the printer as it is drawn,
+// so that a printer which cannot take one stops the text there.
 void ScreenConsole::write(std::string_view text) {
-  screen_.write(text);
-  echoToPrinter(text);
+  if (!printerEcho_) {
+    screen_.write(text);
+    return;
+  }
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const std::string_view character = text.substr(at, 1);
+    screen_.write(character);
+    echoToPrinter(character);
+  }
 }
 
 void ScreenConsole::lineEnd() {

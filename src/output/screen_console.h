@@ -37,6 +37,7 @@ class ScreenConsole final : public Console {
   void discardTypeAhead() override;
   void waitForKeyPress() override;
   const ScreenModel& screen() const override { return screen_; }
+  void writeAfterRestore(std::string_view line) override;
 
  private:
   void write(std::string_view text);

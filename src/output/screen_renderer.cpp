@@ -1,6 +1,7 @@
 #include "output/screen_renderer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "output/cp437.h"
 #include "output/palette.h"
@@ -29,7 +30,8 @@ std::size_t cellIndex(int row, int column) {
 
 }  // namespace
 
-ScreenRenderer::ScreenRenderer(ColourMode mode, TerminalSize size) : mode_(mode), size_(size) {}
+ScreenRenderer::ScreenRenderer(ColourMode mode, TerminalSize size, GlyphEncoding glyphs)
+    : mode_(mode), size_(size), glyphs_(std::move(glyphs)) {}
 
 void ScreenRenderer::resize(TerminalSize size) {
   size_ = size;
@@ -109,11 +111,10 @@ std::string ScreenRenderer::render(const ScreenModel& screen, bool showCursor, b
         appendColour(cells, cell.colour);
         shownColour_ = cell.colour;
       }
-      const char32_t glyph = cp437Glyph(cell.code);
-      appendUtf8(cells, glyph);
+      cells += glyphs_.bytesOf(cell.code);
       // A terminal may draw a glyph outside ASCII two cells wide; the next
       // cell is placed explicitly so that nothing after it shifts.
-      placed = glyph < 0x80;
+      placed = cp437Glyph(cell.code) < 0x80;
       shown = cell;
     }
   }

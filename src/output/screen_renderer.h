@@ -1,12 +1,13 @@
 #pragma once
 // Draws the screen model on a terminal: the bytes of one frame, holding only
 // the cells that changed since the last frame. Everything in a frame is a
-// sequence built here or the UTF-8 of a code page 437 glyph, so no byte of
-// the data ever reaches the terminal raw.
+// sequence built here or a code page 437 glyph in the terminal's character
+// set, so no byte of the data ever reaches the terminal raw.
 
 #include <array>
 #include <string>
 
+#include "output/glyph_encoding.h"
 #include "output/screen_model.h"
 
 namespace torvelin {
@@ -23,7 +24,7 @@ struct TerminalSize {
 
 class ScreenRenderer {
  public:
-  ScreenRenderer(ColourMode mode, TerminalSize size);
+  ScreenRenderer(ColourMode mode, TerminalSize size, GlyphEncoding glyphs);
 
   // The next frame draws everything again: after a resize, or when the
   // terminal's contents are unknown (the program was stopped meanwhile).
@@ -41,6 +42,7 @@ class ScreenRenderer {
 
   ColourMode mode_;
   TerminalSize size_;
+  GlyphEncoding glyphs_;
   std::array<ScreenCell, static_cast<std::size_t>(screenRows* screenColumns)> shown_{};
   bool redrawAll_ = true;
   // The model's row and column at the terminal's top left: on a terminal

@@ -14,7 +14,8 @@ TerminalSize sizeOf(const platform::TerminalExtent& extent) { return {extent.row
 TerminalDevice::TerminalDevice(platform::Terminal& terminal)
     : terminal_(terminal),
       renderer_(terminal.hasTrueColour() ? ColourMode::TrueColour : ColourMode::Sixteen,
-                sizeOf(terminal.extent())) {}
+                sizeOf(terminal.extent()), GlyphEncoding(terminal.characterSet())),
+      decoder_(terminal.keySequences()) {}
 
 void TerminalDevice::show(const ScreenModel& screen, bool cursorVisible, bool ringBell) {
   if (terminal_.takesCells()) {
@@ -78,6 +79,10 @@ platform::StopRequests TerminalDevice::takeStopRequests() {
   if (requests.screenResized) renderer_.resize(sizeOf(terminal_.extent()));
   return requests;
 }
+
+// The terminal is back in its own mode: plain text, with the line end its
+// output expects.
+void TerminalDevice::writeAfterClose(std::string_view line) { terminal_.write(std::string(line) + "\r\n"); }
 
 void TerminalDevice::suspend() {
   terminal_.suspend();

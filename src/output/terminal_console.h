@@ -30,6 +30,7 @@ class TerminalDevice final : public ConsoleDevice {
   platform::StopRequests takeStopRequests() override;
   void suspend() override;
   void close() override { terminal_.close(); }
+  void writeAfterClose(std::string_view line) override;
 
  private:
   void drawCells(const ScreenModel& screen, bool cursorVisible, bool ringBell);

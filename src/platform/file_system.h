@@ -6,6 +6,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,11 +29,23 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   virtual void changeDirectory(const std::string& path) = 0;
+  // The current directory, held open so that the program can come back to
+  // it whatever links lie on the way; released with close.
+  virtual FileHandle openCurrentDirectory() = 0;
+  // Whether the current directory is the one `directory` holds (the same
+  // directory, not just the same name).
+  virtual bool isCurrentDirectory(FileHandle directory) = 0;
+  // Makes the directory that `directory` holds the current directory.
+  virtual void returnToDirectory(FileHandle directory) = 0;
   // The entry names of a directory, without "." and "..".
   virtual std::vector<std::string> listDirectory(const std::string& path) = 0;
 
+  // Both opens take regular files only: anything else (a directory, a pipe,
+  // a device) is refused with isDirectory or notRegularFile, without
+  // waiting for it.
   virtual FileHandle openReadOnly(const std::string& path) = 0;
-  // No append mode: the caller places every write itself.
+  // No append mode: the caller places every write itself. A symbolic link
+  // is refused (notRegularFile), not followed.
   virtual FileHandle openReadWrite(const std::string& path) = 0;
   // Creates an empty file; fails with alreadyExists when one is there.
   virtual void createFile(const std::string& path) = 0;
@@ -44,12 +57,17 @@ class FileSystem {
   virtual void seek(FileHandle file, std::uint64_t offset) = 0;
   // Moves the position to the end of the file and returns the file's length.
   virtual std::uint64_t seekToEnd(FileHandle file) = 0;
+  // Cuts the file to `length` bytes; the position is left where it was.
+  virtual void truncate(FileHandle file, std::uint64_t length) = 0;
   // Returns how many bytes were stored; fewer than asked means the device is
   // full. Any other refusal throws.
   virtual std::size_t write(FileHandle file, std::span<const std::byte> data) = 0;
-  // Exclusive lock against other programs, held until close; waits for
-  // another holder.
-  virtual void lockExclusive(FileHandle file) = 0;
+  // Exclusive lock against other programs, held until close. Waits for
+  // another holder about 2 s at most, then fails with sharingViolation,
+  // running `whileWaiting` every few hundredths of a second meanwhile (it may
+  // throw to end the wait); lockUnsupported where the file system cannot
+  // lock.
+  virtual void lockExclusive(FileHandle file, const std::function<void()>& whileWaiting) = 0;
   virtual void close(FileHandle file) = 0;
 };
 

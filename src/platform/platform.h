@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/character_set.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/printer.h"
@@ -34,6 +35,12 @@ class Platform {
   // The stop requests of a run without a terminal. Throws SystemError when
   // they cannot be watched; they then keep the system's usual effect.
   virtual StopRequestWatch& watchStopRequests() = 0;
+  // False when the terminal on standard output cannot show the screen: TERM
+  // is unset or empty, or names a terminal that cannot place its cursor.
+  virtual bool terminalShowsScreen() = 0;
+  // The character set of the terminal on standard output. Throws
+  // SystemError when the system cannot convert to it.
+  virtual std::unique_ptr<CharacterSet> terminalCharacterSet() = 0;
   // Takes the terminal on standard output for the screen. Throws
   // SystemError when it cannot be set up.
   virtual std::unique_ptr<TerminalDevices> openTerminal() = 0;

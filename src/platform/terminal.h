@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/character_set.h"
+#include "platform/keys.h"
 #include "platform/stop_requests.h"
 #include "platform/system_error.h"
 
@@ -43,6 +45,10 @@ class Terminal {
   // Whether the terminal says it shows 24-bit colour.
   virtual bool hasTrueColour() const = 0;
   virtual TerminalExtent extent() const = 0;
+  // The character set the terminal shows.
+  virtual const CharacterSet& characterSet() const = 0;
+  // The strings the terminal is known to send for keys.
+  virtual KeySequences keySequences() const = 0;
 
   // Writes one frame with a single write where the terminal takes it.
   virtual void write(std::string_view frame) = 0;

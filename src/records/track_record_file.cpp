@@ -42,6 +42,25 @@ FileHandle openRecordFile(FileSystem& files, const std::string& path,
   }
 }
 
+FileHandle holdDirectory(FileSystem& files, Where where = Where::current()) {
+  try {
+    return files.openCurrentDirectory();
+  } catch (const SystemError& error) {
+    throw RunFailure(failureMessage(FileStep::enterDirectory, error.kind()), where);
+  }
+}
+
+// The two ".." steps follow the physical parents: out of a linked track or
+// tracks directory they lead somewhere else, whose log must not get the
+// report. The start is then reached through the directory held since.
+void returnToStartWhereElsewhere(FileSystem& files, FileHandle start, Where where = Where::current()) {
+  try {
+    if (!files.isCurrentDirectory(start)) files.returnToDirectory(start);
+  } catch (const SystemError& error) {
+    throw RunFailure(failureMessage(FileStep::enterDirectory, error.kind()), where);
+  }
+}
+
 // "tracks\\atlanta" as a path of this file system.
 std::string localPath(std::string_view directory) {
   std::string path(directory);
@@ -53,7 +72,11 @@ std::string localPath(std::string_view directory) {
 // the end of the file or at the first Ctrl-Z, and stays ended.
 class RecordData {
  public:
-  RecordData(FileSystem& files, FileHandle file) : files_(files), file_(file) {}
+  RecordData(FileSystem& files, FileHandle file, const std::function<void()>& checkKeyboard)
+      : files_(files), file_(file), checkKeyboard_(checkKeyboard) {}
+
+  // A line begins: the keyboard was checked just before it.
+  void beginLine() { checkedForLine_ = true; }
 
   // The next byte, not yet taken; none once the data has ended.
   std::optional<std::byte> peek(Where where) {
@@ -69,6 +92,10 @@ class RecordData {
 
  private:
   bool refill(Where where) {
+    // A line that never ends (a huge file of NULs) stays breakable: the
+    // keyboard is checked before every further buffer of it.
+    if (!checkedForLine_) checkKeyboard_();
+    checkedForLine_ = false;
     try {
       filled_ = files_.read(file_, buffer_);
     } catch (const SystemError& error) {
@@ -81,6 +108,8 @@ class RecordData {
 
   FileSystem& files_;
   FileHandle file_;
+  const std::function<void()>& checkKeyboard_;
+  bool checkedForLine_ = false;
   std::array<std::byte, recordReadBufferBytes> buffer_{};
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
@@ -90,6 +119,7 @@ class RecordData {
 // One line by the line rules. `storageLeft` is what the text storage still
 // holds room for; the line's characters are taken from it.
 std::string readLine(RecordData& data, std::size_t& storageLeft, Where where) {
+  data.beginLine();
   std::optional<std::byte> next = data.peek(where);
   if (!next) throw RunFailure(message::inputPastEndOfFile, where);
   std::string text;
@@ -118,12 +148,14 @@ std::string readLine(RecordData& data, std::size_t& storageLeft, Where where) {
 }  // namespace
 
 TrackRecordReader::~TrackRecordReader() {
-  if (!open_) return;
-  try {
-    files_.close(*open_);
-  } catch (const SystemError&) {
-    // Nothing was written to it, so nothing is lost; a destructor cannot
-    // report anyway.
+  for (const std::optional<FileHandle>& held : {open_, start_}) {
+    if (!held) continue;
+    try {
+      files_.close(*held);
+    } catch (const SystemError&) {
+      // Nothing was written to it, so nothing is lost; a destructor cannot
+      // report anyway.
+    }
   }
 }
 
@@ -132,6 +164,7 @@ TrackRecordFile TrackRecordReader::readTrackRecordFile(
   closeTrackRecordFile();  // at most one record file is ever open
 
   checkKeyboard();
+  if (!start_) start_ = holdDirectory(files_);
   // The whole path is entered in one change, so a failure leaves the current
   // directory where it was.
   changeDirectory(files_, localPath(directory));
@@ -139,7 +172,7 @@ TrackRecordFile TrackRecordReader::readTrackRecordFile(
   checkKeyboard();
   open_ = openRecordFile(files_, "records.txt");
 
-  RecordData data(files_, *open_);
+  RecordData data(files_, *open_, checkKeyboard);
   std::size_t storageLeft = textStorageBytes;
   TrackRecordFile record;
   for (std::string& line : record.lines) {
@@ -151,6 +184,7 @@ TrackRecordFile TrackRecordReader::readTrackRecordFile(
   changeDirectory(files_, "..");
   checkKeyboard();
   changeDirectory(files_, "..");
+  returnToStartWhereElsewhere(files_, *start_);
   return record;
 }
 

@@ -44,7 +44,8 @@ class TrackRecordReader final : public RecordFileReader {
   ~TrackRecordReader() override;
 
   // Goes into `directory` (such as "tracks\atlanta"), reads the nine lines and
-  // comes back up two levels. `checkKeyboard` runs before each directory
+  // comes back up two levels, and to the starting directory (the current one
+  // at the first call) where those lead elsewhere. `checkKeyboard` runs before each directory
   // change, the open and each line read.
   TrackRecordFile readTrackRecordFile(std::string_view directory,
                                       const std::function<void()>& checkKeyboard) override;
@@ -54,6 +55,8 @@ class TrackRecordReader final : public RecordFileReader {
  private:
   platform::FileSystem& files_;
   std::optional<platform::FileHandle> open_;
+  // The starting directory, held from the first read on.
+  std::optional<platform::FileHandle> start_;
 };
 
 // The line's text from its seventh character on.

@@ -49,6 +49,9 @@ class WindowDevice final : public ConsoleDevice {
   platform::StopRequests takeStopRequests() override;
   void suspend() override;
   void close() override;
+  // The window always has a keyboard, so a failure is read in it before the
+  // window closes: nothing is left to write afterwards.
+  void writeAfterClose(std::string_view) override {}
 
   // For tests and measurements: the window's pixels as last presented, row
   // by row, 0xRRGGBB; and the placement of the page in them.

@@ -177,6 +177,20 @@ expect_clean_end 0
 pass
 
 # ---------------------------------------------------------------------------
+# The bytes an rxvt sends, typed raw: Ctrl+Left, Ctrl+End, and the Linux
+# console's F1, which must leave no letter.
+begin "the keys of another terminal type" "TERM=rxvt-unicode"
+start_program
+wait_for '^Press <enter> to continue\.\.\.$'
+T send-keys -t e2e -l "ab cd"
+T send-keys -t e2e -H 1b 4f 64 1b 5b 38 5e 1b 5b 5b 41
+T send-keys -t e2e -l "X"
+wait_for '^Press <enter> to continue\.\.\.ab X$'
+T send-keys -t e2e Enter Enter Enter
+expect_clean_end 0
+pass
+
+# ---------------------------------------------------------------------------
 begin "Enter typed ahead answers the next prompt"
 start_program
 T send-keys -t e2e Enter
@@ -231,6 +245,18 @@ kill -TERM "$(program_pid)"
 expect_clean_end 143
 [ "$(wc -l < "$work/game/torvelin.txt")" = 19 ] || fail "log after SIGTERM"
 pass
+
+# Every signal that would end the program ends it as SIGTERM does.
+for signal in USR1 USR2 ALRM VTALRM PROF XCPU; do
+  begin "SIG$signal at a prompt gives the terminal back"
+  start_program
+  wait_for '^Press <enter> to continue\.\.\.$'
+  kill "-$signal" "$(program_pid)"
+  expected=$((128 + $(kill -l "$signal")))
+  expect_clean_end "$expected"
+  [ "$(wc -l < "$work/game/torvelin.txt")" = 19 ] || fail "log after SIG$signal"
+  pass
+done
 
 # ---------------------------------------------------------------------------
 begin "SIGINT is the Break key: *Break* at a prompt"
@@ -297,6 +323,9 @@ begin "standard input not a terminal and ended: no key wait"
 type_line "stty -g > '$work/before'; '$program' < /dev/null; echo \$? > '$work/rc'; stty -g > '$work/after'; echo ENDED"
 expect_clean_end 0
 [ "$(wc -l < "$work/game/torvelin.txt")" = 19 ] || fail "log lines"
+# The failure line left with the alternate screen; it is written once more
+# on the normal screen, where it stays.
+screen | grep -q '^Input past end of file in line 16 of module TORVELIN at address' || fail "the failure line vanished"
 pass
 
 # ---------------------------------------------------------------------------
@@ -310,6 +339,44 @@ wait_for '^Press <enter> to continue\.\.\.$'
 row 4 | grep -q '^Evil←\[2J¢Name         Atlanta Motor Speedway  ' || fail "row 4: $(row 4)"
 T send-keys -t e2e Enter Enter Enter
 expect_clean_end 0
+pass
+
+# ---------------------------------------------------------------------------
+# What the program sends, byte for byte, from here on.
+record_output() { T pipe-pane -O -t e2e "cat > '$work/sent'"; }
+
+begin "a dumb terminal gets plain text without escape codes" "TERM=dumb"
+record_output
+printf 'TRKNM Geoff_Labonne\r\nTRKTM 30871\r\nPLRNM Evil\033[2J\r\nPLRTM 31968\r\nRACES 15\r\nWINS  0\r\nPOLES 0\r\nOPPTM 31647\r\nOPPNM Mark_Shepard\r\n' \
+  > "$work/game/tracks/atlanta/records.txt"
+start_program
+wait_for '^Press <enter> to continue\.\.\.$'
+[ "$(alternate_on)" = 0 ] || fail "the alternate screen was taken"
+T send-keys -t e2e Enter
+wait_for '^Best Opponent Lap Speeds as of'
+T send-keys -t e2e Enter
+wait_for '^Press <enter> to drop to the dull world of DOS\.\.\.$'
+T send-keys -t e2e Enter
+expect_clean_end 0
+grep -q 'Evil←\[2J' "$work/sent" || fail "the escape in a name not shown as its glyph"
+grep -q $'\e' "$work/sent" && fail "escape codes sent: $(grep -a -m 1 $'\e' "$work/sent" | cat -v)"
+pass
+
+# A legacy 8-bit locale: the glyphs in its character set, "?" where it has
+# none. Few systems have such a locale; one is built for the test.
+mkdir -p "$work/locales"
+localedef -i de_DE -f ISO-8859-1 "$work/locales/de_DE.ISO-8859-1" 2> /dev/null || [ $? -eq 1 ] || fail "localedef"
+begin "an 8-bit locale gets its own character set" "LOCPATH='$work/locales' LC_ALL=de_DE.ISO-8859-1"
+record_output
+printf 'TRKNM Geoff_Labonne\r\nTRKTM 30871\r\nPLRNM Ren\202_\260\r\nPLRTM 31968\r\nRACES 15\r\nWINS  0\r\nPOLES 0\r\nOPPTM 31647\r\nOPPNM Mark_Shepard\r\n' \
+  > "$work/game/tracks/atlanta/records.txt"
+start_program
+wait_for '^Press <enter> to continue\.\.\.$'
+T send-keys -t e2e Enter Enter Enter
+expect_clean_end 0
+# é as its byte in ISO-8859-1; the next cell is placed on its own.
+LC_ALL=C grep -a -q $'Ren\xe9\e\\[4;5H ?' "$work/sent" || fail "not in ISO-8859-1: $(LC_ALL=C grep -a -o 'Ren.........' "$work/sent" | od -c | head -3)"
+LC_ALL=C grep -a -q $'\xc3\xa9' "$work/sent" && fail "UTF-8 sent to an ISO-8859-1 terminal"
 pass
 
 # ---------------------------------------------------------------------------
@@ -329,6 +396,21 @@ grep -q 'Best Player' "$work/printed" && fail "printed before echo was on"
 grep -q 'Track Records' "$work/printed" && fail "printed after echo was off"
 pass
 
+begin "Ctrl+P echoes typed keys as they are drawn"
+rm -f "$work/printed"
+start_program
+wait_for '^Press <enter> to continue\.\.\.$'
+T send-keys -t e2e C-p
+T send-keys -t e2e -l "ab"
+T send-keys -t e2e C-c
+wait_for '^Hit any key to return to system$'
+sleep 0.3
+T send-keys -t e2e -l "q"
+expect_clean_end 0
+wait_for_file "$work/printed"
+grep -q '^ab\*Break\*' "$work/printed" || fail "typed keys not printed before *Break*: $(cat -v "$work/printed")"
+pass
+
 # Not executable: the spooler cannot be started.
 rm -f "$work/bin/lpr"
 printf '#!/bin/sh\ncat > /dev/null\n' > "$work/bin/lpr"
@@ -338,6 +420,8 @@ start_program
 wait_for '^Press <enter> to continue\.\.\.$'
 T send-keys -t e2e C-p Enter
 wait_for '^Device I/O error in line 16 of module TORVELIN at address [0-9A-F]\{4\}:[0-9A-F]\{4\}$'
+# Page 2 stops at its first character, the one the printer could not take.
+[ "$(row 1)" = "-" ] || fail "text drawn past the printer's failure: $(row 1)"
 wait_for '^Hit any key to return to system$'
 sleep 0.3
 T send-keys -t e2e -l "q"

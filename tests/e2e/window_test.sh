@@ -55,6 +55,7 @@ shot_matches() {  # page [--cursor]: the window as it is shows the page
   "$matches" "$work/shot.png" "$1" ${2:-} || fail "the window does not show $1"
 }
 start() {
+  rm -rf shots  # a page of an earlier run must not pass for this one's
   "$program" --save-pages shots > out.txt 2> err.txt &
   run_pid=$!
   wait_for shots/page-1.png
@@ -92,7 +93,6 @@ finish 0
 [ ! -f shots/page-5.png ] || fail "a fifth page"
 
 scenario="the interrupt signal is Ctrl+Break"
-rm -rf shots
 start
 kill -INT "$run_pid"
 wait_for shots/page-2.png

@@ -136,6 +136,7 @@ class TerminalStandIn : public Console {
   bool breakAtNextCheck = false;
   std::optional<platform::TerminationRequest> terminationAtNextCheck;
   std::optional<platform::TerminationRequest> terminationAtKey;
+  bool interactive = true;
 
   void prepareScreen() override {}
   void clearScreen() override {}
@@ -150,12 +151,13 @@ class TerminalStandIn : public Console {
   void restoreDisplay() override { calls.push_back("restoreDisplay"); }
   void writeStopText(std::string_view text) override { calls.push_back(std::string(text)); }
   void writeStopLineEnd() override { calls.push_back("line end"); }
-  bool isInteractive() const override { return true; }
+  bool isInteractive() const override { return interactive; }
   void discardTypeAhead() override { calls.push_back("discard"); }
   void waitForKeyPress() override {
     calls.push_back("key");
     if (terminationAtKey) throw RunTerminated(*terminationAtKey);
   }
+  void writeAfterRestore(std::string_view line) override { calls.push_back("after restore: " + std::string(line)); }
   const ScreenModel& screen() const override { return screen_; }
 
  private:
@@ -198,6 +200,36 @@ TEST(BreakStop, WritesBreakAtTheCursorThenWaitsForAKeyAndRestores) {
             console.calls);
   EXPECT_EQ(std::string(asteriskLine) + "\r\n", files.fileBytes("/torvelin.txt"));
   EXPECT_EQ(0u, files.openFileCount());
+}
+
+// Without a key wait the stop's text would vanish with the display (the
+// alternate screen): it is written once more after the display is back.
+TEST(FailureStop, WithoutAKeyWaitTheFailureLineIsShownAgainAfterTheRestore) {
+  FakeFileSystem files;
+  TerminalStandIn console;
+  console.interactive = false;
+  ReportLog log(files);
+  testing::MemoryRecords records;
+  records.onRead = [](std::string_view) { throw RunFailure(message::fileNotFound); };
+  testing::SequenceClock clock;
+  ReportChannels output(log, console);
+  runWithFailureStop({output, console, log, records, clock});
+  ASSERT_EQ(5u, console.calls.size());
+  EXPECT_EQ("line end", console.calls[0]);
+  EXPECT_EQ("File not found in line 1 of module TORVELIN at address ", withoutAddress(console.calls[1]));
+  EXPECT_EQ("line end", console.calls[2]);
+  EXPECT_EQ("restoreDisplay", console.calls[3]);
+  EXPECT_EQ("after restore: " + console.calls[1], console.calls[4]);
+
+  // A complete run writes nothing on the way out.
+  TerminalStandIn complete;
+  complete.interactive = false;
+  FakeFileSystem gameFiles;
+  ReportLog gameLog(gameFiles);
+  testing::MemoryRecords fine;
+  ReportChannels completeOutput(gameLog, complete);
+  runWithFailureStop({completeOutput, complete, gameLog, fine, clock});
+  EXPECT_EQ(std::vector<std::string>({"restoreDisplay"}), complete.calls);
 }
 
 using Cause = platform::TerminationRequest::Cause;

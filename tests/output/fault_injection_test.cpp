@@ -61,6 +61,13 @@ Outcome expectedOutcome(const FakeFileCall& call, const FakeFileCall* before, co
       outcome.message = error == ErrorKind::refused ? message::pathFileAccessError : message::pathNotFound;
       outcome.directory = isTrackDirectory(call.path) ? "/" : call.path == "/tracks" ? track : "/tracks";
       return outcome;
+    case FileOperation::openCurrentDirectory:
+    case FileOperation::isCurrentDirectory:
+    case FileOperation::returnToDirectory:
+      // Holding the start before the first track, and checking it after
+      // every track's two ".." steps: the current directory is the start.
+      outcome.message = error == ErrorKind::refused ? message::pathFileAccessError : message::pathNotFound;
+      return outcome;
     case FileOperation::openReadOnly:
       outcome.message = isSharing(error)   ? message::permissionDenied
                         : error == ErrorKind::refused ? message::pathFileAccessError
@@ -94,6 +101,7 @@ Outcome expectedOutcome(const FakeFileCall& call, const FakeFileCall* before, co
     case FileOperation::readAt:
     case FileOperation::seek:
     case FileOperation::seekToEnd:
+    case FileOperation::truncate:
     case FileOperation::lockExclusive:
       outcome.message = accessOrSharing;
       return outcome;
@@ -181,8 +189,10 @@ TEST_P(FaultInjection, EveryCallOfThisKindFailsWithEachError) {
           expectRun([&](GameRun& run) { run.files.shortenWrite(callNumber, 0); }, outcome, rowsBegun, i, what);
           continue;
         }
-        expectRun([&](GameRun& run) { run.files.failCall(call.operation, callNumber, error); }, outcome,
-                  rowsBegun, i, what);
+        // The start is held inside the first row, before its track is entered.
+        const int label = call.operation == FileOperation::openCurrentDirectory ? rowsBegun + 1 : rowsBegun;
+        expectRun([&](GameRun& run) { run.files.failCall(call.operation, callNumber, error); }, outcome, label, i,
+                  what);
       }
       if (call.operation == FileOperation::write) {
         // The disk fills part-way through the block: the part it took stays.
@@ -200,15 +210,17 @@ TEST_P(FaultInjection, EveryCallOfThisKindFailsWithEachError) {
 }
 
 std::string callKindName(const ::testing::TestParamInfo<FileOperation>& kind) {
-  const char* names[] = {"changeDirectory", "listDirectory", "openReadOnly", "openReadWrite",
-                         "createFile",      "read",          "readAt",       "seek",
-                         "seekToEnd",       "write",         "lockExclusive", "close"};
+  const char* names[] = {"changeDirectory", "openCurrentDirectory", "isCurrentDirectory", "returnToDirectory",
+                         "listDirectory",   "openReadOnly",         "openReadWrite",      "createFile",
+                         "read",            "readAt",               "seek",               "seekToEnd",
+                         "truncate",        "write",                "lockExclusive",      "close"};
   return names[static_cast<std::size_t>(kind.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AllCalls, FaultInjection,
-    ::testing::Values(FileOperation::changeDirectory, FileOperation::listDirectory, FileOperation::openReadOnly,
+    ::testing::Values(FileOperation::changeDirectory, FileOperation::openCurrentDirectory,
+                      FileOperation::isCurrentDirectory, FileOperation::listDirectory, FileOperation::openReadOnly,
                       FileOperation::openReadWrite, FileOperation::createFile, FileOperation::read,
                       FileOperation::readAt, FileOperation::seekToEnd, FileOperation::write,
                       FileOperation::lockExclusive, FileOperation::close),

@@ -52,6 +52,17 @@ TEST(KeyDecoder, DecodesTheKeysOfATerminal) {
       {"F5 to F12", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
        {fn(5), fn(6), fn(7), fn(8), fn(9), fn(10), fn(11), fn(12)}},
       {"page keys have no function", "\x1b[5~\x1b[6~", {k(Key::Unassigned), k(Key::Unassigned)}},
+      {"keypad Enter", "\x1bOM", {k(Key::Enter)}},
+      {"Linux console F1 to F5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {fn(1), fn(2), fn(3), fn(4), fn(5)}},
+      {"an unknown Linux console key leaves no letter", "\x1b[[Zq", {ch('q')}},
+      {"rxvt Ctrl+Left, Ctrl+Right", "\x1bOd\x1bOc", {k(Key::CtrlLeft), k(Key::CtrlRight)}},
+      {"rxvt Ctrl forms end in ^", "\x1b[8^\x1b[7^\x1b[3^\x1b[11^",
+       {k(Key::CtrlEnd), k(Key::Unassigned), k(Key::Delete), fn(1)}},
+      {"rxvt Shift forms keep the plain key", "\x1b[d\x1b[c\x1b[a\x1b[7$\x1b[8$\x1b[23$",
+       {k(Key::Left), k(Key::Right), k(Key::Up), k(Key::Home), k(Key::End), fn(11)}},
+      {"rxvt Ctrl+Shift forms end in @", "\x1b[8@\x1b[2@", {k(Key::CtrlEnd), k(Key::Insert)}},
+      {"SS3 with a modifier", "\x1bO5D\x1bO1;5C\x1bO2A\x1bO5F", {k(Key::CtrlLeft), k(Key::CtrlRight), k(Key::Up), k(Key::CtrlEnd)}},
+      {"an unknown SS3 key leaves no letter", "\x1bO5zq\x1bOxq", {ch('q'), ch('q')}},
       {"a lone Esc", "\x1b", {k(Key::Escape)}},
       {"Esc Esc then a key", "\x1b\x1b[A", {k(Key::Escape), k(Key::Up)}},
       {"Alt with a letter", "\x1bx" "a", {k(Key::Unassigned), ch('a')}},
@@ -72,6 +83,20 @@ TEST(KeyDecoder, DecodesTheKeysOfATerminal) {
   }
 }
 
+// The strings terminfo gives for the terminal in use come before every other
+// reading: a VT52 sends "ESC A" for Up, which elsewhere is Alt+A.
+TEST(KeyDecoder, TakesTheTerminalsOwnStringsFirst) {
+  const platform::KeySequences vt52 = {{"\x1b" "A", {Key::Up}},
+                                       {"\x1b" "D", {Key::Left}},
+                                       {"\x1b[1;5J", {Key::CtrlEnd}},
+                                       {"\x03", {Key::Delete}}};
+  KeyDecoder decoder(vt52);
+  EXPECT_EQ((std::vector<KeyEvent>{k(Key::Up), k(Key::Left), k(Key::CtrlEnd), k(Key::Unassigned), k(Key::CtrlC)}),
+            decoder.feed("\x1b" "A\x1b" "D\x1b[1;5J\x1b" "B\x03", milliseconds(0)));
+  // Without them the same bytes are Alt with a letter.
+  EXPECT_EQ((std::vector<KeyEvent>{k(Key::Unassigned), k(Key::Unassigned)}), decodeAll("\x1b" "A\x1b" "D"));
+}
+
 TEST(KeyDecoder, WaitsForTheRestOfASequence) {
   KeyDecoder decoder;
   EXPECT_TRUE(decoder.feed("\x1b", milliseconds(100)).empty());
@@ -88,6 +113,10 @@ TEST(KeyDecoder, WaitsForTheRestOfASequence) {
   // Bytes that come after the wait are keys of their own.
   EXPECT_TRUE(decoder.feed("\x1b", milliseconds(300)).empty());
   EXPECT_EQ((std::vector<KeyEvent>{k(Key::Escape), ch('[')}), decoder.feed("[", milliseconds(400)));
+
+  // A string of the tables that is not yet complete waits for its end.
+  EXPECT_TRUE(decoder.feed("\x1b[[", milliseconds(450)).empty());
+  EXPECT_EQ(std::vector<KeyEvent>{fn(2)}, decoder.feed("B", milliseconds(460)));
 
   // A UTF-8 character split over two reads.
   EXPECT_TRUE(decoder.feed("\xc3", milliseconds(500)).empty());

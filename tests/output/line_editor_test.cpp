@@ -119,6 +119,21 @@ TEST(LineEditor, RefusesThe256thCharacterWithTheBell) {
   }
 }
 
+// What the printer echo gets: every character as it is drawn, the ones an
+// edit draws again and the blanks it leaves included; cursor moves draw none.
+TEST(LineEditor, KeepsTheCharactersItDrawsInTheirOrder) {
+  ScreenModel screen;
+  LineEditor editor(screen);
+  std::string drawn;
+  for (const KeyEvent& key : typed("abc") + std::vector{k(Key::Left), k(Key::Left), k(Key::Insert)} + typed("X") +
+                                 std::vector{k(Key::Backspace), k(Key::Home), k(Key::CtrlEnd)}) {
+    editor.apply(key);
+    drawn += editor.takeDrawn();
+  }
+  EXPECT_EQ("abc" "Xbc" "bc " "   ", drawn);
+  EXPECT_EQ("", editor.entry());
+}
+
 TEST(LineEditor, EchoesThroughTheScreenAfterThePrompt) {
   {
     const Edit result = edit("Prompt:", typed("hello") + std::vector{k(Key::Home), k(Key::Delete)});

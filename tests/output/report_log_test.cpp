@@ -32,7 +32,8 @@ TEST(ReportLog, AppendsAtTheEndOrOverAnEndOfFileMarkInTheLastBytes) {
       {"mark with nine bytes after it", "old\r\n\x1a" "123456789", "old\r\n" + block},
       {"first of two marks", "ab\x1a" "cd\x1a", "ab" + block},
       {"mark before the last 128 bytes", "a\x1a" + filler, "a\x1a" + filler + block},
-      {"mark exactly 128 bytes from the end", "a\x1a" + std::string(127, 'y'), "a" + block + std::string(128 - block.size(), 'y')},
+      // More bytes after the mark than the block has: none of them is left.
+      {"mark exactly 128 bytes from the end", "a\x1a" + std::string(127, 'y'), "a" + block},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -101,7 +102,8 @@ TEST(ReportLog, EachRefusalGivesItsMessageAndLeavesNoFileOpen) {
       {"create refused", FileOperation::createFile, 1, platform::ErrorKind::refused, message::pathFileAccessError, false},
       {"reopen after create: vanished", FileOperation::openReadWrite, 2, platform::ErrorKind::missingFile, message::fileNotFound, false},
       {"reopen after create: held", FileOperation::openReadWrite, 2, platform::ErrorKind::sharingViolation, message::permissionDenied, false},
-      {"lock refused", FileOperation::lockExclusive, 1, platform::ErrorKind::lockUnsupported, message::pathFileAccessError},
+      {"lock: held beyond the wait", FileOperation::lockExclusive, 1, platform::ErrorKind::sharingViolation, message::permissionDenied},
+      {"lock refused", FileOperation::lockExclusive, 1, platform::ErrorKind::deviceFault, message::pathFileAccessError},
       {"length refused", FileOperation::seekToEnd, 1, platform::ErrorKind::deviceFault, message::pathFileAccessError},
       {"tail read: held", FileOperation::readAt, 1, platform::ErrorKind::sharingViolation, message::permissionDenied},
       {"tail read refused", FileOperation::readAt, 1, platform::ErrorKind::deviceFault, message::pathFileAccessError},
@@ -120,6 +122,18 @@ TEST(ReportLog, EachRefusalGivesItsMessageAndLeavesNoFileOpen) {
     // The block counts as closed: the next one opens afresh.
     EXPECT_EQ(message::badFileNameOrNumber, failureOf([&] { log.writeLogLine("x"); }));
   }
+}
+
+// A file system that cannot lock (as some network ones) takes the block all
+// the same: the lock must never make a run fail.
+TEST(ReportLog, WritesWithoutTheLockWhereTheFileSystemCannotLock) {
+  FakeFileSystem files;
+  files.addFile("torvelin.txt", "old\r\n");
+  files.failCall(FileOperation::lockExclusive, 1, platform::ErrorKind::lockUnsupported);
+  ReportLog log(files);
+  writeBlock(log, {"new"});
+  EXPECT_EQ("old\r\nnew\r\n", files.fileBytes("torvelin.txt"));
+  EXPECT_EQ(0u, files.openFileCount());
 }
 
 TEST(ReportLog, AShortWriteIsDiskFullAndKeepsWhatWasStored) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "output/screen_renderer.h"
+#include "support/character_sets.h"
 
 namespace torvelin {
 namespace {
@@ -25,7 +26,7 @@ std::string printedPart(const std::string& frame) {
 TEST(ScreenRenderer, NeverSendsAByteOfTheDataRaw) {
   ScreenModel screen;
   for (int code = 0; code < 256; ++code) screen.drawGlyph(static_cast<std::uint8_t>(code));
-  ScreenRenderer renderer(ColourMode::Sixteen, {30, 80});
+  ScreenRenderer renderer(ColourMode::Sixteen, {30, 80}, testing::utf8Glyphs());
   const std::string printed = printedPart(renderer.render(screen, false, false));
   // Decode the UTF-8 and look at every code point.
   std::size_t glyphs = 0;
@@ -44,6 +45,15 @@ TEST(ScreenRenderer, NeverSendsAByteOfTheDataRaw) {
   EXPECT_NE(std::string::npos, printed.find("\u00a2"));             // code 155
 }
 
+// A terminal whose locale has an 8-bit character set gets each glyph in that
+// set, and "?" for the glyphs the set lacks; never UTF-8.
+TEST(ScreenRenderer, SendsTheGlyphsInTheTerminalsCharacterSet) {
+  ScreenModel screen;
+  screen.write("A\x82\x9c\xe1\xb0\x01\xff");  // A é £ ß ░ ☺ no-break space
+  ScreenRenderer renderer(ColourMode::Sixteen, {30, 80}, GlyphEncoding(testing::Latin1CharacterSet()));
+  EXPECT_EQ("A\xe9\xa3\xdf??\xa0", printedPart(renderer.render(screen, false, false)));
+}
+
 TEST(ScreenRenderer, MapsTheColoursToTheTerminal) {
   struct Case {
     ColourMode mode;
@@ -60,7 +70,7 @@ TEST(ScreenRenderer, MapsTheColoursToTheTerminal) {
     ScreenModel screen;
     screen.setColour(c.colour);
     screen.write("x");
-    ScreenRenderer renderer(c.mode, {30, 80});
+    ScreenRenderer renderer(c.mode, {30, 80}, testing::utf8Glyphs());
     EXPECT_NE(std::string::npos, renderer.render(screen, false, false).find(c.sequence + "x")) << c.colour;
   }
 }
@@ -68,7 +78,7 @@ TEST(ScreenRenderer, MapsTheColoursToTheTerminal) {
 TEST(ScreenRenderer, SendsOnlyTheCellsThatChanged) {
   ScreenModel screen;
   screen.write("first line");
-  ScreenRenderer renderer(ColourMode::Sixteen, {30, 80});
+  ScreenRenderer renderer(ColourMode::Sixteen, {30, 80}, testing::utf8Glyphs());
   EXPECT_NE(std::string::npos, renderer.render(screen, false, false).find("\x1b[2J"));
   EXPECT_EQ("", renderer.render(screen, false, false));
 
@@ -95,7 +105,7 @@ TEST(ScreenRenderer, ShowsThePartHoldingTheCursorOnASmallTerminal) {
     screen.lineEnd();
   }
   screen.write(std::string(70, ' ') + "end");  // cursor at row 29, column 74
-  ScreenRenderer renderer(ColourMode::Sixteen, {24, 40});
+  ScreenRenderer renderer(ColourMode::Sixteen, {24, 40}, testing::utf8Glyphs());
   const std::string frame = renderer.render(screen, true, false);
   // Rows 6 to 29 and columns 35 to 74 are shown: the cursor is on the last
   // terminal row and column.

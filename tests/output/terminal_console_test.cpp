@@ -11,6 +11,7 @@
 #include "platform/system_error.h"
 #include "vocabulary/run_failure.h"
 #include "vocabulary/track_table.h"
+#include "support/character_sets.h"
 #include "support/memory_streams.h"
 
 namespace torvelin {
@@ -34,6 +35,8 @@ class ScriptedTerminal final : public platform::Terminal {
   int suspends = 0;
   bool closed = false;
   bool hungUp = false;
+  testing::Utf8CharacterSet characters;
+  platform::KeySequences keys;
 
   bool cellBuffer = false;  // a terminal of cells, as the Windows console is
   struct Drawing {
@@ -52,6 +55,8 @@ class ScriptedTerminal final : public platform::Terminal {
     drawings.push_back({{cells.begin(), cells.end()}, cursor, ringBell});
   }
   platform::TerminalExtent extent() const override { return {30, 80}; }
+  const platform::CharacterSet& characterSet() const override { return characters; }
+  platform::KeySequences keySequences() const override { return keys; }
   void write(std::string_view frame) override { written += frame; }
   std::string readKeys(std::optional<milliseconds> timeout) override {
     clock_ += timeout ? std::max(*timeout, milliseconds(1)) : milliseconds(1);
@@ -277,6 +282,20 @@ TEST(TerminalConsole, PrinterEchoSendsTheScreenText) {
   f.console.writeStopLineEnd();
 }
 
+// The echo of typed keys reaches the printer as they are drawn, so that an
+// entry broken off with Ctrl+C is printed before "*Break*".
+TEST(TerminalConsole, PrinterEchoSendsTheTypedKeysAsTheyAreDrawn) {
+  Fixture f;
+  f.terminal.steps.push_back({"\x10"});
+  f.console.checkKeyboard();
+  f.terminal.steps.push_back({"ab"});
+  f.terminal.steps.push_back({"\x1b[D\x7f"});  // Left, Backspace: "b" moves left
+  f.terminal.steps.push_back({"c\x03"});
+  EXPECT_THROW(f.console.waitForEnter("P:"), RunBreak);
+  f.console.writeStopText("*Break*");
+  EXPECT_EQ("P:ab" "b " "c*Break*", f.printer.printed);
+}
+
 TEST(TerminalConsole, APrinterThatCannotStartFailsTheNextWrite) {
   Fixture f;
   f.printer.refuse = true;
@@ -288,6 +307,8 @@ TEST(TerminalConsole, APrinterThatCannotStartFailsTheNextWrite) {
   } catch (const RunFailure& failure) {
     EXPECT_EQ(message::deviceIoError, failure.message());
   }
+  // The text stops at the first character the printer could not take.
+  EXPECT_EQ("t", f.row(1));
 }
 
 TEST(TerminalConsole, RowsBreakWhereTheScreenWrapsTheName) {

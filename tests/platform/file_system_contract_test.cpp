@@ -107,6 +107,36 @@ TYPED_TEST(FileSystemContract, WalksIntoDirectoriesAndBack) {
   EXPECT_EQ(std::vector<std::string>{"tracks"}, files.listDirectory("."));
 }
 
+// The starting directory is held, and the program comes back to it through
+// the handle, not by name.
+TYPED_TEST(FileSystemContract, ComesBackToAHeldDirectory) {
+  this->setup.addDirectory("tracks/atlanta");
+  FileSystem& files = this->setup.files();
+  const FileHandle start = files.openCurrentDirectory();
+  EXPECT_TRUE(files.isCurrentDirectory(start));
+  files.changeDirectory("tracks/atlanta");
+  EXPECT_FALSE(files.isCurrentDirectory(start));
+  files.changeDirectory("..");
+  EXPECT_FALSE(files.isCurrentDirectory(start));  // one step up: still not the start
+  files.returnToDirectory(start);
+  EXPECT_TRUE(files.isCurrentDirectory(start));
+  EXPECT_EQ(std::vector<std::string>{"tracks"}, files.listDirectory("."));
+  files.close(start);
+}
+
+TYPED_TEST(FileSystemContract, TruncatesWithoutMovingThePosition) {
+  this->setup.addFile("torvelin.txt", "hello world");
+  FileSystem& files = this->setup.files();
+  const FileHandle file = files.openReadWrite("torvelin.txt");
+  files.seek(file, 2);
+  files.truncate(file, 5);
+  EXPECT_EQ(1u, files.write(file, bytesOf("X")));  // still at 2
+  EXPECT_EQ(5u, files.seekToEnd(file));
+  files.seek(file, 0);
+  EXPECT_EQ("heXlo", this->readAll(file));
+  files.close(file);
+}
+
 TYPED_TEST(FileSystemContract, ListsTheEntriesWithoutDotAndDotDot) {
   this->setup.addFile("tracks/a/records.txt", "");
   this->setup.addFile("tracks/B", "");

@@ -47,6 +47,32 @@ mv tracks/dover/records.txt tracks/dover/gone.txt
 grep -q '^File not found in line 5 of module' missing.txt || fail "missing record file: $(tail -n 1 missing.txt)"
 mv tracks/dover/gone.txt tracks/dover/records.txt
 
+# A linked tracks directory: the two steps up out of a track lead into the
+# link's target, yet the whole report goes to the starting directory's log.
+mkdir "$work/elsewhere"
+mv tracks "$work/elsewhere/tracks"
+ln -s "$work/elsewhere/tracks" tracks
+rm -f torvelin.txt
+printf '\n\n\n' | "$program" > /dev/null
+[ "$(wc -l < torvelin.txt)" -eq 63 ] || fail "linked tracks: log of $(wc -l < torvelin.txt) lines"
+[ ! -e "$work/elsewhere/torvelin.txt" ] || fail "linked tracks: a log written beside the link's target"
+rm tracks
+mv "$work/elsewhere/tracks" tracks
+
+# Closed standard descriptors are /dev/null to the program: nothing else it
+# opens may take their place.
+rm -f torvelin.txt
+timeout 10 "$program" <&- > closed-in.txt 2>&1 || fail "closed input: exit code $?"
+grep -q '^Input past end of file in line 16 of module' closed-in.txt || fail "closed input: $(tail -n 1 closed-in.txt)"
+[ "$(wc -l < torvelin.txt)" -eq 19 ] || fail "closed input: log of $(wc -l < torvelin.txt) lines"
+rm -f torvelin.txt
+printf '\n\n\n' | timeout 10 "$program" >&- || fail "closed output: exit code $?"
+[ "$(wc -l < torvelin.txt)" -eq 63 ] || fail "closed output: log of $(wc -l < torvelin.txt) lines"
+rm -f torvelin.txt
+timeout 10 "$program" <&- >&- 2>&- || fail "all closed: exit code $?"
+[ "$(wc -l < torvelin.txt)" -eq 19 ] || fail "all closed: log of $(wc -l < torvelin.txt) lines"
+grep -q -i 'press' torvelin.txt && fail "the screen text went into the log"
+
 # A signal while the first prompt waits on an input that has not ended.
 signal_at_prompt() {  # signal -> sets status
   rm -f torvelin.txt answers signalled.txt
@@ -66,6 +92,43 @@ signal_at_prompt INT
 [ "$status" -eq 0 ] || fail "Ctrl+C at a prompt: exit status $status"
 [ "$(tail -c 7 signalled.txt)" = "*Break*" ] || fail "Ctrl+C at a prompt: $(tail -c 40 signalled.txt | cat -A)"
 [ "$(wc -l < torvelin.txt)" -eq 19 ] || fail "Ctrl+C at a prompt: log has $(wc -l < torvelin.txt) lines"
+
+# A game directory from an archive: a record file that is a FIFO or a link to
+# a device fails at its open instead of blocking or never ending, and a log
+# that is a link writes nothing anywhere.
+cp tracks/atlanta/records.txt "$work/atlanta-records.txt"
+for kind in fifo device; do
+  rm -f tracks/atlanta/records.txt torvelin.txt
+  if [ "$kind" = fifo ]; then mkfifo tracks/atlanta/records.txt; else ln -s /dev/zero tracks/atlanta/records.txt; fi
+  timeout 10 "$program" < /dev/null > odd.txt || fail "record file a $kind: exit code $?"
+  grep -q '^Path/File access error in line 1 of module' odd.txt || fail "record file a $kind: $(tail -n 1 odd.txt)"
+done
+# A sparse file of a terabyte of NULs never ends its first line; Ctrl+C
+# (SIGINT) and SIGTERM still end the run while it is read.
+rm -f tracks/atlanta/records.txt
+truncate -s 1T tracks/atlanta/records.txt
+for signal in INT TERM; do
+  "$program" < /dev/null > endless.txt &
+  pid=$!
+  sleep 0.3
+  kill "-$signal" "$pid"
+  set +e; timeout 5 tail --pid="$pid" -f /dev/null; ended=$?; wait "$pid"; status=$?; set -e
+  [ "$ended" -eq 0 ] || { kill -KILL "$pid"; fail "SIG$signal while an endless line is read: still running"; }
+  if [ "$signal" = INT ]; then
+    [ "$status" -eq 0 ] && [ "$(tail -c 7 endless.txt)" = "*Break*" ] || fail "SIGINT while an endless line is read: $status, $(tail -c 40 endless.txt | cat -A)"
+  else
+    [ "$status" -eq 143 ] || fail "SIGTERM while an endless line is read: status $status"
+  fi
+done
+rm tracks/atlanta/records.txt
+cp "$work/atlanta-records.txt" tracks/atlanta/records.txt
+printf 'kept\n' > "$work/bashrc"
+rm -f torvelin.txt
+ln -s "$work/bashrc" torvelin.txt
+"$program" > linked.txt < <(printf '\n\n\n')
+grep -q '^Path/File access error in line No line number in module' linked.txt || fail "linked log: $(tail -n 1 linked.txt)"
+[ "$(cat "$work/bashrc")" = kept ] || fail "linked log: the link's target was written"
+rm torvelin.txt
 
 png_size() {  # file -> "width height bitdepth colourtype" from its IHDR
   od -An -tu1 -j16 -N10 "$1" | awk '{ print $1*2^24+$2*2^16+$3*2^8+$4, $5*2^24+$6*2^16+$7*2^8+$8, $9, $10 }'

@@ -55,6 +55,7 @@ TEST_F(RecordFileCalls, ChecksTheKeyboardBeforeEveryDirectoryChangeTheOpenAndEac
   EXPECT_EQ("line 1", record.lines[0]);
   const std::vector<std::string> expected = {
       "check",
+      "open . /",               // the starting directory, held from the first read on
       "chdir /tracks/atlanta",  // the whole path in one change, nothing listed
       "check",
       "open /tracks/atlanta/records.txt",
@@ -65,6 +66,7 @@ TEST_F(RecordFileCalls, ChecksTheKeyboardBeforeEveryDirectoryChangeTheOpenAndEac
       "chdir /tracks",
       "check",
       "chdir /",
+      "stat . /",  // the start it is
   };
   EXPECT_EQ(expected, trace());
   EXPECT_EQ("/", files.currentDirectory());
@@ -74,6 +76,18 @@ TEST_F(RecordFileCalls, ChecksTheKeyboardBeforeEveryDirectoryChangeTheOpenAndEac
   EXPECT_EQ(0u, files.openFileCount());
   reader.closeTrackRecordFile();  // nothing open: nothing happens
   EXPECT_EQ("close /tracks/atlanta/records.txt", trace().back());
+}
+
+// Out of a linked tracks directory the two ".." steps lead elsewhere; the
+// reader goes back to the start through the directory it holds.
+TEST_F(RecordFileCalls, ComesBackToTheStartWhereTheTwoStepsUpLeadElsewhere) {
+  files.addFile("elsewhere/torvelin.txt", "");
+  files.leadUpFrom("/tracks", "/elsewhere");
+  reader.readTrackRecordFile("tracks\\atlanta", [] {});
+  EXPECT_EQ("/", files.currentDirectory());
+  EXPECT_EQ("fchdir /", trace().back());
+  reader.readTrackRecordFile("tracks\\bristol", [] {});
+  EXPECT_EQ("/", files.currentDirectory());
 }
 
 TEST_F(RecordFileCalls, ABreakAtAKeyboardCheckStopsBeforeTheNextStep) {
@@ -109,6 +123,25 @@ TEST_F(RecordFileCalls, ABreakAtAKeyboardCheckStopsBeforeTheNextStep) {
     EXPECT_EQ(example.directory, fresh.currentDirectory());
     EXPECT_EQ(example.openFiles, fresh.openFileCount());
   }
+}
+
+// A line that never ends, such as a huge file of NUL bytes, stays
+// breakable: the keyboard is checked before every further buffer of it.
+TEST_F(RecordFileCalls, ChecksTheKeyboardAtEveryBufferOfALongLine) {
+  files.addFile("tracks/atlanta/records.txt", std::string(10 * recordReadBufferBytes, '\0'));
+  int checks = 0;
+  int readsAtBreak = 0;
+  EXPECT_THROW(reader.readTrackRecordFile("tracks\\atlanta",
+                                          [&] {
+                                            if (++checks < 8) return;
+                                            readsAtBreak = static_cast<int>(std::ranges::count(
+                                                files.calls(), FileOperation::read, &testing::FakeFileCall::operation));
+                                            throw RunBreak();
+                                          }),
+               RunBreak);
+  // Checks 1 to 3 come before the directory change, the open and line 1;
+  // each further one before a further buffer.
+  EXPECT_EQ(5, readsAtBreak);
 }
 
 TEST_F(RecordFileCalls, ReadsNoFurtherThanTheLineLengthLimit) {

@@ -52,3 +52,32 @@ fi
 for _ in $(seq "$total"); do cat "$work/one-report.txt"; done | LC_ALL=C sort > "$work/expected.txt"
 cmp -s "$work/expected.txt" "$work/all.txt" || fail "blocks lost, doubled or changed: $(diff "$work/expected.txt" "$work/all.txt" | head -n 5)"
 echo "$total reports, $((53 * total)) blocks, all whole"
+
+# A run that holds the lock and never lets go (stopped with Ctrl+Z, say):
+# another run gives up after about 2 s with "Permission denied", and a
+# signal that ends the run ends the wait at once.
+cd "$work/alone"
+rm -f torvelin.txt
+touch torvelin.txt
+(exec 8<> torvelin.txt && flock -x 8 && exec sleep 10) > /dev/null 2>&1 &
+holder=$!
+for _ in $(seq 50); do flock -n -x torvelin.txt true || break; sleep 0.02; done
+started=$(date +%s%N)
+printf '\n\n\n' | "$program" > held.txt
+waited=$((($(date +%s%N) - started) / 1000000))
+grep -q '^Permission denied in line No line number in module TORVELIN' held.txt \
+  || fail "a held lock: $(tail -n 1 held.txt)"
+[ "$waited" -ge 1800 ] && [ "$waited" -lt 4000 ] || fail "a held lock was waited for $waited ms"
+status=0
+"$program" < /dev/null > signalled.txt &
+run=$!
+sleep 0.5
+kill -TERM "$run"
+started=$(date +%s%N)
+wait "$run" || status=$?
+waited=$((($(date +%s%N) - started) / 1000000))
+[ "$status" -eq 143 ] || fail "SIGTERM during the lock wait: status $status"
+[ "$waited" -lt 1000 ] || fail "SIGTERM during the lock wait took $waited ms"
+kill "$holder" 2> /dev/null || true
+wait "$holder" 2> /dev/null || true
+echo "a held lock: Permission denied after about 2 s; SIGTERM ends the wait"

@@ -5,6 +5,22 @@
 set -euo pipefail
 program=$(realpath "$1")
 sample=$(realpath "$2")
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A file size limit (ulimit -f) is a full disk too: the write that passes it
+# fails, and the run stops with "Disk full" instead of dying by SIGXFSZ.
+limited=$(mktemp -d)
+cp -r "$sample" "$limited/game"
+rm -f "$limited/game/torvelin.txt"
+status=0
+# The limit (in KiB) binds the program alone, not what keeps its output.
+(cd "$limited/game" && printf '\n\n\n' | (ulimit -f 2 && exec "$program") | cat > ../out.txt) || status=$?
+[ "$status" -eq 0 ] || fail "a file size limit ended the run with status $status"
+grep -q '^Disk full in line [0-9]* of module TORVELIN' "$limited/out.txt" \
+  || fail "no Disk full line under a file size limit: $(tail -n 2 "$limited/out.txt")"
+[ "$(stat -c %s "$limited/game/torvelin.txt")" -eq 2048 ] || fail "the log did not fill up to the limit"
+rm -rf "$limited"
+
 . "$(dirname "$0")/small_disk.sh" 256k
 
 cp -r "$sample" "$disk/game"

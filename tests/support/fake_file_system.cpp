@@ -23,6 +23,9 @@ std::string nameOf(const std::string& path) { return path.substr(path.rfind('/')
 std::string_view operationName(FileOperation operation) {
   switch (operation) {
     case FileOperation::changeDirectory: return "chdir";
+    case FileOperation::openCurrentDirectory: return "open .";
+    case FileOperation::isCurrentDirectory: return "stat .";
+    case FileOperation::returnToDirectory: return "fchdir";
     case FileOperation::listDirectory: return "opendir";
     case FileOperation::openReadOnly: return "open";
     case FileOperation::openReadWrite: return "open";
@@ -31,6 +34,7 @@ std::string_view operationName(FileOperation operation) {
     case FileOperation::readAt: return "pread";
     case FileOperation::seek: return "lseek";
     case FileOperation::seekToEnd: return "lseek";
+    case FileOperation::truncate: return "ftruncate";
     case FileOperation::write: return "write";
     case FileOperation::lockExclusive: return "flock";
     case FileOperation::close: return "close";
@@ -130,10 +134,33 @@ FakeFileSystem::OpenFile& FakeFileSystem::openFile(FileOperation operation, File
 }
 
 void FakeFileSystem::changeDirectory(const std::string& path) {
-  const std::string where = absolute(path);
+  const auto elsewhere = path == ".." ? parents_.find(current_) : parents_.end();
+  const std::string where = elsewhere != parents_.end() ? elsewhere->second : absolute(path);
   begin(FileOperation::changeDirectory, where);
   if (!existing(where).directory) fail(ErrorKind::missingPath);
   current_ = where;
+}
+
+void FakeFileSystem::leadUpFrom(const std::string& path, const std::string& parent) { parents_[path] = parent; }
+
+std::size_t FakeFileSystem::openFileCount() const {
+  return static_cast<std::size_t>(
+      std::ranges::count_if(open_, [](const auto& entry) { return !entry.second.directory; }));
+}
+
+FileHandle FakeFileSystem::openCurrentDirectory() {
+  begin(FileOperation::openCurrentDirectory, current_);
+  const FileHandle handle(nextHandle_++);
+  open_[handle] = OpenFile{current_, 0, false, true};
+  return handle;
+}
+
+bool FakeFileSystem::isCurrentDirectory(FileHandle directory) {
+  return openFile(FileOperation::isCurrentDirectory, directory).path == current_;
+}
+
+void FakeFileSystem::returnToDirectory(FileHandle directory) {
+  current_ = openFile(FileOperation::returnToDirectory, directory).path;
 }
 
 std::vector<std::string> FakeFileSystem::listDirectory(const std::string& path) {
@@ -198,6 +225,12 @@ void FakeFileSystem::seek(FileHandle file, std::uint64_t offset) {
   openFile(FileOperation::seek, file).offset = offset;
 }
 
+void FakeFileSystem::truncate(FileHandle file, std::uint64_t length) {
+  const OpenFile& opened = openFile(FileOperation::truncate, file);
+  if (!opened.writable) fail(ErrorKind::badHandle);
+  nodes_.at(opened.path).bytes.resize(static_cast<std::size_t>(length));
+}
+
 std::uint64_t FakeFileSystem::seekToEnd(FileHandle file) {
   OpenFile& opened = openFile(FileOperation::seekToEnd, file);
   opened.offset = nodes_.at(opened.path).bytes.size();
@@ -220,7 +253,9 @@ std::size_t FakeFileSystem::write(FileHandle file, std::span<const std::byte> da
   return count;
 }
 
-void FakeFileSystem::lockExclusive(FileHandle file) { openFile(FileOperation::lockExclusive, file); }
+void FakeFileSystem::lockExclusive(FileHandle file, const std::function<void()>&) {
+  openFile(FileOperation::lockExclusive, file);
+}
 
 void FakeFileSystem::close(FileHandle file) {
   // As on Linux, the handle is released even when the close reports a failure.

@@ -22,6 +22,9 @@ using platform::FileHandle;
 
 enum class FileOperation {
   changeDirectory,
+  openCurrentDirectory,
+  isCurrentDirectory,
+  returnToDirectory,
   listDirectory,
   openReadOnly,
   openReadWrite,
@@ -30,11 +33,12 @@ enum class FileOperation {
   readAt,
   seek,
   seekToEnd,
+  truncate,
   write,
   lockExclusive,
   close,
 };
-inline constexpr std::size_t fileOperationCount = 12;
+inline constexpr std::size_t fileOperationCount = 16;
 
 std::string_view operationName(FileOperation operation);
 
@@ -60,7 +64,8 @@ class FakeFileSystem final : public platform::FileSystem {
   bool exists(const std::string& path) const;
   // Absolute: "/" or, say, "/tracks/atlanta".
   const std::string& currentDirectory() const { return current_; }
-  std::size_t openFileCount() const { return open_.size(); }
+  // Files only: a held directory is not counted.
+  std::size_t openFileCount() const;
 
   // The `callNumber`-th call (counted from 1) of `operation` fails with `error`.
   void failCall(FileOperation operation, int callNumber, ErrorKind error);
@@ -72,6 +77,12 @@ class FakeFileSystem final : public platform::FileSystem {
   const std::vector<FakeFileCall>& calls() const { return calls_; }
 
   void changeDirectory(const std::string& path) override;
+  FileHandle openCurrentDirectory() override;
+  bool isCurrentDirectory(FileHandle directory) override;
+  void returnToDirectory(FileHandle directory) override;
+  // The directory a ".." out of `path` leads to, as a linked directory would
+  // lead elsewhere: "/elsewhere" for "/tracks".
+  void leadUpFrom(const std::string& path, const std::string& parent);
   std::vector<std::string> listDirectory(const std::string& path) override;
   FileHandle openReadOnly(const std::string& path) override;
   FileHandle openReadWrite(const std::string& path) override;
@@ -80,8 +91,10 @@ class FakeFileSystem final : public platform::FileSystem {
   std::size_t readAt(FileHandle file, std::uint64_t offset, std::span<std::byte> buffer) override;
   void seek(FileHandle file, std::uint64_t offset) override;
   std::uint64_t seekToEnd(FileHandle file) override;
+  void truncate(FileHandle file, std::uint64_t length) override;
   std::size_t write(FileHandle file, std::span<const std::byte> data) override;
-  void lockExclusive(FileHandle file) override;
+  // No other program holds a lock here: `whileWaiting` never runs.
+  void lockExclusive(FileHandle file, const std::function<void()>& whileWaiting) override;
   void close(FileHandle file) override;
 
  private:
@@ -93,6 +106,7 @@ class FakeFileSystem final : public platform::FileSystem {
     std::string path;
     std::uint64_t offset = 0;
     bool writable = false;
+    bool directory = false;
   };
   struct Fault {
     FileOperation operation;
@@ -114,6 +128,7 @@ class FakeFileSystem final : public platform::FileSystem {
   std::map<std::string, Node> nodes_;
   std::string current_ = "/";
   std::map<FileHandle, OpenFile> open_;
+  std::map<std::string, std::string> parents_;  // ".." that leads elsewhere
   std::uintptr_t nextHandle_ = 3;
   std::vector<Fault> faults_;
   std::map<int, std::size_t> shortWrites_;  // write call number -> bytes stored

@@ -46,11 +46,17 @@ class WriteLedger final : public platform::FileSystem {
   }
   void seek(platform::FileHandle file, std::uint64_t offset) override { files_.seek(file, offset); }
   std::uint64_t seekToEnd(platform::FileHandle file) override { return files_.seekToEnd(file); }
+  void truncate(platform::FileHandle file, std::uint64_t length) override { files_.truncate(file, length); }
+  platform::FileHandle openCurrentDirectory() override { return files_.openCurrentDirectory(); }
+  bool isCurrentDirectory(platform::FileHandle directory) override { return files_.isCurrentDirectory(directory); }
+  void returnToDirectory(platform::FileHandle directory) override { files_.returnToDirectory(directory); }
   std::size_t write(platform::FileHandle file, std::span<const std::byte> data) override {
     stored.push_back(files_.write(file, data));
     return stored.back();
   }
-  void lockExclusive(platform::FileHandle file) override { files_.lockExclusive(file); }
+  void lockExclusive(platform::FileHandle file, const std::function<void()>& whileWaiting) override {
+    files_.lockExclusive(file, whileWaiting);
+  }
   void close(platform::FileHandle file) override { files_.close(file); }
 
  private:

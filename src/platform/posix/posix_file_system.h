@@ -1,5 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <map>
+#include <utility>
+
 #include "platform/file_system.h"
 
 namespace torvelin::platform {
@@ -9,6 +14,9 @@ namespace torvelin::platform {
 class PosixFileSystem final : public FileSystem {
  public:
   void changeDirectory(const std::string& path) override;
+  FileHandle openCurrentDirectory() override;
+  bool isCurrentDirectory(FileHandle directory) override;
+  void returnToDirectory(FileHandle directory) override;
   std::vector<std::string> listDirectory(const std::string& path) override;
 
   FileHandle openReadOnly(const std::string& path) override;
@@ -19,9 +27,14 @@ class PosixFileSystem final : public FileSystem {
   std::size_t readAt(FileHandle file, std::uint64_t offset, std::span<std::byte> buffer) override;
   void seek(FileHandle file, std::uint64_t offset) override;
   std::uint64_t seekToEnd(FileHandle file) override;
+  void truncate(FileHandle file, std::uint64_t length) override;
   std::size_t write(FileHandle file, std::span<const std::byte> data) override;
-  void lockExclusive(FileHandle file) override;
+  void lockExclusive(FileHandle file, const std::function<void()>& whileWaiting) override;
   void close(FileHandle file) override;
+
+ private:
+  using DirectoryIdentity = std::pair<dev_t, ino_t>;
+  std::map<FileHandle, DirectoryIdentity> heldDirectories_;
 };
 
 }  // namespace torvelin::platform

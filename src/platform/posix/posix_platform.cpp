@@ -1,18 +1,22 @@
 // The platform of a POSIX system: the one place that names its classes.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 #include <optional>
 
 #include "platform/platform.h"
+#include "locale_character_set.h"
 #include "posix_clock.h"
 #include "posix_file_system.h"
 #include "posix_standard_streams.h"
 #include "posix_terminal.h"
 #include "signal_watch.h"
 #include "spooler_printer.h"
+#include "terminfo.h"
 
 namespace torvelin::platform {
 namespace {
@@ -33,8 +37,10 @@ class PosixTerminalDevices final : public TerminalDevices {
 class PosixPlatform final : public Platform {
  public:
   PosixPlatform() {
-    // A closed pipe on standard output is a device error, not a silent death.
+    // A closed pipe on standard output is a device error, not a silent death;
+    // a file size limit makes the write fail (EFBIG), which is a full disk.
     ::signal(SIGPIPE, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_IGN);
   }
 
   FileSystem& files() override { return files_; }
@@ -42,6 +48,9 @@ class PosixPlatform final : public Platform {
   StandardStreams& streams() override { return streams_; }
 
   StopRequestWatch& watchStopRequests() override { return signals(); }
+
+  bool terminalShowsScreen() override { return !terminalIsDumb(); }
+  std::unique_ptr<CharacterSet> terminalCharacterSet() override { return std::make_unique<LocaleCharacterSet>(); }
 
   std::unique_ptr<TerminalDevices> openTerminal() override {
     return std::make_unique<PosixTerminalDevices>(streams_.inputIsTerminal(), signals());
@@ -77,6 +86,28 @@ class PosixPlatform final : public Platform {
 
 }  // namespace
 
-std::unique_ptr<Platform> makePlatform() { return std::make_unique<PosixPlatform>(); }
+namespace {
+
+// A standard descriptor left closed by the caller would be taken by the next
+// file opened, and the program would read its own pipe or write the report
+// into its log. Each closed one gets /dev/null before anything else is opened.
+void fillClosedStandardDescriptors() {
+  for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
+    if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is this one: those below it are open.
+    const int opened = ::open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened != descriptor) {
+      // Nothing can be trusted to reach the user; ending is the only safe way.
+      ::_exit(127);
+    }
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Platform> makePlatform() {
+  fillClosedStandardDescriptors();
+  return std::make_unique<PosixPlatform>();
+}
 
 }  // namespace torvelin::platform

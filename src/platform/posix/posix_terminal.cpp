@@ -12,6 +12,7 @@
 
 #include "descriptor_io.h"
 #include "posix_error.h"
+#include "terminfo.h"
 
 namespace torvelin::platform {
 namespace {
@@ -41,6 +42,8 @@ TerminalExtent PosixTerminal::extent() const {
   }
   return {size.ws_row, size.ws_col};
 }
+
+KeySequences PosixTerminal::keySequences() const { return terminfoKeySequences(); }
 
 void PosixTerminal::write(std::string_view frame) { writeAll(display_, frame); }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "locale_character_set.h"
 #include "signal_watch.h"
 #include "platform/terminal.h"
 #include "terminal_session.h"
@@ -18,6 +19,8 @@ class PosixTerminal final : public Terminal {
   bool hasKeyboard() const override { return keyboard_ >= 0; }
   bool hasTrueColour() const override { return trueColour_; }
   TerminalExtent extent() const override;
+  const CharacterSet& characterSet() const override { return characters_; }
+  KeySequences keySequences() const override;
   void write(std::string_view frame) override;
   std::string readKeys(std::optional<std::chrono::milliseconds> timeout) override;
   std::chrono::milliseconds now() const override;
@@ -29,6 +32,7 @@ class PosixTerminal final : public Terminal {
   int keyboard_;
   int display_;
   bool trueColour_;
+  LocaleCharacterSet characters_;
   SignalWatch& signals_;
   TerminalSession session_;
 };

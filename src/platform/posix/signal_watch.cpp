@@ -13,7 +13,10 @@
 namespace torvelin::platform {
 namespace {
 
-constexpr std::array<int, 6> watchedSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH};
+// Every signal whose default would end the program, apart from the crash
+// signals, ends the run as SIGTERM does, so that the terminal is given back.
+constexpr std::array<int, 12> watchedSignals = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGTSTP, SIGWINCH,
+                                                SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
 
 volatile sig_atomic_t interruptRecorded = 0;
 volatile sig_atomic_t stopRecorded = 0;
@@ -25,7 +28,7 @@ volatile sig_atomic_t terminationRecorded = 0;  // the first signal's number
 volatile sig_atomic_t wakeUpWritten = 0;
 int wakePipe[2] = {-1, -1};
 bool watching = false;
-struct sigaction previous[6];
+struct sigaction previous[watchedSignals.size()];
 
 extern "C" void recordSignal(int signalNumber) {
   const int savedErrno = errno;

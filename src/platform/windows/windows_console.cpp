@@ -56,7 +56,10 @@ WindowsConsole::WindowsConsole(bool inputIsConsole, ConsoleControlWatch& watch)
   }
 }
 
-WindowsConsole::~WindowsConsole() { close(); }
+WindowsConsole::~WindowsConsole() {
+  close();
+  ::CloseHandle(original_);
+}
 
 TerminalExtent WindowsConsole::extent() const { return {screenRows, screenColumns}; }
 
@@ -67,7 +70,8 @@ TerminalExtent WindowsConsole::extent() const { return {screenRows, screenColumn
 void WindowsConsole::write(std::string_view frame) {
   const std::wstring text = wideFromUtf8(frame);
   DWORD written = 0;
-  if (!::WriteConsoleW(screen_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
+  if (!::WriteConsoleW(closed_ ? original_ : screen_, text.data(), static_cast<DWORD>(text.size()), &written,
+                       nullptr)) {
     failWithLastError("WriteConsoleW");
   }
 }
@@ -139,7 +143,6 @@ void WindowsConsole::close() {
   if (inputIsConsole_) ::SetConsoleMode(input_, originalInputMode_);
   ::SetConsoleActiveScreenBuffer(original_);
   ::CloseHandle(screen_);
-  ::CloseHandle(original_);
 }
 
 }  // namespace torvelin::platform

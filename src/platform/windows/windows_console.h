@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "console_code_page.h"
 #include "console_control_watch.h"
 #include "console_keys.h"
 #include "platform/terminal.h"
@@ -23,6 +24,10 @@ class WindowsConsole final : public Terminal {
   bool hasKeyboard() const override { return inputIsConsole_; }
   bool hasTrueColour() const override { return false; }
   TerminalExtent extent() const override;
+  const CharacterSet& characterSet() const override { return characters_; }
+  // The key records come as the xterm strings the key decoder knows without
+  // being told (see ConsoleKeyTranslator).
+  KeySequences keySequences() const override { return {}; }
 
   void write(std::string_view frame) override;
   bool takesCells() const override { return true; }
@@ -33,6 +38,7 @@ class WindowsConsole final : public Terminal {
 
   // Windows has no suspend key and no job control: nothing to step aside for.
   void suspend() override {}
+  // Gives the user's buffer back; what is written after that goes there.
   void close() override;
 
   // The program's own screen buffer, for reading back what was drawn.
@@ -50,6 +56,7 @@ class WindowsConsole final : public Terminal {
   bool resized_ = false;
   bool closed_ = false;
   ConsoleKeyTranslator keys_;
+  ConsoleCodePage characters_;
 };
 
 }  // namespace torvelin::platform

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "windows_error.h"
@@ -32,23 +33,108 @@ bool isFile(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-FileHandle openWithAccess(const std::string& path, DWORD access, DWORD disposition) {
-  const std::wstring wide = systemPath(path);
-  const HANDLE file = ::CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+constexpr DWORD shareEverything = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// How a file is reached: through a link or not.
+enum class Links { followed, refused };
+
+// A symbolic link or a junction names another place; other reparse points
+// (a file of a cloud folder, a deduplicated file) are the file itself.
+bool namesAnotherPlace(HANDLE file) {
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  if (!::GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag)) return false;
+  return (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+         (tag.ReparseTag == IO_REPARSE_TAG_SYMLINK || tag.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT);
+}
+
+bool isReparsePoint(HANDLE file) {
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  return ::GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag) &&
+         (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+HANDLE openHandle(const std::wstring& path, DWORD access, DWORD disposition, DWORD flags) {
+  const HANDLE file = ::CreateFileW(path.c_str(), access, shareEverything, nullptr, disposition, flags, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     // A directory cannot be opened as a file: Windows calls that a refusal.
-    if (::GetLastError() == ERROR_ACCESS_DENIED && isDirectory(wide)) {
+    if (::GetLastError() == ERROR_ACCESS_DENIED && isDirectory(path)) {
       throw SystemError("CreateFileW", ErrorKind::isDirectory);
     }
     failWithLastError("CreateFileW");
   }
+  return file;
+}
+
+FileHandle openWithAccess(const std::string& path, DWORD access, DWORD disposition, Links links = Links::followed) {
+  const std::wstring wide = systemPath(path);
+  HANDLE file = INVALID_HANDLE_VALUE;
+  if (links == Links::refused) {
+    // The link itself is opened, not what it names, so that nothing is ever
+    // written through one; a reparse point that is the file itself is then
+    // opened again as usual.
+    file = openHandle(wide, access, disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+    if (namesAnotherPlace(file)) {
+      ::CloseHandle(file);
+      throw SystemError("CreateFileW", ErrorKind::notRegularFile);
+    }
+    if (isReparsePoint(file)) {
+      ::CloseHandle(file);
+      file = INVALID_HANDLE_VALUE;
+    }
+  }
+  if (file == INVALID_HANDLE_VALUE) file = openHandle(wide, access, disposition, FILE_ATTRIBUTE_NORMAL);
   // A device (CON, NUL, a port) answers to any name in any directory.
   if (::GetFileType(file) != FILE_TYPE_DISK) {
     ::CloseHandle(file);
     throw SystemError("CreateFileW", ErrorKind::notRegularFile);
   }
   return FileHandle(reinterpret_cast<std::uintptr_t>(file));
+}
+
+// A directory, held so that the program can come back to it.
+HANDLE openDirectory(const wchar_t* path) {
+  // Only a handle with this flag can stand for a directory.
+  const HANDLE directory =
+      ::CreateFileW(path, FILE_READ_ATTRIBUTES, shareEverything, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                    nullptr);
+  if (directory == INVALID_HANDLE_VALUE) failWithLastError("CreateFileW");
+  return directory;
+}
+
+// Which directory a handle holds: its volume and its number there.
+struct DirectoryIdentity {
+  DWORD volume;
+  DWORD indexHigh;
+  DWORD indexLow;
+  bool operator==(const DirectoryIdentity&) const = default;
+};
+
+DirectoryIdentity identityOf(HANDLE directory) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!::GetFileInformationByHandle(directory, &information)) failWithLastError("GetFileInformationByHandle");
+  return {information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+}
+
+// The path of what a handle holds, as SetCurrentDirectoryW takes it: links
+// on the way resolved, without the "\\?\" that GetFinalPathNameByHandleW
+// puts before it.
+std::wstring finalPathOf(HANDLE directory) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = ::GetFinalPathNameByHandleW(directory, path.data(), static_cast<DWORD>(path.size()),
+                                                     FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0) failWithLastError("GetFinalPathNameByHandleW");
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(length);
+  }
+  constexpr std::wstring_view uncPrefix = L"\\\\?\\UNC\\";
+  constexpr std::wstring_view longPrefix = L"\\\\?\\";
+  if (path.starts_with(uncPrefix)) return L"\\\\" + path.substr(uncPrefix.size());
+  if (path.starts_with(longPrefix)) return path.substr(longPrefix.size());
+  return path;
 }
 
 std::uint64_t position(HANDLE file) {
@@ -72,6 +158,20 @@ struct FindCloser {
 
 void WindowsFileSystem::changeDirectory(const std::string& path) {
   if (!::SetCurrentDirectoryW(systemPath(path).c_str())) failWithLastError("SetCurrentDirectoryW");
+}
+
+FileHandle WindowsFileSystem::openCurrentDirectory() {
+  return FileHandle(reinterpret_cast<std::uintptr_t>(openDirectory(L".")));
+}
+
+bool WindowsFileSystem::isCurrentDirectory(FileHandle directory) {
+  const DirectoryIdentity held = identityOf(handleOf(directory));
+  const std::unique_ptr<void, decltype(&::CloseHandle)> current(openDirectory(L"."), &::CloseHandle);
+  return identityOf(current.get()) == held;
+}
+
+void WindowsFileSystem::returnToDirectory(FileHandle directory) {
+  if (!::SetCurrentDirectoryW(finalPathOf(handleOf(directory)).c_str())) failWithLastError("SetCurrentDirectoryW");
 }
 
 std::vector<std::string> WindowsFileSystem::listDirectory(const std::string& path) {
@@ -101,8 +201,10 @@ FileHandle WindowsFileSystem::openReadOnly(const std::string& path) {
   return openWithAccess(path, GENERIC_READ, OPEN_EXISTING);
 }
 
+// A file written to is never reached through a symbolic link or a junction:
+// a link could send the text into any file the user may write.
 FileHandle WindowsFileSystem::openReadWrite(const std::string& path) {
-  return openWithAccess(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+  return openWithAccess(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, Links::refused);
 }
 
 void WindowsFileSystem::createFile(const std::string& path) {
@@ -152,16 +254,54 @@ std::size_t WindowsFileSystem::write(FileHandle file, std::span<const std::byte>
   return stored;
 }
 
-void WindowsFileSystem::lockExclusive(FileHandle file) {
-  // The whole file, as far as it may ever grow; LockFileEx waits for
-  // another holder. Other programs can then neither read nor write it.
+void WindowsFileSystem::truncate(FileHandle file, std::uint64_t length) {
+  const HANDLE handle = handleOf(file);
+  const std::uint64_t before = position(handle);
+  moveTo(handle, length);
+  if (!::SetEndOfFile(handle)) {
+    // The handle was not opened for writing.
+    if (::GetLastError() == ERROR_ACCESS_DENIED) throw SystemError("SetEndOfFile", ErrorKind::badHandle);
+    failWithLastError("SetEndOfFile");
+  }
+  moveTo(handle, before);
+}
+
+namespace {
+
+// Takes the lock when no other program holds it; false when one does.
+bool tryLock(HANDLE file) {
+  // The whole file, as far as it may ever grow. Other programs can then
+  // neither read nor write it.
   OVERLAPPED from{};
-  if (!::LockFileEx(handleOf(file), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &from)) {
-    const DWORD error = ::GetLastError();
-    if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) {
-      throw SystemError("LockFileEx", ErrorKind::lockUnsupported);
-    }
-    failWithLastError("LockFileEx");
+  if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &from)) {
+    return true;
+  }
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return false;
+  if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) {
+    throw SystemError("LockFileEx", ErrorKind::lockUnsupported);
+  }
+  failWithLastError("LockFileEx");
+}
+
+}  // namespace
+
+// Another run holds the lock only while it writes one block; one that holds
+// it longer has been stopped (Pause, Ctrl+S) and may never let go, so the
+// wait is bounded, and the keyboard is looked at meanwhile. A synchronous
+// handle can only wait for a lock without end, so the lock is tried again
+// every few hundredths of a second.
+void WindowsFileSystem::lockExclusive(FileHandle file, const std::function<void()>& whileWaiting) {
+  constexpr auto longestWait = std::chrono::seconds(2);
+  constexpr DWORD retryMilliseconds = 20;
+  const HANDLE handle = handleOf(file);
+  if (tryLock(handle)) return;
+  const auto giveUpAt = std::chrono::steady_clock::now() + longestWait;
+  for (;;) {
+    whileWaiting();
+    if (std::chrono::steady_clock::now() >= giveUpAt) throw SystemError("LockFileEx", ErrorKind::sharingViolation);
+    ::Sleep(retryMilliseconds);
+    if (tryLock(handle)) return;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "console_code_page.h"
 #include "console_control_watch.h"
 #include "platform/platform.h"
 #include "spooler_printer.h"
@@ -39,6 +40,10 @@ class WindowsPlatform final : public Platform {
   StandardStreams& streams() override { return streams_; }
 
   StopRequestWatch& watchStopRequests() override { return watch(); }
+
+  // The console always places its cursor.
+  bool terminalShowsScreen() override { return true; }
+  std::unique_ptr<CharacterSet> terminalCharacterSet() override { return std::make_unique<ConsoleCodePage>(); }
 
   std::unique_ptr<TerminalDevices> openTerminal() override {
     return std::make_unique<WindowsTerminalDevices>(streams_.inputIsTerminal(), watch());

@@ -49,7 +49,8 @@ void type(std::wstring_view keys) {
 class ConsoleWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!streams.outputIsTerminal() || !streams.inputIsTerminal()) GTEST_SKIP() << "needs a console";
+    // Its CTest test gives it one; a run without would prove nothing.
+    if (!streams.outputIsTerminal() || !streams.inputIsTerminal()) FAIL() << "needs a console: run it on a terminal";
     ::FlushConsoleInputBuffer(::GetStdHandle(STD_INPUT_HANDLE));
   }
 
@@ -101,6 +102,25 @@ TEST_F(ConsoleWindow, DrawsTheScreenModelInItsOwnBufferAndGivesTheUsersBack) {
   ASSERT_NE(INVALID_HANDLE_VALUE, active);
   EXPECT_EQ(L'M', rowOf(active, 1)[0].Char.UnicodeChar);
   ::CloseHandle(active);
+}
+
+// Without a key wait (the answers come from a file), the failure line would
+// leave with the program's buffer: it is written again in the user's.
+TEST_F(ConsoleWindow, TheLineWrittenAfterTheScreenIsGivenBackGoesToTheUsersBuffer) {
+  const HANDLE users = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  ASSERT_TRUE(::SetConsoleCursorPosition(users, COORD{0, 5}));  // on the sixth row
+  WindowsConsole window(true, watch);
+  TerminalDevice device(window);
+  ScreenConsole console(device, streams, printer);
+  console.prepareScreen();
+  console.writeScreenLine("on the program's screen");
+  console.restoreDisplay();
+  console.writeAfterRestore("Path not found in line 5 of module TORVELIN at address 0063:1A2B");
+  EXPECT_EQ(L"Path not found in line 5 of module TORVELIN at address 0063:1A2B", textOf(rowOf(users, 6)));
+  CONSOLE_SCREEN_BUFFER_INFO shape{};
+  ASSERT_TRUE(::GetConsoleScreenBufferInfo(users, &shape));
+  EXPECT_EQ(0, shape.dwCursorPosition.X);  // at the start of the next line
+  EXPECT_EQ(6, shape.dwCursorPosition.Y);
 }
 
 TEST_F(ConsoleWindow, TypedKeysAnswerThePromptAndAreEchoed) {

@@ -1,6 +1,6 @@
-// What only the Windows file system does: other programs' share modes, and
-// names that are UTF-8 to the program and UTF-16 to the system. (The lock is
-// the report log's Windows test.)
+// What only the Windows file system does: other programs' share modes and
+// locks, links, and names that are UTF-8 to the program and UTF-16 to the
+// system.
 
 #include "windows_file_system.h"
 
@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "support/system_calls.h"
 #include "support/temp_directory.h"
@@ -20,6 +22,7 @@ namespace {
 
 using testing::bytesOf;
 using testing::errorOf;
+using namespace std::chrono_literals;
 
 class WindowsFiles : public ::testing::Test {
  protected:
@@ -61,6 +64,59 @@ TEST_F(WindowsFiles, NamesAreUtf8ToTheProgram) {
   EXPECT_EQ(std::vector<std::string>{name}, files.listDirectory("."));
   files.close(files.openReadOnly(name));
   EXPECT_EQ(ErrorKind::missingFile, errorOf([&] { files.openReadOnly("\xff\xfe"); }));
+}
+
+// Another run holds the lock while it writes a block: the wait takes the
+// lock once the holder lets go. One that never lets go (a run paused with
+// the lock held) is given up after about 2 s as a sharing violation, and the
+// keyboard is looked at meanwhile; a check that throws ends the wait.
+TEST_F(WindowsFiles, TheLockWaitIsBoundedAndChecksMeanwhile) {
+  scratch.writeFile("torvelin.txt", "");
+  const HANDLE holder = openElsewhere(L"torvelin.txt", FILE_SHARE_READ | FILE_SHARE_WRITE);
+  ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+  OVERLAPPED whole{};
+  ASSERT_TRUE(::LockFileEx(holder, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole));
+  const FileHandle file = files.openReadWrite("torvelin.txt");
+
+  int checks = 0;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ErrorKind::sharingViolation, errorOf([&] { files.lockExclusive(file, [&] { ++checks; }); }));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, 1900ms);
+  EXPECT_LT(waited, 3500ms);
+  EXPECT_GE(checks, 20);
+
+  checks = 0;
+  EXPECT_THROW(files.lockExclusive(file, [&] {
+    if (++checks == 3) throw std::runtime_error("break");
+  }),
+               std::runtime_error);
+
+  checks = 0;
+  files.lockExclusive(file, [&] {
+    if (++checks == 5) ::UnlockFileEx(holder, 0, MAXDWORD, MAXDWORD, &whole);
+  });
+  EXPECT_GE(checks, 5);
+  EXPECT_FALSE(::LockFileEx(holder, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                            &whole));  // held now by the program
+  files.close(file);
+  ::CloseHandle(holder);
+}
+
+// A file written to is never reached through a symbolic link; one only read
+// may be.
+TEST_F(WindowsFiles, WritesThroughNoLink) {
+  scratch.writeFile("target.txt", "kept");
+  // Creating one takes a privilege or developer mode on Windows; Wine 8
+  // reports success and creates nothing.
+  const bool created = ::CreateSymbolicLinkW(L"file-link", L"target.txt", 0);
+  const DWORD attributes = ::GetFileAttributesW(L"file-link");
+  if (!created || attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    GTEST_SKIP() << "no symbolic link could be made here";
+  }
+  EXPECT_EQ(ErrorKind::notRegularFile, errorOf([&] { files.openReadWrite("file-link"); }));
+  files.close(files.openReadOnly("file-link"));
+  files.close(files.openReadWrite("target.txt"));
 }
 
 TEST_F(WindowsFiles, ADeviceNameIsNoRecordFile) {

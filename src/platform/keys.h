@@ -1,0 +1,50 @@
+#pragma once
+// The keys of the keyboard as the program knows them, and the byte strings a
+// terminal sends for them.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace torvelin::platform {
+
+enum class Key {
+  Character,  // `code` is the code page 437 byte
+  Backspace,
+  Delete,
+  Insert,
+  Left,
+  Right,
+  Up,
+  Down,
+  Home,
+  End,
+  CtrlLeft,
+  CtrlRight,
+  CtrlEnd,
+  Escape,
+  Tab,
+  Enter,
+  CtrlC,
+  Pause,        // Ctrl+S
+  PrinterEcho,  // Ctrl+P
+  Suspend,      // Ctrl+Z
+  Function,     // `code` is 1 to 12
+  Unassigned,   // a key with no function here, or a glyph the code page lacks
+};
+
+struct KeyEvent {
+  Key key;
+  std::uint8_t code = 0;
+  bool operator==(const KeyEvent&) const = default;
+};
+
+// One key as a terminal sends it: the whole byte string stands for the key.
+struct KeySequence {
+  std::string bytes;
+  KeyEvent key;
+};
+
+using KeySequences = std::vector<KeySequence>;
+
+}  // namespace torvelin::platform
