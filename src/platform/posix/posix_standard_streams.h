@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/input_lines.h"
 #include "platform/standard_streams.h"
 #include "signal_watch.h"
 
@@ -21,9 +22,8 @@ class PosixStandardStreams final : public StandardStreams {
  private:
   bool inputIsTerminal_;
   bool outputIsTerminal_;
-  bool inputEnded_ = false;
   const SignalWatch* signals_ = nullptr;
-  std::string pending_;  // read ahead of the line handed out
+  InputLines lines_;
 };
 
 }  // namespace torvelin::platform

@@ -3,17 +3,12 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <array>
 
 #include "console_control_watch.h"
 #include "windows_error.h"
 
 namespace torvelin::platform {
 namespace {
-
-// An answer longer than this is never useful; the rest of such a line is read
-// and dropped so memory stays bounded whatever arrives.
-constexpr std::size_t longestKeptLine = 4096;
 
 // GetFileType says "character device" for NUL and the serial ports too;
 // only the console takes a console mode.
@@ -45,24 +40,8 @@ void WindowsStandardStreams::writeOutput(std::string_view bytes) {
 }
 
 std::optional<std::string> WindowsStandardStreams::readInputLine(const std::function<void()>& onStopRequest) {
-  std::string line;
-  bool gotAny = false;
-  for (;;) {
-    const std::size_t end = pending_.find('\n');
-    const std::size_t take = end == std::string::npos ? pending_.size() : end;
-    if (line.size() < longestKeptLine) {
-      line.append(pending_, 0, std::min(take, longestKeptLine - line.size()));
-    }
-    if (take > 0) gotAny = true;
-    if (end != std::string::npos) {
-      pending_.erase(0, end + 1);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      return line;
-    }
-    pending_.clear();
-    if (inputEnded_) break;
+  return lines_.next([&](std::span<char> block) -> std::size_t {
     if (requestWaiting(watch_)) onStopRequest();
-    std::array<char, 512> block;
     DWORD got = 0;
     if (!::ReadFile(input_, block.data(), static_cast<DWORD>(block.size()), &got, nullptr)) {
       // The writing end of a pipe has closed: the input has ended.
@@ -70,15 +49,8 @@ std::optional<std::string> WindowsStandardStreams::readInputLine(const std::func
       got = 0;
     }
     if (requestWaiting(watch_)) onStopRequest();
-    if (got == 0) {
-      inputEnded_ = true;
-      continue;
-    }
-    pending_.assign(block.data(), got);
-  }
-  if (!gotAny) return std::nullopt;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
+    return got;
+  });
 }
 
 }  // namespace torvelin::platform

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/input_lines.h"
 #include "platform/standard_streams.h"
 
 namespace torvelin::platform {
@@ -29,9 +30,8 @@ class WindowsStandardStreams final : public StandardStreams {
   void* output_;
   bool inputIsConsole_;
   bool outputIsConsole_;
-  bool inputEnded_ = false;
   const ConsoleControlWatch* watch_ = nullptr;
-  std::string pending_;  // read ahead of the line handed out
+  InputLines lines_;
 };
 
 }  // namespace torvelin::platform
