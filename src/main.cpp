@@ -77,7 +77,7 @@ std::optional<int> actOnCommandLine(int argc, char** argv, platform::Platform& s
           options.action == ProgramAction::Help ? std::string(usageText()) : versionText();
       system.streams().writeOutput(text);
     } catch (const platform::SystemError&) {
-      complain("torvelin: standard output refused the text");
+      complain(std::string(programName()) + ": standard output refused the text");
       return 1;
     }
     return 0;
@@ -96,7 +96,7 @@ std::optional<int> actOnCommandLine(int argc, char** argv, platform::Platform& s
     try {
       system.files().changeDirectory(*options.directory);
     } catch (const platform::SystemError& refusal) {
-      complain("torvelin: cannot enter directory '" + *options.directory +
+      complain(std::string(programName()) + ": cannot enter directory '" + *options.directory +
                "': " + std::string(whyNotEntered(refusal.kind())));
       return 1;
     }

@@ -45,7 +45,7 @@ std::unique_ptr<Console> openConsole(platform::Platform& system, PageSink* pages
   } catch (const vga::WindowError& refusal) {
     // No display to be had: said here, and the run fails at its first screen
     // step as it does without a display.
-    std::fputs(("torvelin-vga: " + std::string(refusal.what()) + "\n").c_str(), stderr);
+    std::fputs((std::string(programName()) + ": " + refusal.what() + "\n").c_str(), stderr);
     return std::make_unique<PlainConsole>(system.streams(), PlainConsole::Display::Unavailable, nullptr, pages);
   }
 }

@@ -21,6 +21,9 @@ struct ScreenCell {
   bool operator==(const ScreenCell&) const = default;
 };
 
+// Every cell, row by row from the top.
+using ScreenCells = std::array<ScreenCell, static_cast<std::size_t>(screenRows* screenColumns)>;
+
 class ScreenModel {
  public:
   // Blanks the whole screen and homes the cursor; the colour is kept.
@@ -56,6 +59,7 @@ class ScreenModel {
   std::uint64_t scrollCount() const { return scrolls_; }
 
   const ScreenCell& cell(int row, int column) const { return cells_[index(row, column)]; }
+  const ScreenCells& cells() const { return cells_; }
   // The row's codes as characters, blank cells as spaces, trailing blanks
   // dropped; for reading the screen as text.
   std::string rowText(int row) const;
@@ -66,7 +70,7 @@ class ScreenModel {
   }
   void scrollWindow();
 
-  std::array<ScreenCell, static_cast<std::size_t>(screenRows* screenColumns)> cells_{};
+  ScreenCells cells_{};
   int row_ = 1;
   int column_ = 1;
   int colour_ = 15;

@@ -1,6 +1,7 @@
 #include "output/terminal_console.h"
 
 #include <algorithm>
+#include <array>
 
 #include "output/cp437.h"
 
@@ -34,19 +35,15 @@ void TerminalDevice::invalidate() {
 // A terminal of cells takes the whole screen in one call, and only when
 // something on it changed.
 void TerminalDevice::drawCells(const ScreenModel& screen, bool cursorVisible, bool ringBell) {
-  std::array<platform::TerminalCell, static_cast<std::size_t>(screenRows* screenColumns)> cells{};
-  auto cell = cells.begin();
-  for (int row = 1; row <= screenRows; ++row) {
-    for (int column = 1; column <= screenColumns; ++column) {
-      const ScreenCell& shown = screen.cell(row, column);
-      *cell++ = {static_cast<char16_t>(cp437Glyph(shown.code)), shown.colour};
-    }
-  }
   // Column 81 stands for "after the last column": the cursor waits there.
   const platform::TerminalCursor cursor{screen.row(), std::min(screen.column(), screenColumns), cursorVisible};
-  if (!ringBell && drawnCursor_ == cursor && drawnCells_ == cells) return;
+  if (!ringBell && drawnCursor_ == cursor && drawnScreen_ == screen.cells()) return;
+  std::array<platform::TerminalCell, std::tuple_size_v<ScreenCells>> cells{};
+  std::ranges::transform(screen.cells(), cells.begin(), [](const ScreenCell& shown) {
+    return platform::TerminalCell{static_cast<char16_t>(cp437Glyph(shown.code)), shown.colour};
+  });
   terminal_.drawCells(cells, screenColumns, cursor, ringBell);
-  drawnCells_ = cells;
+  drawnScreen_ = screen.cells();
   drawnCursor_ = cursor;
 }
 

@@ -3,7 +3,6 @@
 // renderer's escape sequences, or cell by cell where the terminal is a buffer
 // of cells, and reading the bytes the terminal sends for keys.
 
-#include <array>
 #include <memory>
 #include <optional>
 
@@ -37,8 +36,9 @@ class TerminalDevice final : public ConsoleDevice {
 
   platform::Terminal& terminal_;
   ScreenRenderer renderer_;
-  // What a terminal of cells shows now; none when it must be drawn afresh.
-  std::array<platform::TerminalCell, static_cast<std::size_t>(screenRows* screenColumns)> drawnCells_{};
+  // What a terminal of cells shows now; no cursor when it must be drawn
+  // afresh.
+  ScreenCells drawnScreen_{};
   std::optional<platform::TerminalCursor> drawnCursor_;
   KeyDecoder decoder_;
 };

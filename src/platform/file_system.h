@@ -3,6 +3,7 @@
 // the current directory. Every operation either completes or throws
 // SystemError with the kind of refusal.
 
+#include <chrono>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,10 @@ class FileHandle {
  private:
   std::uintptr_t value_;
 };
+
+// Another run holds the log's lock only while it writes one block; one that
+// holds it longer has been paused or suspended and may never let go.
+inline constexpr std::chrono::seconds longestLockWait{2};
 
 class FileSystem {
  public:
@@ -63,7 +68,7 @@ class FileSystem {
   // full. Any other refusal throws.
   virtual std::size_t write(FileHandle file, std::span<const std::byte> data) = 0;
   // Exclusive lock against other programs, held until close. Waits for
-  // another holder about 2 s at most, then fails with sharingViolation,
+  // another holder longestLockWait at most, then fails with sharingViolation,
   // running `whileWaiting` every few hundredths of a second meanwhile (it may
   // throw to end the wait); lockUnsupported where the file system cannot
   // lock.

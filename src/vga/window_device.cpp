@@ -100,22 +100,10 @@ void WindowDevice::show(const ScreenModel& screen, bool cursorVisible, bool ring
   const int column = std::min(screen.column(), screenColumns);
   const bool cursorChanged = cursorVisible != cursorVisible_ || screen.row() != cursorRow_ || column != cursorColumn_ ||
                              screen.colour() != cursorColour_;
-  bool cellsChanged = !shownValid_;
-  for (int row = 1; row <= screenRows && !cellsChanged; ++row) {
-    for (int c = 1; c <= screenColumns; ++c) {
-      if (screen.cell(row, c) != shownCells_[static_cast<std::size_t>((row - 1) * screenColumns + c - 1)]) {
-        cellsChanged = true;
-        break;
-      }
-    }
-  }
+  const bool cellsChanged = !shownValid_ || screen.cells() != shownCells_;
   if (!cellsChanged && !cursorChanged) return;
   if (cellsChanged) {
-    for (int row = 1; row <= screenRows; ++row) {
-      for (int c = 1; c <= screenColumns; ++c) {
-        shownCells_[static_cast<std::size_t>((row - 1) * screenColumns + c - 1)] = screen.cell(row, c);
-      }
-    }
+    shownCells_ = screen.cells();
     rasterisePage(screen, page_);
     shownValid_ = true;
   }

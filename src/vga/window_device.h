@@ -5,7 +5,6 @@
 
 #include <SDL.h>
 
-#include <array>
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -78,7 +77,7 @@ class WindowDevice final : public ConsoleDevice {
 
   PagePixels page_;
   std::vector<std::uint32_t> framePixels_;
-  std::array<ScreenCell, static_cast<std::size_t>(screenRows * screenColumns)> shownCells_{};
+  ScreenCells shownCells_{};
   bool shownValid_ = false;
   int cursorRow_ = 0;
   int cursorColumn_ = 0;

@@ -242,16 +242,14 @@ class LockWaitStretches {
 
 }  // namespace
 
-// Another run holds the lock only while it writes one block; one that holds
-// it longer has been stopped (Ctrl+S, Ctrl+Z) and may never let go, so the
-// wait is bounded, and the keyboard and the signals are looked at meanwhile.
+// The wait is bounded, and the keyboard and the signals are looked at
+// meanwhile.
 void PosixFileSystem::lockExclusive(FileHandle file, const std::function<void()>& whileWaiting) {
-  constexpr auto longestWait = std::chrono::seconds(2);
   constexpr auto stretch = std::chrono::milliseconds(50);
   const int descriptor = descriptorOf(file);
   if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) return;
   if (errno != EWOULDBLOCK && errno != EINTR) fail("flock");
-  const auto giveUpAt = std::chrono::steady_clock::now() + longestWait;
+  const auto giveUpAt = std::chrono::steady_clock::now() + longestLockWait;
   const LockWaitStretches stretches(stretch);
   for (;;) {
     whileWaiting();

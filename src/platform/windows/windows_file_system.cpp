@@ -286,17 +286,14 @@ bool tryLock(HANDLE file) {
 
 }  // namespace
 
-// Another run holds the lock only while it writes one block; one that holds
-// it longer has been stopped (Pause, Ctrl+S) and may never let go, so the
-// wait is bounded, and the keyboard is looked at meanwhile. A synchronous
+// The wait is bounded, and the keyboard is looked at meanwhile. A synchronous
 // handle can only wait for a lock without end, so the lock is tried again
 // every few hundredths of a second.
 void WindowsFileSystem::lockExclusive(FileHandle file, const std::function<void()>& whileWaiting) {
-  constexpr auto longestWait = std::chrono::seconds(2);
   constexpr DWORD retryMilliseconds = 20;
   const HANDLE handle = handleOf(file);
   if (tryLock(handle)) return;
-  const auto giveUpAt = std::chrono::steady_clock::now() + longestWait;
+  const auto giveUpAt = std::chrono::steady_clock::now() + longestLockWait;
   for (;;) {
     whileWaiting();
     if (std::chrono::steady_clock::now() >= giveUpAt) throw SystemError("LockFileEx", ErrorKind::sharingViolation);
