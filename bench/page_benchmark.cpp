@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "output/page_raster.h"
+#include "vga/page_raster.h"
 #include "vga/page_png.h"
 #include "vocabulary/track_table.h"
 

@@ -42,7 +42,7 @@ function(torvelin_embed_font output)
   endforeach()
   string(CONCAT content
          "// Generated from ${TORVELIN_FONT} when the build was configured.\n\n"
-         "#include \"output/vga_font.h\"\n\n"
+         "#include \"vga/vga_font.h\"\n\n"
          "namespace torvelin {\n\n"
          "const std::array<std::uint8_t, vgaFontBytes> vgaFont = {\n${glyphLines}};\n\n"
          "}  // namespace torvelin\n")

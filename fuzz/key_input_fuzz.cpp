@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "output/key_decoder.h"
-#include "output/line_editor.h"
-#include "output/screen_model.h"
+#include "screen/key_decoder.h"
+#include "screen/line_editor.h"
+#include "screen/screen_model.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "output/screen_model.h"
+#include "screen/screen_model.h"
 #include "vocabulary/run_failure.h"
 
 namespace {

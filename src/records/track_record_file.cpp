@@ -4,7 +4,7 @@
 #include <source_location>
 
 #include "platform/system_error.h"
-#include "records/entry_names.h"
+#include "vocabulary/entry_names.h"
 #include "vocabulary/file_failure.h"
 #include "vocabulary/run_failure.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "output/page_raster.h"
-#include "output/page_sink.h"
+#include "vga/page_raster.h"
+#include "console/page_sink.h"
 #include "vga/page_png.h"
 
 namespace torvelin::vga {

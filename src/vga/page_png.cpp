@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "command_line/program_version.h"
-#include "output/palette.h"
+#include "screen/palette.h"
 
 namespace torvelin::vga {
 namespace {

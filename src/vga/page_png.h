@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "output/page_raster.h"
+#include "vga/page_raster.h"
 
 namespace torvelin::vga {
 

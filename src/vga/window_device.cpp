@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "output/palette.h"
+#include "screen/palette.h"
 #include "vga/window_keys.h"
 
 namespace torvelin::vga {

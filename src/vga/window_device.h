@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "output/console_device.h"
-#include "output/page_raster.h"
+#include "console/console_device.h"
+#include "vga/page_raster.h"
 #include "platform/stop_requests.h"
 #include "vga/window_layout.h"
 

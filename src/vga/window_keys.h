@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "output/key_decoder.h"
+#include "screen/key_decoder.h"
 
 namespace torvelin::vga {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "output/page_raster.h"
+#include "vga/page_raster.h"
 
 namespace torvelin::vga {
 

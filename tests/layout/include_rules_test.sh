@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The source tree's layering, checked on every test run:
 # - each folder includes only itself and the folders below it, in this order:
-#   platform (interfaces) < vocabulary < speed < records < report < output, command_line
-#   < vga (the page images and the window) < main.cpp
-#   (a platform implementation folder includes only the interfaces and itself);
+#   platform (interfaces) < vocabulary < speed < records < report < screen
+#   < console, log, command_line < vga (the page, its images and the window)
+#   < program (the composition)
+#   (a platform implementation folder includes only the interfaces and itself,
+#   and its files are named <service>_<system>);
 # - no POSIX header, errno name or signal name outside src/platform/posix/;
 # - no Windows header outside src/platform/windows/.
 # Usage: include_rules_test.sh SOURCE-ROOT
@@ -15,17 +17,25 @@ complain() { echo "$1"; status=1; }
 rank() {
   case $1 in
     platform) echo 0 ;; vocabulary) echo 10 ;; speed) echo 20 ;; records) echo 30 ;;
-    report) echo 40 ;; output | command_line) echo 50 ;; vga) echo 60 ;; main) echo 70 ;; *) echo 99 ;;
+    report) echo 40 ;; screen) echo 45 ;; console | log | command_line) echo 50 ;; vga) echo 60 ;;
+    program) echo 70 ;; *) echo 99 ;;
   esac
 }
 
 while IFS= read -r file; do
   relative=${file#"$src"/}
   case $relative in
-    platform/posix/* | platform/windows/*) folder=implementation ;;
+    platform/posix/* | platform/windows/* | platform/web/*)
+      folder=implementation
+      system=${relative#platform/}; system=${system%%/*}
+      case ${relative##*/} in
+        *_"$system".h | *_"$system".cpp | CMakeLists.txt) ;;
+        *) complain "$relative: a platform file is named <service>_$system" ;;
+      esac ;;
     */*) folder=${relative%%/*} ;;
-    *) folder=main ;;
+    *) folder=loose ;;
   esac
+  [ "$folder" != implementation ] && [ "$(rank "$folder")" = 99 ] && complain "$relative: every source lives in one of the known folders"
   while IFS= read -r included; do
     target=${included%%/*}
     [ "$target" = "$included" ] && continue  # an implementation's own header

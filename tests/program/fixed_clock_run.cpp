@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "output/failure_stop.h"
-#include "output/plain_console.h"
-#include "output/report_channels.h"
-#include "output/report_log.h"
+#include "program/failure_stop.h"
+#include "console/plain_console.h"
+#include "program/report_channels.h"
+#include "log/report_log.h"
 #include "platform/platform.h"
 #include "records/track_record_file.h"
 #include "support/recording_output.h"

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "output/cp437.h"
-#include "output/glyph_encoding.h"
+#include "screen/cp437.h"
+#include "screen/glyph_encoding.h"
 #include "platform/character_set.h"
 
 namespace torvelin::testing {

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "output/failure_stop.h"
-#include "output/plain_console.h"
-#include "output/report_channels.h"
-#include "output/report_log.h"
+#include "program/failure_stop.h"
+#include "console/plain_console.h"
+#include "program/report_channels.h"
+#include "log/report_log.h"
 #include "support/fake_file_system.h"
 #include "records/track_record_file.h"
 #include "vocabulary/track_table.h"

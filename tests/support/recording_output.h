@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "output/console.h"
+#include "console/console.h"
 #include "platform/clock.h"
 #include "records/track_record_file.h"
 #include "report/report_output.h"

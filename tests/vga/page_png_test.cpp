@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "command_line/program_version.h"
-#include "output/palette.h"
+#include "screen/palette.h"
 #include "support/png_reading.h"
 #include "vga/page_png.h"
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "output/palette.h"
+#include "screen/palette.h"
 #include "vga/window_device.h"
 #include "vga/window_keys.h"
 #include "vga/window_layout.h"

@@ -1,0 +1,144 @@
+#include "console/plain_console.h"
+
+#include "platform/system_error.h"
+#include "vocabulary/run_failure.h"
+#include "speed/row_format.h"
+
+namespace torvelin {
+
+void PlainConsole::prepareScreen() {
+  if (display_ == Display::Unavailable) throw RunFailure(message::illegalFunctionCall);
+  screen_.clear();
+  screen_.setColour(15);
+}
+
+// A text stream cannot be wiped; a page begins on a fresh line instead, so
+// the prompt that ended the last page keeps a line of its own.
+void PlainConsole::clearScreen() {
+  if (lineBegun_) send("\r\n");
+  lineBegun_ = false;
+  screen_.clear();
+}
+
+void PlainConsole::setColour(int colour) { screen_.setColour(colour); }
+
+void PlainConsole::writeScreenLine(std::string_view text) {
+  write(text);
+  writeLineEnd();
+}
+
+void PlainConsole::writeScreenRow(const ReportRow& row) {
+  // Nothing wraps in a text stream: the column after the name is counted as
+  // the log counts it. The screen lays the row out as the display does.
+  for (const std::string& line : formatRow(row, screenLineWidth, countedColumnAfter(row.driverName))) {
+    sendShown(line);
+    send("\r\n");
+  }
+  lineBegun_ = false;
+  ScreenModel trial = screen_;
+  trial.write(row.driverName);
+  for (const std::string& line : formatRow(row, screenLineWidth, trial.column() - 1)) {
+    screen_.write(line);
+    screen_.lineEnd();
+  }
+}
+
+void PlainConsole::waitForEnter(std::string_view prompt) {
+  for (;;) {
+    write(prompt);
+    if (pages_ != nullptr) pages_->savePage(screen_);
+    const std::optional<std::string> entry = readAnswer();
+    if (!entry) throw RunFailure(message::inputPastEndOfFile);
+    if (isAcceptableEntry(*entry)) return;
+    writeLineEnd();
+    write(redoFromStart);
+    writeLineEnd();
+  }
+}
+
+std::optional<std::string> PlainConsole::readAnswer() {
+  flush();  // the prompt shows before the program waits
+  try {
+    return streams_.readInputLine([this] { actOnSignals(); });
+  } catch (const platform::SystemError&) {
+    throw RunFailure(message::deviceIoError);
+  }
+}
+
+void PlainConsole::actOnSignals() {
+  if (stopRequests_ == nullptr) return;
+  const platform::StopRequests requests = stopRequests_->take();
+  if (requests.termination) throw RunTerminated(*requests.termination);
+  if (requests.suspendRequested) stopRequests_->suspendProcess();  // nothing on a text stream to give back first
+  if (requests.breakRequested) throw RunBreak();
+}
+
+void PlainConsole::writeStopText(std::string_view text) {
+  const int colour = screen_.colour();
+  screen_.setColour(stopTextColour);
+  write(text);
+  screen_.setColour(colour);
+}
+
+void PlainConsole::writeStopLineEnd() { writeLineEnd(); }
+
+namespace {
+// What a terminal that shows text as it comes does itself with these.
+bool isTextMove(char c) { return c == '\a' || c == '\t' || c == '\n' || c == '\r'; }
+bool isPrintableAscii(char c) { return c >= 0x20 && c < 0x7f; }
+}  // namespace
+
+void PlainConsole::write(std::string_view text) {
+  if (text.empty()) return;
+  sendShown(text);
+  screen_.write(text);
+  lineBegun_ = true;
+}
+
+void PlainConsole::sendShown(std::string_view text) {
+  if (!terminalGlyphs_) {
+    send(text);
+    return;
+  }
+  std::string shown;
+  shown.reserve(text.size());
+  for (char c : text) {
+    if (isPrintableAscii(c) || isTextMove(c)) {
+      shown.push_back(c);
+    } else {
+      shown += terminalGlyphs_->bytesOf(static_cast<std::uint8_t>(c));
+    }
+  }
+  send(shown);
+}
+
+void PlainConsole::writeLineEnd() {
+  send("\r\n");
+  screen_.lineEnd();
+  lineBegun_ = false;
+}
+
+namespace {
+// Enough for a page; a driver name of thousands of characters goes out in
+// pieces rather than being held whole.
+constexpr std::size_t pendingLimit = 4096;
+}  // namespace
+
+void PlainConsole::send(std::string_view bytes) {
+  pending_ += bytes;
+  if (pending_.size() >= pendingLimit) flush();
+}
+
+// Standard output is a device here; one that refuses text is a device error.
+void PlainConsole::flush() {
+  if (pending_.empty()) return;
+  const std::string text = std::move(pending_);
+  pending_.clear();
+  try {
+    streams_.writeOutput(text);
+  } catch (const platform::SystemError&) {
+    throw RunFailure(message::deviceIoError);
+  }
+}
+
+}  // namespace torvelin

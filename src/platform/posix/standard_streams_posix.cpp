@@ -1,0 +1,47 @@
+#include "standard_streams_posix.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "descriptor_io_posix.h"
+#include "error_posix.h"
+
+namespace torvelin::platform {
+namespace {
+// Blocks until the input has something, acting on every wake meanwhile.
+void waitForInput(const SignalWatch* signals, const std::function<void()>& onStopRequest) {
+  if (signals == nullptr) return;
+  for (;;) {
+    pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {signals->wakeDescriptor(), POLLIN, 0}};
+    if (::poll(watched, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      failWith("poll", errno);
+    }
+    if (watched[1].revents != 0) onStopRequest();
+    if (watched[0].revents != 0) return;
+  }
+}
+
+}  // namespace
+
+PosixStandardStreams::PosixStandardStreams()
+    : inputIsTerminal_(isatty(STDIN_FILENO) == 1), outputIsTerminal_(isatty(STDOUT_FILENO) == 1) {}
+
+void PosixStandardStreams::writeOutput(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
+
+// Reads straight from the descriptor, a block at a time, so that nothing is
+// buffered out of sight of the next reader of standard input.
+std::optional<std::string> PosixStandardStreams::readInputLine(const std::function<void()>& onStopRequest) {
+  return lines_.next([&](std::span<char> block) -> std::size_t {
+    for (;;) {
+      waitForInput(signals_, onStopRequest);
+      const ssize_t got = ::read(STDIN_FILENO, block.data(), block.size());
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno != EINTR) failWith("read", errno);
+    }
+  });
+}
+
+}  // namespace torvelin::platform

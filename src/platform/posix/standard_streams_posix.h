@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "platform/input_lines.h"
+#include "platform/standard_streams.h"
+#include "stop_requests_posix.h"
+
+namespace torvelin::platform {
+
+class PosixStandardStreams final : public StandardStreams {
+ public:
+  PosixStandardStreams();
+  bool inputIsTerminal() const override { return inputIsTerminal_; }
+  bool outputIsTerminal() const override { return outputIsTerminal_; }
+  void writeOutput(std::string_view bytes) override;
+  std::optional<std::string> readInputLine(const std::function<void()>& onStopRequest) override;
+
+  // From now on a wait for input also wakes for the signals `signals` records.
+  void wakeWith(const SignalWatch& signals) { signals_ = &signals; }
+
+ private:
+  bool inputIsTerminal_;
+  bool outputIsTerminal_;
+  const SignalWatch* signals_ = nullptr;
+  InputLines lines_;
+};
+
+}  // namespace torvelin::platform

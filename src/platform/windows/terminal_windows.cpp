@@ -1,0 +1,148 @@
+#include "terminal_windows.h"
+
+#include <array>
+#include <vector>
+
+#include "error_windows.h"
+#include "text_windows.h"
+
+namespace torvelin::platform {
+namespace {
+
+constexpr SHORT screenColumns = 80;
+constexpr SHORT screenRows = 30;
+
+// Makes the buffer 80 x 30 with a window of the same size: the window must
+// never be larger than the buffer, so it shrinks first. A console that
+// cannot show that many cells keeps the largest window it can.
+void shapeScreen(HANDLE screen) {
+  SMALL_RECT tiny{0, 0, 0, 0};
+  ::SetConsoleWindowInfo(screen, TRUE, &tiny);
+  ::SetConsoleScreenBufferSize(screen, COORD{screenColumns, screenRows});
+  const COORD largest = ::GetLargestConsoleWindowSize(screen);
+  const SHORT right = static_cast<SHORT>((largest.X > 0 && largest.X < screenColumns ? largest.X : screenColumns) - 1);
+  const SHORT bottom = static_cast<SHORT>((largest.Y > 0 && largest.Y < screenRows ? largest.Y : screenRows) - 1);
+  SMALL_RECT whole{0, 0, right, bottom};
+  ::SetConsoleWindowInfo(screen, TRUE, &whole);
+}
+
+}  // namespace
+
+WindowsConsole::WindowsConsole(bool inputIsConsole, ConsoleControlWatch& watch)
+    : inputIsConsole_(inputIsConsole),
+      watch_(watch),
+      input_(::GetStdHandle(STD_INPUT_HANDLE)),
+      // The user's buffer itself: under Wine the standard handle follows
+      // whichever buffer is active.
+      original_(::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr)) {
+  if (original_ == INVALID_HANDLE_VALUE) failWithLastError("CreateFileW CONOUT$");
+  screen_ = ::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        CONSOLE_TEXTMODE_BUFFER, nullptr);
+  if (screen_ == INVALID_HANDLE_VALUE) {
+    ::CloseHandle(original_);
+    failWithLastError("CreateConsoleScreenBuffer");
+  }
+  shapeScreen(screen_);
+  if (!::SetConsoleActiveScreenBuffer(screen_)) {
+    ::CloseHandle(screen_);
+    ::CloseHandle(original_);
+    failWithLastError("SetConsoleActiveScreenBuffer");
+  }
+  if (inputIsConsole_ && ::GetConsoleMode(input_, &originalInputMode_)) {
+    // Keys one by one, unechoed, Ctrl+C as a key; no mouse selection that
+    // would freeze the output; size changes reported.
+    ::SetConsoleMode(input_, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
+  }
+}
+
+WindowsConsole::~WindowsConsole() {
+  close();
+  ::CloseHandle(original_);
+}
+
+TerminalExtent WindowsConsole::extent() const { return {screenRows, screenColumns}; }
+
+// Nothing draws on this console with bytes; what comes is written as text.
+// The bell is the console's own, so that the program needs nothing of the
+// window system: a program that loads it gets no control handler call for
+// logging off and shutting down.
+void WindowsConsole::write(std::string_view frame) {
+  const std::wstring text = wideFromUtf8(frame);
+  DWORD written = 0;
+  if (!::WriteConsoleW(closed_ ? original_ : screen_, text.data(), static_cast<DWORD>(text.size()), &written,
+                       nullptr)) {
+    failWithLastError("WriteConsoleW");
+  }
+}
+
+void WindowsConsole::drawCells(std::span<const TerminalCell> cells, int columns, TerminalCursor cursor, bool ringBell) {
+  const auto rows = static_cast<SHORT>(cells.size() / static_cast<std::size_t>(columns));
+  std::vector<CHAR_INFO> buffer(cells.size());
+  for (std::size_t at = 0; at < cells.size(); ++at) {
+    buffer[at].Char.UnicodeChar = static_cast<WCHAR>(cells[at].glyph == 0 ? u' ' : cells[at].glyph);
+    // The console's attribute bits are the display's colour numbers in the
+    // same order; the background stays black.
+    buffer[at].Attributes = cells[at].colour & 0x0F;
+  }
+  SMALL_RECT region{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
+  if (!::WriteConsoleOutputW(screen_, buffer.data(), COORD{static_cast<SHORT>(columns), rows}, COORD{0, 0},
+                             &region)) {
+    failWithLastError("WriteConsoleOutputW");
+  }
+  ::SetConsoleCursorPosition(screen_, COORD{static_cast<SHORT>(cursor.column - 1), static_cast<SHORT>(cursor.row - 1)});
+  const CONSOLE_CURSOR_INFO shape{25, cursor.visible ? TRUE : FALSE};
+  ::SetConsoleCursorInfo(screen_, &shape);
+  if (ringBell) write("\a");
+}
+
+std::string WindowsConsole::takeInput() {
+  std::string bytes;
+  std::array<INPUT_RECORD, 64> records{};
+  for (;;) {
+    DWORD waiting = 0;
+    if (!::GetNumberOfConsoleInputEvents(input_, &waiting)) failWithLastError("GetNumberOfConsoleInputEvents");
+    if (waiting == 0) return bytes;
+    DWORD got = 0;
+    if (!::ReadConsoleInputW(input_, records.data(), static_cast<DWORD>(records.size()), &got)) {
+      failWithLastError("ReadConsoleInputW");
+    }
+    for (DWORD at = 0; at < got; ++at) {
+      if (records[at].EventType == KEY_EVENT) bytes += keys_.bytesOf(records[at].Event.KeyEvent);
+      if (records[at].EventType == WINDOW_BUFFER_SIZE_EVENT) resized_ = true;
+    }
+  }
+}
+
+std::string WindowsConsole::readKeys(std::optional<std::chrono::milliseconds> timeout) {
+  if (!inputIsConsole_) return {};
+  const std::string ready = takeInput();
+  if (!ready.empty()) return ready;
+  const std::array<HANDLE, 2> waited{input_, watch_.wakeEvent()};
+  const DWORD wait = timeout ? static_cast<DWORD>(timeout->count()) : INFINITE;
+  if (::WaitForMultipleObjects(2, waited.data(), FALSE, wait) == WAIT_FAILED) {
+    failWithLastError("WaitForMultipleObjects");
+  }
+  return takeInput();
+}
+
+std::chrono::milliseconds WindowsConsole::now() const {
+  return std::chrono::milliseconds(static_cast<std::int64_t>(::GetTickCount64()));
+}
+
+StopRequests WindowsConsole::takeStopRequests() {
+  StopRequests requests = watch_.take();
+  requests.screenResized = resized_;
+  resized_ = false;
+  return requests;
+}
+
+void WindowsConsole::close() {
+  if (closed_) return;
+  closed_ = true;
+  if (inputIsConsole_) ::SetConsoleMode(input_, originalInputMode_);
+  ::SetConsoleActiveScreenBuffer(original_);
+  ::CloseHandle(screen_);
+}
+
+}  // namespace torvelin::platform

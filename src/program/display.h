@@ -1,0 +1,22 @@
+#pragma once
+// The program's display, chosen when the program is linked: the terminal or
+// plain text for torvelin, the window for torvelin-vga. The rest of the
+// program is the same for both.
+
+#include <memory>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/page_sink.h"
+#include "platform/platform.h"
+
+namespace torvelin {
+
+// The name the program's own messages begin with.
+std::string_view programName();
+
+// The console the report is shown on. `pages`, where given, receives the
+// pages shown.
+std::unique_ptr<Console> openConsole(platform::Platform& system, PageSink* pages);
+
+}  // namespace torvelin

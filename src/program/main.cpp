@@ -1,0 +1,148 @@
+// Torvelin: run in the game's directory, it reports the lap records of every
+// track to the screen and appends the same report to torvelin.txt.
+
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command_line/program_options.h"
+#include "program/display.h"
+#include "program/failure_stop.h"
+#include "program/report_channels.h"
+#include "log/report_log.h"
+#include "program/page_saving.h"
+#include "platform/platform.h"
+#include "platform/system_error.h"
+#include "records/track_record_file.h"
+#include "vocabulary/run_failure.h"
+
+namespace {
+
+using namespace torvelin;
+
+// A complete run's heap use peaks well below this (measured: under 200 KiB);
+// making sure it can be had before anything is shown turns a machine short of
+// memory into one clear message instead of a failure half-way through.
+constexpr std::size_t workingStorageBytes = 512 * 1024;
+
+bool workingStorageAvailable() {
+  const std::unique_ptr<char[]> probe(new (std::nothrow) char[workingStorageBytes]);
+  return probe != nullptr;
+}
+
+// Everything a run holds, taken in one piece before the run starts.
+struct WorkingStorage {
+  explicit WorkingStorage(platform::FileSystem& files) : log(files), records(files) {}
+  ReportLog log;
+  TrackRecordReader records;
+};
+
+// Standard error carries only the command line's own complaints, written
+// before anything else is shown, and a page that could not be saved, told
+// once the display is given back; the report never uses it.
+void complain(const std::string& line) {
+  std::fputs((line + "\n").c_str(), stderr);
+  std::fflush(stderr);
+}
+
+std::string_view whyNotEntered(platform::ErrorKind kind) {
+  switch (kind) {
+    case platform::ErrorKind::missingFile:
+    case platform::ErrorKind::missingPath: return "no such directory";
+    case platform::ErrorKind::refused: return "permission denied";
+    default: return platform::errorKindName(kind);
+  }
+}
+
+// Acts on the command line before anything is opened or shown: gives the exit
+// status when the program ends here, nothing when the report is to run.
+// `pages` are set up where the options ask for them.
+std::optional<int> actOnCommandLine(int argc, char** argv, platform::Platform& system,
+                                    std::unique_ptr<SavedPages>& pages) {
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  ProgramOptions options;
+  try {
+    options = parseProgramOptions(arguments);
+  } catch (const UsageError& refusal) {
+    complain(refusal.what());
+    return 2;
+  }
+  if (options.action != ProgramAction::Report) {
+    try {
+      const std::string text =
+          options.action == ProgramAction::Help ? std::string(usageText()) : versionText();
+      system.streams().writeOutput(text);
+    } catch (const platform::SystemError&) {
+      complain(std::string(programName()) + ": standard output refused the text");
+      return 1;
+    }
+    return 0;
+  }
+  // A relative directory for the pages is where the player started, as the
+  // shell names it, whatever -C changes into.
+  if (options.savePagesDirectory) {
+    try {
+      pages = savePagesIn(*options.savePagesDirectory);
+    } catch (const PageSavingRefused& refusal) {
+      complain(std::string(programName()) + ": " + refusal.what());
+      return 1;
+    }
+  }
+  if (options.directory) {
+    try {
+      system.files().changeDirectory(*options.directory);
+    } catch (const platform::SystemError& refusal) {
+      complain(std::string(programName()) + ": cannot enter directory '" + *options.directory +
+               "': " + std::string(whyNotEntered(refusal.kind())));
+      return 1;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::unique_ptr<platform::Platform> system = platform::makePlatform();
+  std::unique_ptr<SavedPages> pages;
+  if (const std::optional<int> status = actOnCommandLine(argc, argv, *system, pages)) return *status;
+
+  std::unique_ptr<WorkingStorage> storage;
+  std::unique_ptr<Console> console;
+  if (workingStorageAvailable()) {
+    storage.reset(new (std::nothrow) WorkingStorage(system->files()));
+    if (storage) {
+      try {
+        console = openConsole(*system, pages.get());
+      } catch (const std::bad_alloc&) {
+      }
+    }
+  }
+  if (!console) {
+    try {
+      system->streams().writeOutput("\r\n");
+      system->streams().writeOutput(message::outOfMemory);
+      system->streams().writeOutput("\r\n");
+    } catch (...) {
+    }
+    return 0;
+  }
+
+  storage->log.setLockWaitCheck([&console] { console->checkKeyboard(); });
+  ReportChannels output(storage->log, *console);
+  const RunEnding ending =
+      runWithFailureStop({output, *console, storage->log, storage->records, system->clock(), pages.get()});
+  // The display has been given back: a page that could not be saved can be
+  // told now.
+  const bool pagesFailed = pages && pages->failed();
+  if (pagesFailed) complain(std::string(programName()) + ": " + pages->fault());
+  if (ending.termination) {
+    console.reset();
+    system->endProcess(*ending.termination);
+  }
+  return pagesFailed ? 1 : 0;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Saving the pages as images, chosen when the program is linked: a build
+// without an image library (the Windows one) refuses --save-pages before
+// anything is opened or created.
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "console/page_sink.h"
+
+namespace torvelin {
+
+class SavedPages : public PageSink {
+ public:
+  // Whether a page could not be saved, and the first such fault as the
+  // message to show once the run is over.
+  virtual bool failed() const = 0;
+  virtual const std::string& fault() const = 0;
+};
+
+// Why pages cannot be saved: the message to show after the program's name.
+class PageSavingRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The pages saved in `directory`, which is prepared now. Throws
+// PageSavingRefused when that cannot be done.
+std::unique_ptr<SavedPages> savePagesIn(const std::string& directory);
+
+}  // namespace torvelin

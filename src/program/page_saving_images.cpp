@@ -1,0 +1,31 @@
+// The pages saved as PNG images on the machine's own disk.
+
+#include "program/page_saving.h"
+#include "vga/page_files.h"
+
+namespace torvelin {
+namespace {
+
+class PageImages final : public SavedPages {
+ public:
+  explicit PageImages(const std::string& directory) : files_(directory, writer_) {}
+  void savePage(const ScreenModel& screen) noexcept override { files_.savePage(screen); }
+  bool failed() const override { return files_.failed(); }
+  const std::string& fault() const override { return files_.fault(); }
+
+ private:
+  vga::DiskImageFileWriter writer_;
+  vga::PageFiles files_;
+};
+
+}  // namespace
+
+std::unique_ptr<SavedPages> savePagesIn(const std::string& directory) {
+  try {
+    return std::make_unique<PageImages>(directory);
+  } catch (const vga::PageImageError& refusal) {
+    throw PageSavingRefused(refusal.what());
+  }
+}
+
+}  // namespace torvelin

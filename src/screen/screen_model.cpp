@@ -1,0 +1,127 @@
+#include "screen/screen_model.h"
+
+#include <algorithm>
+
+#include "vocabulary/run_failure.h"
+
+namespace torvelin {
+namespace {
+constexpr std::uint8_t bell = 7;
+constexpr std::uint8_t tab = 9;
+constexpr std::uint8_t lineFeed = 10;
+constexpr std::uint8_t home = 11;
+constexpr std::uint8_t formFeed = 12;
+constexpr std::uint8_t carriageReturn = 13;
+constexpr std::uint8_t cursorRight = 28;
+constexpr std::uint8_t cursorLeft = 29;
+constexpr std::uint8_t cursorUp = 30;
+constexpr std::uint8_t cursorDown = 31;
+constexpr int tabWidth = 8;
+}  // namespace
+
+void ScreenModel::clear() {
+  cells_.fill(ScreenCell{});
+  row_ = 1;
+  column_ = 1;
+}
+
+void ScreenModel::setColour(int colour) {
+  if (colour < 0 || colour > 15) throw RunFailure(message::illegalFunctionCall);
+  colour_ = colour;
+}
+
+void ScreenModel::write(std::string_view text) {
+  for (char c : text) writeCode(static_cast<std::uint8_t>(c));
+}
+
+void ScreenModel::writeCode(std::uint8_t code) {
+  const int column = std::min(column_, screenColumns);
+  switch (code) {
+    case bell:
+      ringBell();
+      return;
+    case tab:
+      do {
+        drawGlyph(' ');
+      } while ((column_ - 1) % tabWidth != 0);
+      return;
+    case lineFeed:
+    case carriageReturn:
+      lineEnd();
+      return;
+    case home:
+      moveCursor(1, 1);
+      return;
+    case formFeed:
+      std::fill(cells_.begin(), cells_.begin() + static_cast<std::ptrdiff_t>(index(windowRows + 1, 1)),
+                ScreenCell{});
+      moveCursor(1, 1);
+      return;
+    case cursorRight:
+      moveCursor(row_, column + 1);
+      return;
+    case cursorLeft:
+      moveCursor(row_, column - 1);
+      return;
+    case cursorUp:
+      moveCursor(row_ - 1, column);
+      return;
+    case cursorDown:
+      moveCursor(row_ + 1, column);
+      return;
+    default:
+      drawGlyph(code);
+  }
+}
+
+void ScreenModel::lineEnd() { nextRow(); }
+
+void ScreenModel::drawGlyph(std::uint8_t code) {
+  if (column_ > screenColumns) nextRow();
+  cells_[index(row_, column_)] = ScreenCell{code, static_cast<std::uint8_t>(colour_)};
+  ++column_;
+}
+
+int ScreenModel::takeBells() {
+  const int rung = bells_;
+  bells_ = 0;
+  return rung;
+}
+
+void ScreenModel::moveCursor(int row, int column) {
+  row_ = std::clamp(row, 1, windowRows);
+  column_ = std::clamp(column, 1, screenColumns);
+}
+
+void ScreenModel::restoreCursor(int row, int column) {
+  row_ = std::clamp(row, 1, windowRows);
+  column_ = std::clamp(column, 1, screenColumns + 1);
+}
+
+void ScreenModel::nextRow() {
+  column_ = 1;
+  if (row_ < windowRows) {
+    ++row_;
+  } else {
+    scrollWindow();
+  }
+}
+
+void ScreenModel::scrollWindow() {
+  const auto windowEnd = cells_.begin() + static_cast<std::ptrdiff_t>(index(windowRows + 1, 1));
+  std::copy(cells_.begin() + screenColumns, windowEnd, cells_.begin());
+  std::fill(windowEnd - screenColumns, windowEnd, ScreenCell{});
+  ++scrolls_;
+}
+
+std::string ScreenModel::rowText(int row) const {
+  std::string text;
+  for (int column = 1; column <= screenColumns; ++column) {
+    const std::uint8_t code = cell(row, column).code;
+    text.push_back(code == 0 ? ' ' : static_cast<char>(code));
+  }
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+}  // namespace torvelin

@@ -1,0 +1,171 @@
+#include "log/report_log.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "log/report_log_test_support.h"
+#include "support/fake_file_system.h"
+#include "platform/platform.h"
+#include "vocabulary/run_failure.h"
+#include "support/temp_directory.h"
+
+namespace torvelin {
+namespace {
+
+using testing::FakeFileSystem;
+using testing::FileOperation;
+
+TEST(ReportLog, AppendsAtTheEndOrOverAnEndOfFileMarkInTheLastBytes) {
+  const std::string block = "Block text\r\n";
+  const std::string filler(200, 'x');
+  struct Case {
+    const char* label;
+    std::optional<std::string> before;  // none: no log yet
+    std::string after;
+  } cases[] = {
+      {"no log", std::nullopt, block},
+      {"empty log", "", block},
+      {"plain text", "old\r\n", "old\r\n" + block},
+      {"mark at the end", "old\r\n\x1a", "old\r\n" + block},
+      {"mark with nine bytes after it", "old\r\n\x1a" "123456789", "old\r\n" + block},
+      {"first of two marks", "ab\x1a" "cd\x1a", "ab" + block},
+      {"mark before the last 128 bytes", "a\x1a" + filler, "a\x1a" + filler + block},
+      // More bytes after the mark than the block has: none of them is left.
+      {"mark exactly 128 bytes from the end", "a\x1a" + std::string(127, 'y'), "a" + block},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    FakeFileSystem files;
+    if (c.before) files.addFile("torvelin.txt", *c.before);
+    ReportLog log(files);
+    writeBlock(log, {"Block text"});
+    EXPECT_EQ(c.after, files.fileBytes("torvelin.txt"));
+    EXPECT_EQ(0u, files.openFileCount());
+  }
+}
+
+TEST(ReportLog, ALogWhoseNameDiffersInCaseIsTheLog) {
+  FakeFileSystem files;
+  files.addFile("TORVELIN.TXT", "old\r\n");
+  ReportLog log(files);
+  writeBlock(log, {"new"});
+  EXPECT_EQ("old\r\nnew\r\n", files.fileBytes("TORVELIN.TXT"));
+  EXPECT_FALSE(files.exists("torvelin.txt"));
+
+  FakeFileSystem both;  // the exact name wins over another spelling
+  both.addFile("TORVELIN.TXT", "upper\r\n");
+  both.addFile("torvelin.txt", "lower\r\n");
+  ReportLog second(both);
+  writeBlock(second, {"new"});
+  EXPECT_EQ("lower\r\nnew\r\n", both.fileBytes("torvelin.txt"));
+  EXPECT_EQ("upper\r\n", both.fileBytes("TORVELIN.TXT"));
+}
+
+TEST(ReportLog, ABlockReachesTheFileInOneWriteOrInPiecesOf512) {
+  FakeFileSystem files;
+  ReportLog log(files);
+  writeBlock(log, {"one", "two", "three"});
+  const std::string longLine(1100, 'n');
+  writeBlock(log, {longLine});
+  long writes = 0;
+  for (const auto& call : files.calls()) writes += call.operation == FileOperation::write;
+  EXPECT_EQ(1 + 3, writes);  // 1100 + 2 bytes: 512, 512, 78
+  EXPECT_EQ("one\r\ntwo\r\nthree\r\n" + longLine + "\r\n", files.fileBytes("torvelin.txt"));
+}
+
+TEST(ReportLog, WritesOutsideABlockAndASecondOpenAreRefused) {
+  FakeFileSystem files;
+  ReportLog log(files);
+  EXPECT_EQ(message::badFileNameOrNumber, failureOf([&] { log.writeLogLine("x"); }));
+  log.openLogBlock();
+  EXPECT_EQ(message::fileAlreadyOpen, failureOf([&] { log.openLogBlock(); }));
+  log.closeLogBlock();
+  EXPECT_EQ(message::badFileNameOrNumber, failureOf([&] { log.writeLogLine("x"); }));
+}
+
+TEST(ReportLog, EachRefusalGivesItsMessageAndLeavesNoFileOpen) {
+  struct Case {
+    const char* label;
+    FileOperation operation;
+    int callNumber;
+    platform::ErrorKind error;
+    std::string_view message;
+    bool logExists = true;
+  } cases[] = {
+      {"open refused", FileOperation::openReadWrite, 1, platform::ErrorKind::refused, message::pathFileAccessError},
+      {"open: a directory of that name", FileOperation::openReadWrite, 1, platform::ErrorKind::isDirectory, message::pathFileAccessError},
+      {"open: file held by another program", FileOperation::openReadWrite, 1, platform::ErrorKind::sharingViolation, message::permissionDenied},
+      {"open: no free handle", FileOperation::openReadWrite, 1, platform::ErrorKind::tooManyOpenFiles, message::pathFileAccessError},
+      {"create: directory full", FileOperation::createFile, 1, platform::ErrorKind::full, message::tooManyFiles, false},
+      {"create refused", FileOperation::createFile, 1, platform::ErrorKind::refused, message::pathFileAccessError, false},
+      {"reopen after create: vanished", FileOperation::openReadWrite, 2, platform::ErrorKind::missingFile, message::fileNotFound, false},
+      {"reopen after create: held", FileOperation::openReadWrite, 2, platform::ErrorKind::sharingViolation, message::permissionDenied, false},
+      {"lock: held beyond the wait", FileOperation::lockExclusive, 1, platform::ErrorKind::sharingViolation, message::permissionDenied},
+      {"lock refused", FileOperation::lockExclusive, 1, platform::ErrorKind::deviceFault, message::pathFileAccessError},
+      {"length refused", FileOperation::seekToEnd, 1, platform::ErrorKind::deviceFault, message::pathFileAccessError},
+      {"tail read: held", FileOperation::readAt, 1, platform::ErrorKind::sharingViolation, message::permissionDenied},
+      {"tail read refused", FileOperation::readAt, 1, platform::ErrorKind::deviceFault, message::pathFileAccessError},
+      {"write refused", FileOperation::write, 1, platform::ErrorKind::deviceFault, message::pathFileAccessError},
+      {"write: held", FileOperation::write, 1, platform::ErrorKind::sharingViolation, message::permissionDenied},
+      {"close refused", FileOperation::close, 1, platform::ErrorKind::deviceFault, message::pathFileAccessError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    FakeFileSystem files;
+    if (c.logExists) files.addFile("torvelin.txt", "old\r\n");
+    files.failCall(c.operation, c.callNumber, c.error);
+    ReportLog log(files);
+    EXPECT_EQ(c.message, failureOf([&] { writeBlock(log, {"new"}); }));
+    EXPECT_EQ(0u, files.openFileCount());
+    // The block counts as closed: the next one opens afresh.
+    EXPECT_EQ(message::badFileNameOrNumber, failureOf([&] { log.writeLogLine("x"); }));
+  }
+}
+
+// A file system that cannot lock (as some network ones) takes the block all
+// the same: the lock must never make a run fail.
+TEST(ReportLog, WritesWithoutTheLockWhereTheFileSystemCannotLock) {
+  FakeFileSystem files;
+  files.addFile("torvelin.txt", "old\r\n");
+  files.failCall(FileOperation::lockExclusive, 1, platform::ErrorKind::lockUnsupported);
+  ReportLog log(files);
+  writeBlock(log, {"new"});
+  EXPECT_EQ("old\r\nnew\r\n", files.fileBytes("torvelin.txt"));
+  EXPECT_EQ(0u, files.openFileCount());
+}
+
+TEST(ReportLog, AShortWriteIsDiskFullAndKeepsWhatWasStored) {
+  FakeFileSystem files;
+  files.addFile("torvelin.txt", "earlier block\r\n");
+  files.shortenWrite(1, 4);
+  ReportLog log(files);
+  EXPECT_EQ(message::diskFull, failureOf([&] { writeBlock(log, {"new row"}); }));
+  EXPECT_EQ("earlier block\r\nnew ", files.fileBytes("torvelin.txt"));
+  EXPECT_EQ(0u, files.openFileCount());
+}
+
+TEST(ReportLog, ClosingAfterAFailureWritesThePendingText) {
+  FakeFileSystem files;
+  ReportLog log(files);
+  log.openLogBlock();
+  log.writeLogLine("half a block");
+  log.closeAfterFailure();
+  EXPECT_EQ("half a block\r\n", files.fileBytes("torvelin.txt"));
+  EXPECT_EQ(0u, files.openFileCount());
+  log.closeAfterFailure();  // nothing open: nothing happens
+}
+
+TEST(ReportLog, ADirectoryNamedLikeTheLogIsAnAccessError) {
+  testing::TempDirectory directory;
+  testing::CurrentDirectoryGuard inside(directory.path());
+  std::filesystem::create_directory("torvelin.txt");
+  const std::unique_ptr<platform::Platform> system = platform::makePlatform();
+  platform::FileSystem& files = system->files();
+  ReportLog log(files);
+  EXPECT_EQ(message::pathFileAccessError, failureOf([&] { log.openLogBlock(); }));
+}
+
+}  // namespace
+}  // namespace torvelin
