@@ -27,12 +27,6 @@ constexpr OptionDefinition optionTable[] = {
     {'\0', "save-pages", ProgramAction::Report, &ProgramOptions::savePagesDirectory},
 };
 
-// `before` and `after` frame the offending argument, which is shown quoted.
-[[noreturn]] void refuse(std::string_view before, std::string_view argument,
-                         std::string_view after = "") {
-  throw UsageError("torvelin: " + std::string(before) + " '" + std::string(argument) + "'" +
-                   std::string(after) + " (try 'torvelin --help')");
-}
 
 const OptionDefinition* findOption(auto matches) {
   const auto found = std::find_if(std::begin(optionTable), std::end(optionTable), matches);
@@ -42,7 +36,8 @@ const OptionDefinition* findOption(auto matches) {
 // Walks the arguments once, in order.
 class OptionReader {
  public:
-  explicit OptionReader(std::span<const std::string_view> arguments) : arguments_(arguments) {}
+  OptionReader(const ProgramIdentity& program, std::span<const std::string_view> arguments)
+      : program_(program), arguments_(arguments) {}
 
   ProgramOptions read() {
     while (next_ < arguments_.size()) {
@@ -61,6 +56,13 @@ class OptionReader {
   }
 
  private:
+  // `before` and `after` frame the offending argument, which is shown quoted.
+  [[noreturn]] void refuse(std::string_view before, std::string_view argument, std::string_view after = "") const {
+    const std::string name(program_.name);
+    throw UsageError(name + ": " + std::string(before) + " '" + std::string(argument) + "'" + std::string(after) +
+                     " (try '" + name + " --help')");
+  }
+
   // --name, --name VALUE or --name=VALUE.
   void readLongOption(std::string_view argument) {
     const std::size_t equals = argument.find('=');
@@ -110,6 +112,7 @@ class OptionReader {
     }
   }
 
+  const ProgramIdentity& program_;
   std::span<const std::string_view> arguments_;
   std::size_t next_ = 0;
   ProgramOptions options_;
@@ -117,8 +120,8 @@ class OptionReader {
 
 }  // namespace
 
-ProgramOptions parseProgramOptions(std::span<const std::string_view> arguments) {
-  return OptionReader(arguments).read();
+ProgramOptions parseProgramOptions(const ProgramIdentity& program, std::span<const std::string_view> arguments) {
+  return OptionReader(program, arguments).read();
 }
 
 namespace {
@@ -127,49 +130,32 @@ constexpr std::string_view pagesLine = buildSavesPageImages
                                            ? "  --save-pages DIR  also save each page as a PNG image in DIR\n"
                                            : "  --save-pages DIR  refused: this build saves no PNG images\n";
 
-// The keys of a terminal, and of the Windows console, which has a Pause and
-// a Break key and no suspend.
-constexpr std::string_view keysText = buildUsesWindowsConsole
-    ? "  Enter             answer a prompt\n"
-      "  Ctrl+C            at a prompt: stop the run with *Break*\n"
-      "  Ctrl+Break        stop the run with *Break* at the next step\n"
-      "  Pause, Ctrl+S     pause until the next key (Ctrl+NumLock too)\n"
-      "  Ctrl+P            echo the screen text to the default printer on or off\n"
-    : "  Enter             answer a prompt\n"
-      "  Ctrl+C            at a prompt: stop the run with *Break*\n"
-      "  Ctrl+S            pause until the next key\n"
-      "  Ctrl+P            echo the screen text to the print spooler on or off\n"
-      "  Ctrl+Z            suspend; fg brings the screen back\n";
-
 }  // namespace
 
-std::string_view usageText() {
-  static const std::string usage =
-      std::string("Usage: torvelin [OPTION]...\n"
-                  "\n"
-                  "Run in a racing game's installation directory, torvelin reads\n"
-                  "tracks/<name>/records.txt for each of the game's sixteen tracks, shows the\n"
-                  "best lap speeds and the track records as an 80x30 screen, one section a page\n"
-                  "with an Enter prompt after each, and appends the same report, dated, to\n"
-                  "torvelin.txt in that directory, creating it when absent. When standard\n"
-                  "output is not a terminal the screen text goes to it as plain text; when\n"
-                  "standard input is not a terminal each prompt reads one line of it.\n"
-                  "\n"
-                  "Options:\n"
-                  "  -C DIR, --directory DIR\n"
-                  "                    run in DIR as if started there; the log goes to DIR\n") +
-      std::string(pagesLine) +
-      "  -h, --help        show this help and exit\n"
-      "  -V, --version     show the version and exit\n"
-      "\n"
-      "Keys:\n" +
-      std::string(keysText) +
-      "\n"
-      "Exit status: 0 after a report, and also after a failure the screen shows;\n"
-      "1 when DIR cannot be entered; 2 for a usage error. See torvelin(1).\n";
-  return usage;
+std::string usageText(const ProgramIdentity& program) {
+  const std::string name(program.name);
+  return "Usage: " + name + " [OPTION]...\n"
+         "\n"
+         "Run in a racing game's installation directory, " + name + " reads\n"
+         "tracks/<name>/records.txt for each of the game's sixteen tracks, shows the\n" +
+         std::string(program.shownAs) +
+         "\n"
+         "Options:\n"
+         "  -C DIR, --directory DIR\n"
+         "                    run in DIR as if started there; the log goes to DIR\n" +
+         std::string(pagesLine) +
+         "  -h, --help        show this help and exit\n"
+         "  -V, --version     show the version and exit\n"
+         "\n"
+         "Keys:\n" +
+         std::string(program.keys) +
+         "\n"
+         "Exit status: 0 after a report, and also after a failure the screen shows;\n"
+         "1 when DIR cannot be entered; 2 for a usage error. See torvelin(1).\n";
 }
 
-std::string versionText() { return "torvelin " + std::string(programVersion) + "\n"; }
+std::string versionText(const ProgramIdentity& program) {
+  return std::string(program.name) + " " + std::string(programVersion) + "\n";
+}
 
 }  // namespace torvelin

@@ -12,6 +12,16 @@ namespace torvelin {
 
 enum class ProgramAction { Report, Help, Version };
 
+// Who the command line speaks for: each program's composition gives its own.
+// The usage, the refusals and the version line begin with `name`; `shownAs`
+// ends the usage's first paragraph, from "shows the" on, with where and how
+// the report is shown; `keys` are the usage's lines under "Keys:".
+struct ProgramIdentity {
+  std::string_view name;
+  std::string_view shownAs;
+  std::string_view keys;
+};
+
 struct ProgramOptions {
   ProgramAction action = ProgramAction::Report;
   // Where to run, as if started there.
@@ -28,11 +38,11 @@ class UsageError : public std::runtime_error {
 };
 
 // `arguments` are the program's arguments without the program's own name.
-// Throws UsageError for anything it does not know.
-ProgramOptions parseProgramOptions(std::span<const std::string_view> arguments);
+// Throws UsageError, in `program`'s name, for anything it does not know.
+ProgramOptions parseProgramOptions(const ProgramIdentity& program, std::span<const std::string_view> arguments);
 
 // The text of --help and of --version, each ending in a line end.
-std::string_view usageText();
-std::string versionText();
+std::string usageText(const ProgramIdentity& program);
+std::string versionText(const ProgramIdentity& program);
 
 }  // namespace torvelin

@@ -4,16 +4,17 @@
 // program is the same for both.
 
 #include <memory>
-#include <string_view>
 
+#include "command_line/program_options.h"
 #include "console/console.h"
 #include "console/page_sink.h"
 #include "platform/platform.h"
 
 namespace torvelin {
 
-// The name the program's own messages begin with.
-std::string_view programName();
+// Who the program is: the name its own messages begin with, and what its
+// usage says of its screen and its keys.
+const ProgramIdentity& programIdentity();
 
 // The console the report is shown on. `pages`, where given, receives the
 // pages shown.

@@ -36,7 +36,25 @@ platform::StopRequestWatch* systemRequests(platform::Platform& system) {
 
 }  // namespace
 
-std::string_view programName() { return "torvelin-vga"; }
+// The window's own keys, as the game's machine has them (see window_keys.cpp):
+// no suspend, and the printer echo and Break on their own keys.
+const ProgramIdentity& programIdentity() {
+  static constexpr ProgramIdentity torvelinVga{
+      "torvelin-vga",
+      "best lap speeds and the track records as the 640x480 VGA page in a window,\n"
+      "one section a page with an Enter prompt after each, and appends the same\n"
+      "report, dated, to torvelin.txt in that directory, creating it when absent.\n",
+      "  Enter             answer a prompt; Backspace, Del, Ins, Left, Right,\n"
+      "                    Ctrl+Left, Ctrl+Right, Home, End, Ctrl+End, Esc and Tab\n"
+      "                    edit the answer\n"
+      "  Ctrl+C            at a prompt: stop the run with *Break*\n"
+      "  Ctrl+Pause        stop the run with *Break* at the next step (Ctrl+Break)\n"
+      "  Pause             pause until the next key (Ctrl+NumLock too)\n"
+      "  Ctrl+PrtSc        echo the screen text to the print spooler on or off\n"
+      "  Alt+letter        ring the bell; nothing is typed\n"
+      "  F11               switch between the window and the full screen\n"};
+  return torvelinVga;
+}
 
 std::unique_ptr<Console> openConsole(platform::Platform& system, PageSink* pages) {
   try {
@@ -45,7 +63,7 @@ std::unique_ptr<Console> openConsole(platform::Platform& system, PageSink* pages
   } catch (const vga::WindowError& refusal) {
     // No display to be had: said here, and the run fails at its first screen
     // step as it does without a display.
-    std::fputs((std::string(programName()) + ": " + refusal.what() + "\n").c_str(), stderr);
+    std::fputs((std::string(programIdentity().name) + ": " + refusal.what() + "\n").c_str(), stderr);
     return std::make_unique<PlainConsole>(system.streams(), PlainConsole::Display::Unavailable, nullptr, pages);
   }
 }

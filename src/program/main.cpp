@@ -44,10 +44,12 @@ struct WorkingStorage {
 // Standard error carries only the command line's own complaints, written
 // before anything else is shown, and a page that could not be saved, told
 // once the display is given back; the report never uses it.
-void complain(const std::string& line) {
+void writeErrorLine(const std::string& line) {
   std::fputs((line + "\n").c_str(), stderr);
   std::fflush(stderr);
 }
+
+void complain(std::string_view what) { writeErrorLine(std::string(programIdentity().name) + ": " + std::string(what)); }
 
 std::string_view whyNotEntered(platform::ErrorKind kind) {
   switch (kind) {
@@ -64,20 +66,21 @@ std::string_view whyNotEntered(platform::ErrorKind kind) {
 std::optional<int> actOnCommandLine(int argc, char** argv, platform::Platform& system,
                                     std::unique_ptr<SavedPages>& pages) {
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const ProgramIdentity& program = programIdentity();
   ProgramOptions options;
   try {
-    options = parseProgramOptions(arguments);
+    options = parseProgramOptions(program, arguments);
   } catch (const UsageError& refusal) {
-    complain(refusal.what());
+    writeErrorLine(refusal.what());
     return 2;
   }
   if (options.action != ProgramAction::Report) {
     try {
       const std::string text =
-          options.action == ProgramAction::Help ? std::string(usageText()) : versionText();
+          options.action == ProgramAction::Help ? usageText(program) : versionText(program);
       system.streams().writeOutput(text);
     } catch (const platform::SystemError&) {
-      complain(std::string(programName()) + ": standard output refused the text");
+      complain("standard output refused the text");
       return 1;
     }
     return 0;
@@ -88,7 +91,7 @@ std::optional<int> actOnCommandLine(int argc, char** argv, platform::Platform& s
     try {
       pages = savePagesIn(*options.savePagesDirectory);
     } catch (const PageSavingRefused& refusal) {
-      complain(std::string(programName()) + ": " + refusal.what());
+      complain(refusal.what());
       return 1;
     }
   }
@@ -96,7 +99,7 @@ std::optional<int> actOnCommandLine(int argc, char** argv, platform::Platform& s
     try {
       system.files().changeDirectory(*options.directory);
     } catch (const platform::SystemError& refusal) {
-      complain(std::string(programName()) + ": cannot enter directory '" + *options.directory +
+      complain("cannot enter directory '" + *options.directory +
                "': " + std::string(whyNotEntered(refusal.kind())));
       return 1;
     }
@@ -139,7 +142,7 @@ int main(int argc, char** argv) {
   // The display has been given back: a page that could not be saved can be
   // told now.
   const bool pagesFailed = pages && pages->failed();
-  if (pagesFailed) complain(std::string(programName()) + ": " + pages->fault());
+  if (pagesFailed) complain(pages->fault());
   if (ending.termination) {
     console.reset();
     system->endProcess(*ending.termination);

@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <vector>
 
 #include "command_line/build_features.h"
+#include "command_line/program_version.h"
 
 namespace torvelin {
 namespace {
 
+// A program of the tests' own: every text the command line shows must come
+// from the identity it is given.
+constexpr ProgramIdentity racer{"racer", "the report in a test's own way.\n", "  Q                 quit\n"};
+
 ProgramOptions parse(std::vector<std::string_view> arguments) {
-  return parseProgramOptions(arguments);
+  return parseProgramOptions(racer, arguments);
 }
 
 std::string joined(const std::vector<std::string_view>& arguments) {
@@ -77,28 +81,27 @@ TEST(ProgramOptions, RefusalsNameTheOffendingArgumentAndPointToHelp) {
       parse(c.arguments);
       ADD_FAILURE() << "accepted";
     } catch (const UsageError& refusal) {
-      EXPECT_EQ("torvelin: " + std::string(c.message) + " (try 'torvelin --help')",
-                refusal.what());
+      EXPECT_EQ("racer: " + std::string(c.message) + " (try 'racer --help')", refusal.what());
     }
   }
 }
 
-TEST(ProgramOptions, UsageListsOptionsKeysAndFilesInEightyColumns) {
-  const std::string usage(usageText());
-  for (const char* part : {"-C DIR, --directory DIR", "-h, --help", "-V, --version", "Ctrl+C", "Ctrl+S",
-                           "Ctrl+P", "records.txt", "torvelin.txt"}) {
+TEST(ProgramOptions, UsageAndVersionSpeakForTheProgramGiven) {
+  const std::string usage = usageText(racer);
+  EXPECT_EQ(0u, usage.find("Usage: racer [OPTION]...\n"));
+  EXPECT_NE(std::string::npos, usage.find("directory, racer reads\n"));
+  EXPECT_NE(std::string::npos, usage.find("shows the\nthe report in a test's own way.\n\nOptions:\n"));
+  EXPECT_NE(std::string::npos, usage.find("Keys:\n  Q                 quit\n\nExit status:"));
+  EXPECT_EQ(std::string::npos, usage.find("torvelin "));
+  for (const char* part : {"-C DIR, --directory DIR", "-h, --help", "-V, --version", "records.txt"}) {
     EXPECT_NE(std::string::npos, usage.find(part)) << part;
   }
-  // What differs with the build: the pages, and the keys of the console.
+  // What differs with the build: the pages.
   const std::string pages = buildSavesPageImages ? "  --save-pages DIR  also save each page as a PNG image in DIR\n"
                                                  : "  --save-pages DIR  refused: this build saves no PNG images\n";
   EXPECT_NE(std::string::npos, usage.find(pages));
-  EXPECT_EQ(buildUsesWindowsConsole, usage.find("Ctrl+Z") == std::string::npos);
-  EXPECT_EQ(buildUsesWindowsConsole, usage.find("Pause, Ctrl+S") != std::string::npos);
-  EXPECT_EQ(buildUsesWindowsConsole, usage.find("Ctrl+Break") != std::string::npos);
-  std::istringstream lines(usage);
-  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
   EXPECT_EQ('\n', usage.back());
+  EXPECT_EQ("racer " + std::string(programVersion) + "\n", versionText(racer));
 }
 
 }  // namespace

@@ -59,6 +59,19 @@ for arguments in -h --help "-C $work/game --help"; do
   empty_dir_or_fail "$arguments" .
   [ ! -e "$work/game/torvelin.txt" ] || fail "$arguments: created the log in the game"
 done
+# The keys of a terminal, or of the Windows console (the emulator's), which
+# has a Pause and a Break key and no suspend.
+keys=$(sed -n '/^Keys:$/,/^$/p' "$work/out.txt")
+if [ ${#emulator[@]} -gt 0 ]; then
+  grep -q 'Ctrl+Break' <<< "$keys" || fail "--help: no Ctrl+Break among the Windows console's keys: $keys"
+  ! grep -q 'Ctrl+Z' <<< "$keys" || fail "--help: Ctrl+Z among the Windows console's keys: $keys"
+else
+  grep -q 'Ctrl+Z' <<< "$keys" || fail "--help: no Ctrl+Z among the terminal's keys: $keys"
+fi
+for key in Enter Ctrl+C Ctrl+S Ctrl+P; do
+  grep -qF "$key" <<< "$keys" || fail "--help: no $key among the keys: $keys"
+done
+! awk 'length > 80' "$work/out.txt" | grep -q . || fail "--help is wider than 80 columns"
 for arguments in -V --version; do
   out=$(run $arguments < /dev/null 2> "$work/errors.txt") || fail "$arguments: exit status $?"
   [ "$out" = "torvelin $version" ] || fail "$arguments: '$out', not 'torvelin $version'"
