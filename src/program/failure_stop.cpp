@@ -118,7 +118,7 @@ RunEnding runWithFailureStop(RunParts parts) {
   RunEnding ending;
   std::optional<std::string> shownAfterRestore;
   try {
-    runReport(parts.output, parts.records, parts.clock, progress);
+    runReport({parts.log, parts.console}, parts.records, parts.clock, progress);
   } catch (const RunFailure& failure) {
     const std::string line =
         failureLine(failure.message(), progress.rowLabel, failureLocation(progress.step, failure.where()));

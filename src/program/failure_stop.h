@@ -24,8 +24,9 @@ std::string failureLocation(const std::source_location& step, const std::source_
 std::string failureLine(std::string_view message, std::optional<int> rowLabel,
                         std::string_view location);
 
+// What a run is made of; the run joins the log and the console into its two
+// channels itself.
 struct RunParts {
-  ReportOutput& output;
   Console& console;
   ReportLog& log;
   RecordFileReader& records;

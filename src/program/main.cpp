@@ -12,7 +12,6 @@
 #include "command_line/program_options.h"
 #include "program/display.h"
 #include "program/failure_stop.h"
-#include "program/report_channels.h"
 #include "log/report_log.h"
 #include "program/page_saving.h"
 #include "platform/platform.h"
@@ -136,9 +135,8 @@ int main(int argc, char** argv) {
   }
 
   storage->log.setLockWaitCheck([&console] { console->checkKeyboard(); });
-  ReportChannels output(storage->log, *console);
   const RunEnding ending =
-      runWithFailureStop({output, *console, storage->log, storage->records, system->clock(), pages.get()});
+      runWithFailureStop({*console, storage->log, storage->records, system->clock(), pages.get()});
   // The display has been given back: a page that could not be saved can be
   // told now.
   const bool pagesFailed = pages && pages->failed();

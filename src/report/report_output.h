@@ -30,6 +30,10 @@ class ScreenChannel {
   virtual void restoreDisplay() = 0;
 };
 
-class ReportOutput : public LogChannel, public ScreenChannel {};
+// The run's output: both channels, each kept by its own owner.
+struct ReportOutput {
+  LogChannel& log;
+  ScreenChannel& screen;
+};
 
 }  // namespace torvelin

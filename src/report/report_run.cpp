@@ -11,15 +11,15 @@ namespace {
 
 class ReportRun {
  public:
-  ReportRun(ReportOutput& output, RecordFileReader& records, platform::Clock& clock,
+  ReportRun(ReportOutput output, RecordFileReader& records, platform::Clock& clock,
             RunProgress& progress)
-      : out_(output), records_(records), clock_(clock), progress_(progress) {}
+      : log_(output.log), screen_(output.screen), records_(records), clock_(clock), progress_(progress) {}
 
   void run() {
     step();
-    out_.clearScreen();
+    screen_.clearScreen();
     step();
-    out_.prepareScreen();
+    screen_.prepareScreen();
     for (const ReportSection& section : reportSections) {
       writeSection(section);
     }
@@ -31,7 +31,7 @@ class ReportRun {
   // keyboard gets its chance to break in.
   void step(std::source_location where = std::source_location::current()) {
     progress_.step = where;
-    out_.checkKeyboard();
+    screen_.checkKeyboard();
   }
 
   std::string headerLine(const ReportSection& section) {
@@ -46,30 +46,30 @@ class ReportRun {
 
   void writeSection(const ReportSection& section) {
     step();
-    out_.openLogBlock();
+    log_.openLogBlock();
     step();
-    out_.writeLogLine(section.separatorLine);
+    log_.writeLogLine(section.separatorLine);
     step();
-    out_.writeLogLine(headerLine(section));
+    log_.writeLogLine(headerLine(section));
     step();
-    out_.writeLogLine("");
+    log_.writeLogLine("");
     step();
-    out_.closeLogBlock();
+    log_.closeLogBlock();
 
     if (section.kind == SectionKind::PlayerBest) {
       step();
-      out_.setColour(15);
+      screen_.setColour(15);
     }
     step();
-    out_.writeScreenLine(section.separatorLine);
+    screen_.writeScreenLine(section.separatorLine);
     step();
-    out_.setColour(14);
+    screen_.setColour(14);
     step();
-    out_.writeScreenLine(headerLine(section));
+    screen_.writeScreenLine(headerLine(section));
     step();
-    out_.setColour(7);
+    screen_.setColour(7);
     step();
-    out_.writeScreenLine("");
+    screen_.writeScreenLine("");
 
     for (std::size_t index = 0; index < trackCount; ++index) {
       writeRow(section, static_cast<int>(index) + 1, trackTable()[index]);
@@ -77,13 +77,13 @@ class ReportRun {
 
     if (section.pausesAfter) {
       step();
-      out_.setColour(15);
+      screen_.setColour(15);
       step();
-      out_.writeScreenLine(dashLine);
+      screen_.writeScreenLine(dashLine);
       step();
-      out_.waitForEnter(pausePrompt);
+      screen_.waitForEnter(pausePrompt);
       step();
-      out_.clearScreen();
+      screen_.clearScreen();
     }
   }
 
@@ -91,9 +91,9 @@ class ReportRun {
     progress_.rowLabel = section.rowLabelBase + position;
     step();
     const TrackRecordFile file =
-        records_.readTrackRecordFile(track.directory, [this] { out_.checkKeyboard(); });
+        records_.readTrackRecordFile(track.directory, [this] { screen_.checkKeyboard(); });
     step();
-    out_.openLogBlock();
+    log_.openLogBlock();
     step();
     std::string lapTimeText = fieldValue(lineNumbered(file, section.timeLine));
     step();
@@ -103,13 +103,13 @@ class ReportRun {
     step();
     const ReportRow row{std::move(driverName), &track, std::move(lapTimeText)};
     step();
-    out_.writeLogRow(row);
+    log_.writeLogRow(row);
     step();
-    out_.closeLogBlock();
+    log_.closeLogBlock();
     step();
     records_.closeTrackRecordFile();
     step();
-    out_.writeScreenRow(row);
+    screen_.writeScreenRow(row);
   }
 
   static const std::string& lineNumbered(const TrackRecordFile& file, int number) {
@@ -118,49 +118,50 @@ class ReportRun {
 
   void writeClosing() {
     step();
-    out_.openLogBlock();
+    log_.openLogBlock();
     step();
-    out_.writeLogLine(asteriskLine);
+    log_.writeLogLine(asteriskLine);
     step();
-    out_.closeLogBlock();
+    log_.closeLogBlock();
 
     step();
-    out_.setColour(15);
+    screen_.setColour(15);
     step();
-    out_.writeScreenLine(asteriskLine);
+    screen_.writeScreenLine(asteriskLine);
     step();
-    out_.setColour(14);
+    screen_.setColour(14);
     for (std::string_view line : closingNote) {
       step();
-      out_.writeScreenLine(line);
+      screen_.writeScreenLine(line);
     }
 
     step();
-    out_.openLogBlock();
+    log_.openLogBlock();
     for (std::string_view line : bannerLines) {
       step();
-      out_.writeLogLine(line);
+      log_.writeLogLine(line);
     }
     step();
-    out_.writeLogLine("");
+    log_.writeLogLine("");
     step();
-    out_.closeLogBlock();
+    log_.closeLogBlock();
 
     step();
-    out_.writeScreenLine("");
+    screen_.writeScreenLine("");
     step();
-    out_.setColour(10);
+    screen_.setColour(10);
     for (std::string_view line : bannerLines) {
       step();
-      out_.writeScreenLine(line);
+      screen_.writeScreenLine(line);
     }
     step();
-    out_.setColour(15);
+    screen_.setColour(15);
     step();
-    out_.waitForEnter(finalPrompt);
+    screen_.waitForEnter(finalPrompt);
   }
 
-  ReportOutput& out_;
+  LogChannel& log_;
+  ScreenChannel& screen_;
   RecordFileReader& records_;
   platform::Clock& clock_;
   RunProgress& progress_;
@@ -168,7 +169,7 @@ class ReportRun {
 
 }  // namespace
 
-void runReport(ReportOutput& output, RecordFileReader& records, platform::Clock& clock,
+void runReport(ReportOutput output, RecordFileReader& records, platform::Clock& clock,
                RunProgress& progress) {
   ReportRun(output, records, clock, progress).run();
 }

@@ -18,7 +18,7 @@ struct RunProgress {
 
 // The whole report: three sections of sixteen rows, to the log and the screen,
 // in one fixed order. Any RunFailure or RunBreak passes through.
-void runReport(ReportOutput& output, RecordFileReader& records, platform::Clock& clock,
+void runReport(ReportOutput output, RecordFileReader& records, platform::Clock& clock,
                RunProgress& progress);
 
 }  // namespace torvelin

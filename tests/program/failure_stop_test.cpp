@@ -5,7 +5,6 @@
 #include <set>
 
 #include "console/plain_console.h"
-#include "program/report_channels.h"
 #include "support/fake_file_system.h"
 #include "report/report_texts.h"
 #include "vocabulary/run_failure.h"
@@ -133,7 +132,8 @@ TEST_F(StoppedRun, FailureInsideABlockKeepsWhatTheBlockHadWritten) {
 class TerminalStandIn : public Console {
  public:
   std::vector<std::string> calls;
-  bool breakAtNextCheck = false;
+  int breakAtCheck = 0;  // the check, counted from 1, that finds Break; 0 for none
+  int checks = 0;
   std::optional<platform::TerminationRequest> terminationAtNextCheck;
   std::optional<platform::TerminationRequest> terminationAtKey;
   bool interactive = true;
@@ -145,7 +145,7 @@ class TerminalStandIn : public Console {
   void writeScreenRow(const ReportRow&) override {}
   void waitForEnter(std::string_view) override {}
   void checkKeyboard() override {
-    if (breakAtNextCheck) throw RunBreak();
+    if (++checks == breakAtCheck) throw RunBreak();
     if (terminationAtNextCheck) throw RunTerminated(*terminationAtNextCheck);
   }
   void restoreDisplay() override { calls.push_back("restoreDisplay"); }
@@ -177,22 +177,11 @@ TEST(BreakStop, WritesBreakAtTheCursorThenWaitsForAKeyAndRestores) {
   ReportLog log(files);
   testing::MemoryRecords records;
   testing::SequenceClock clock;
-  // Break while the first header block is open: its pending text is kept.
-  struct BreakingLog : LogChannel {
-    ReportLog& log;
-    TerminalStandIn& console;
-    BreakingLog(ReportLog& l, TerminalStandIn& c) : log(l), console(c) {}
-    void openLogBlock() override { log.openLogBlock(); }
-    void writeLogLine(std::string_view text) override {
-      log.writeLogLine(text);
-      console.breakAtNextCheck = true;
-    }
-    void writeLogRow(const ReportRow& row) override { log.writeLogRow(row); }
-    void closeLogBlock() override { log.closeLogBlock(); }
-  } breakingLog(log, console);
-  ReportChannels output(breakingLog, console);
+  // Break while the first header block is open, at the check after its
+  // first line (clear, prepare, open, line): its pending text is kept.
+  console.breakAtCheck = 5;
   PageNotes pages(console.calls);
-  const RunEnding ending = runWithFailureStop({output, console, log, records, clock, &pages});
+  const RunEnding ending = runWithFailureStop({console, log, records, clock, &pages});
   EXPECT_FALSE(ending.termination);
   // The page is kept once every text of the stop is on the screen.
   EXPECT_EQ(std::vector<std::string>({"discard", "*Break*", "line end", "Hit any key to return to system",
@@ -212,8 +201,7 @@ TEST(FailureStop, WithoutAKeyWaitTheFailureLineIsShownAgainAfterTheRestore) {
   testing::MemoryRecords records;
   records.onRead = [](std::string_view) { throw RunFailure(message::fileNotFound); };
   testing::SequenceClock clock;
-  ReportChannels output(log, console);
-  runWithFailureStop({output, console, log, records, clock});
+  runWithFailureStop({console, log, records, clock});
   ASSERT_EQ(5u, console.calls.size());
   EXPECT_EQ("line end", console.calls[0]);
   EXPECT_EQ("File not found in line 1 of module TORVELIN at address ", withoutAddress(console.calls[1]));
@@ -227,8 +215,7 @@ TEST(FailureStop, WithoutAKeyWaitTheFailureLineIsShownAgainAfterTheRestore) {
   FakeFileSystem gameFiles;
   ReportLog gameLog(gameFiles);
   testing::MemoryRecords fine;
-  ReportChannels completeOutput(gameLog, complete);
-  runWithFailureStop({completeOutput, complete, gameLog, fine, clock});
+  runWithFailureStop({complete, gameLog, fine, clock});
   EXPECT_EQ(std::vector<std::string>({"restoreDisplay"}), complete.calls);
 }
 
@@ -240,10 +227,9 @@ TEST(TerminationStop, ClosesTheFilesRestoresAndReportsTheRequest) {
   ReportLog log(files);
   testing::MemoryRecords records;
   testing::SequenceClock clock;
-  ReportChannels output(log, console);
   console.terminationAtNextCheck = platform::TerminationRequest(Cause::terminate, 15);
   PageNotes pages(console.calls);  // a termination writes nothing: no page
-  const RunEnding ending = runWithFailureStop({output, console, log, records, clock, &pages});
+  const RunEnding ending = runWithFailureStop({console, log, records, clock, &pages});
   ASSERT_TRUE(ending.termination);
   EXPECT_EQ(Cause::terminate, ending.termination->cause());
   EXPECT_EQ(15, ending.termination->platformCode());
@@ -257,9 +243,8 @@ TEST(TerminationStop, ARequestDuringTheKeyWaitStillEndsTheProgramByIt) {
   testing::MemoryRecords records;
   records.onRead = [](std::string_view) { throw RunFailure(message::fileNotFound); };
   testing::SequenceClock clock;
-  ReportChannels output(log, console);
   console.terminationAtKey = platform::TerminationRequest(Cause::hangUp);
-  const RunEnding ending = runWithFailureStop({output, console, log, records, clock});
+  const RunEnding ending = runWithFailureStop({console, log, records, clock});
   ASSERT_TRUE(ending.termination);
   EXPECT_EQ(Cause::hangUp, ending.termination->cause());
   EXPECT_EQ("restoreDisplay", console.calls.back());

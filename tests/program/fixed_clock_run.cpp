@@ -7,7 +7,6 @@
 
 #include "program/failure_stop.h"
 #include "console/plain_console.h"
-#include "program/report_channels.h"
 #include "log/report_log.h"
 #include "platform/platform.h"
 #include "records/track_record_file.h"
@@ -19,9 +18,8 @@ int main() {
   ReportLog log(system->files());
   TrackRecordReader records(system->files());
   PlainConsole console(system->streams());
-  ReportChannels output(log, console);
   testing::SequenceClock clock;
   clock.last = {2026, 12, 24, 1, 2, 3, 45};
-  runWithFailureStop({output, console, log, records, clock});
+  runWithFailureStop({console, log, records, clock});
   return 0;
 }

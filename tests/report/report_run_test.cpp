@@ -26,7 +26,7 @@ struct RunFixture : ::testing::Test {
   RunProgress progress;
 
   RunFixture() { records.journal = &output.calls; }
-  void run() { runReport(output, records, clock, progress); }
+  void run() { runReport(output.channels(), records, clock, progress); }
 
   std::vector<std::string> logLines() const {
     std::vector<std::string> lines;
@@ -199,7 +199,7 @@ TEST_F(RunFixture, RowLabelNamesTheLastRowBegun) {
     failing.onCall = [&](const std::string& call) {
       if (call == c.failingCall && ++seen == c.occurrence) throw RunFailure(message::overflow);
     };
-    EXPECT_THROW(runReport(failing, memory, clock, where), RunFailure);
+    EXPECT_THROW(runReport(failing.channels(), memory, clock, where), RunFailure);
     EXPECT_EQ(c.label, where.rowLabel);
   }
 }

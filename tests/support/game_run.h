@@ -9,7 +9,6 @@
 
 #include "program/failure_stop.h"
 #include "console/plain_console.h"
-#include "program/report_channels.h"
 #include "log/report_log.h"
 #include "support/fake_file_system.h"
 #include "records/track_record_file.h"
@@ -70,7 +69,6 @@ struct GameRun {
   PlainConsole console{streams};
   ReportLog log{ledger};
   TrackRecordReader records{ledger};
-  ReportChannels output{log, console};
   SequenceClock clock;
 
   GameRun() {
@@ -82,7 +80,7 @@ struct GameRun {
     streams.inputLines = {"", "", ""};
   }
 
-  RunEnding run() { return runWithFailureStop({output, console, log, records, clock}); }
+  RunEnding run() { return runWithFailureStop({console, log, records, clock}); }
   std::string lastOutputLine() const {
     const std::string text = streams.output.substr(0, streams.output.size() - 2);
     return text.substr(text.rfind("\r\n") + 2);

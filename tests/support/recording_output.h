@@ -15,7 +15,8 @@
 
 namespace torvelin::testing {
 
-class RecordingOutput : public ReportOutput {
+// Both channels in one, so that the calls to each are recorded in one order.
+class RecordingOutput : public LogChannel, public ScreenChannel {
  public:
   std::vector<std::string> calls;
   std::function<void(const std::string& call)> onCall;  // may throw to fail a step
@@ -32,6 +33,8 @@ class RecordingOutput : public ReportOutput {
   void waitForEnter(std::string_view prompt) override { record("waitForEnter " + std::string(prompt)); }
   void checkKeyboard() override { record("checkKeyboard"); }
   void restoreDisplay() override { record("restoreDisplay"); }
+
+  ReportOutput channels() { return {*this, *this}; }
 
   static std::string describe(const ReportRow& row) {
     return row.driverName + "|" + std::string(row.track->displayName) + "|" + row.lapTimeText;
