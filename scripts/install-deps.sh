@@ -4,18 +4,22 @@
 set -euo pipefail
 
 packages=(cmake g++ make libncurses-dev locales gzip dpkg-dev file libgtest-dev libgmock-dev libbenchmark-dev tmux util-linux time strace clang libclang-rt-14-dev hyperfine
-          console-data libpng-dev zlib1g-dev libsdl2-dev libx11-dev xvfb xdotool imagemagick
+          console-data libpng-dev zlib1g-dev libsdl2-dev libx11-dev xvfb xdotool imagemagick dosbox nasm
           g++-mingw-w64-x86-64-posix wine64 wine googletest groff-base zip unzip)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-if [ "$(id -u)" -ne 0 ]; then
-  echo "missing packages: ${missing[*]} (run this script as root to install them)" >&2
-  exit 1
+if [ ${#missing[@]} -ne 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "missing packages: ${missing[*]} (run this script as root to install them)" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# The sources the build reads from Debian's source packages, fetched once into
+# the cache (as root the first time, which enables Debian's source lines).
+"$(dirname "$0")/debian-source.sh" --upstream dosbox > /dev/null
