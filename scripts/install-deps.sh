@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
+# With --build, only those the build needs (what scripts/run-sample.sh uses).
 # Safe to run again; does nothing when everything is there.
 set -euo pipefail
 
-packages=(cmake g++ make libncurses-dev locales gzip dpkg-dev file libgtest-dev libgmock-dev libbenchmark-dev tmux util-linux time strace clang libclang-rt-14-dev hyperfine
-          console-data libpng-dev zlib1g-dev libsdl2-dev libx11-dev xvfb xdotool imagemagick dosbox nasm
-          g++-mingw-w64-x86-64-posix wine64 wine googletest groff-base zip unzip)
+build_packages=(cmake g++ make libncurses-dev gzip console-data libpng-dev zlib1g-dev libsdl2-dev)
+test_packages=(locales dpkg-dev file libgtest-dev libgmock-dev libbenchmark-dev tmux util-linux time strace clang libclang-rt-14-dev hyperfine
+               libx11-dev xvfb xdotool imagemagick dosbox nasm
+               g++-mingw-w64-x86-64-posix wine64 wine googletest groff-base zip unzip)
+packages=("${build_packages[@]}")
+[ "${1:-}" = "--build" ] || packages+=("${test_packages[@]}")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
