@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/failure_of.h"
 #include "vocabulary/run_failure.h"
 #include "vocabulary/track_table.h"
 #include "support/memory_streams.h"
@@ -27,12 +28,7 @@ TEST_F(PlainConsoleTest, WritesPlainTextWithCrLfAndNoColour) {
 
 TEST_F(PlainConsoleTest, ColourOutsideTheSixteenIsIllegal) {
   for (int colour : {-1, 16, 255}) {
-    try {
-      console.setColour(colour);
-      ADD_FAILURE() << colour;
-    } catch (const RunFailure& failure) {
-      EXPECT_EQ(message::illegalFunctionCall, failure.message());
-    }
+    EXPECT_EQ(message::illegalFunctionCall, testing::failureOf([&] { console.setColour(colour); })) << colour;
   }
   EXPECT_NO_THROW(console.setColour(0));
   EXPECT_NO_THROW(console.setColour(15));
@@ -95,34 +91,19 @@ TEST_F(PlainConsoleTest, KeepsTheScreenAsTheDisplayShowsItAndAPageAtEveryPrompt)
 TEST_F(PlainConsoleTest, WithoutADisplaySettingTheScreenUpIsIllegal) {
   PlainConsole withoutDisplay(streams, PlainConsole::Display::Unavailable);
   EXPECT_NO_THROW(withoutDisplay.clearScreen());
-  try {
-    withoutDisplay.prepareScreen();
-    FAIL();
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(message::illegalFunctionCall, failure.message());
-  }
+  EXPECT_EQ(message::illegalFunctionCall, testing::failureOf([&] { withoutDisplay.prepareScreen(); }));
   EXPECT_NO_THROW(console.prepareScreen());
 }
 
 TEST_F(PlainConsoleTest, InputThatRunsOutEndsTheRun) {
-  try {
-    console.waitForEnter("Prompt");
-    FAIL();
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(message::inputPastEndOfFile, failure.message());
-  }
+  EXPECT_EQ(message::inputPastEndOfFile, testing::failureOf([&] { console.waitForEnter("Prompt"); }));
   EXPECT_EQ("Prompt", streams.output);
 }
 
 TEST_F(PlainConsoleTest, RefusedOutputIsADeviceError) {
   streams.refuseWrites = true;
   console.writeScreenLine("text");  // held until the end or the next prompt
-  try {
-    console.restoreDisplay();
-    FAIL();
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(message::deviceIoError, failure.message());
-  }
+  EXPECT_EQ(message::deviceIoError, testing::failureOf([&] { console.restoreDisplay(); }));
 }
 
 }  // namespace

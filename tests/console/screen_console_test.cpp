@@ -9,6 +9,7 @@
 #include "console/screen_console.h"
 #include "console/terminal_device.h"
 #include "platform/system_error.h"
+#include "support/failure_of.h"
 #include "vocabulary/run_failure.h"
 #include "vocabulary/track_table.h"
 #include "support/character_sets.h"
@@ -271,15 +272,14 @@ TEST(TerminalConsole, PrinterEchoSendsTheScreenText) {
   f.terminal.steps.push_back({"\x10"});
   f.console.checkKeyboard();
   f.printer.refuse = true;
-  try {
-    f.console.writeScreenLine("refused");
-    ADD_FAILURE() << "no failure";
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(message::deviceIoError, failure.message());
-  }
-  // The failure's own texts still reach the screen.
+  EXPECT_EQ(message::deviceIoError, testing::failureOf([&] { f.console.writeScreenLine("refused"); }));
+  // Echo ends with the failure: its own texts reach the screen, and the
+  // printer, taking text again, gets none of them.
+  f.printer.refuse = false;
   f.console.writeStopText("shown");
   f.console.writeStopLineEnd();
+  EXPECT_EQ("rshown", f.row(5));
+  EXPECT_EQ("one\r\ntwo\r\n", f.printer.printed);
 }
 
 // The echo of typed keys reaches the printer as they are drawn, so that an
@@ -301,12 +301,7 @@ TEST(TerminalConsole, APrinterThatCannotStartFailsTheNextWrite) {
   f.printer.refuse = true;
   f.terminal.steps.push_back({"\x10"});
   f.console.checkKeyboard();  // switching echo on does not fail by itself
-  try {
-    f.console.writeScreenLine("text");
-    ADD_FAILURE() << "no failure";
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(message::deviceIoError, failure.message());
-  }
+  EXPECT_EQ(message::deviceIoError, testing::failureOf([&] { f.console.writeScreenLine("text"); }));
   // The text stops at the first character the printer could not take.
   EXPECT_EQ("t", f.row(1));
 }
@@ -361,12 +356,7 @@ TEST(TerminalConsole, WithoutAKeyboardPromptsReadTheInput) {
   EXPECT_EQ("P:", f.row(1));
   EXPECT_EQ("Redo from start", f.row(2));
   EXPECT_EQ("P:", f.row(3));
-  try {
-    f.console.waitForEnter("Q:");
-    ADD_FAILURE() << "no failure";
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(message::inputPastEndOfFile, failure.message());
-  }
+  EXPECT_EQ(message::inputPastEndOfFile, testing::failureOf([&] { f.console.waitForEnter("Q:"); }));
 }
 
 TEST(TerminalConsole, TheKeyWaitTakesOneKeyAfterTheTypeAheadIsGone) {

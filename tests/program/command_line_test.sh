@@ -8,7 +8,7 @@
 set -euo pipefail
 program=$(realpath "$1")
 sample=$(realpath "$2")
-expected=$(realpath "$3")  # the screen text and the log of a run of the sample, dates masked
+expected=$(realpath "$3")  # the fixed-clock run's recorded screen text and log of the sample
 version=$4
 page_images=$5
 shift 5
@@ -18,8 +18,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 mask_dates() { sed -E 's/[0-9]{2}-[0-9]{2}-[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}/MM-DD-YYYY HH:MM:SS/' "$1"; }
+# The run reads the real clock, the recording had a fixed one: the dates of
+# both are masked.
 same_as_expected() {  # what, file, expected file
-  mask_dates "$2" | cmp -s - "$3" || fail "$1 differs from $3: $(mask_dates "$2" | diff - "$3" | head -n 5)"
+  cmp -s <(mask_dates "$2") <(mask_dates "$3") || fail "$1 differs from $3: $(diff <(mask_dates "$2") <(mask_dates "$3") | head -n 5)"
 }
 empty_dir_or_fail() {  # what, directory
   [ -z "$(ls -A "$2")" ] || fail "$1 created $(ls -A "$2")"
@@ -33,8 +35,8 @@ cd "$work/elsewhere"
 # Without arguments: the report, byte for byte, in the starting directory.
 (cd "$work/game" && printf '\n\n\n' | run > "$work/plain-screen.txt" 2> "$work/plain-errors.txt") \
   || fail "no arguments: exit status $?"
-same_as_expected "no arguments: the screen" "$work/plain-screen.txt" "$expected/sample_game_screen.txt"
-same_as_expected "no arguments: the log" "$work/game/torvelin.txt" "$expected/sample_game_log.txt"
+same_as_expected "no arguments: the screen" "$work/plain-screen.txt" "$expected/complete-screen.txt"
+same_as_expected "no arguments: the log" "$work/game/torvelin.txt" "$expected/complete-log.txt"
 [ ! -s "$work/plain-errors.txt" ] || fail "no arguments: standard error has $(cat "$work/plain-errors.txt")"
 
 # -C DIR and its spellings: the same report, the log in DIR, nothing here.
@@ -42,8 +44,8 @@ for spelling in "-C ../game" "-C$work/game" "--directory $work/game" "--director
   rm -f "$work/game/torvelin.txt"
   # shellcheck disable=SC2086  # the spelling is split into its words on purpose
   printf '\n\n\n' | run $spelling > "$work/screen.txt" || fail "$spelling: exit status $?"
-  same_as_expected "$spelling: the screen" "$work/screen.txt" "$expected/sample_game_screen.txt"
-  same_as_expected "$spelling: the log" "$work/game/torvelin.txt" "$expected/sample_game_log.txt"
+  same_as_expected "$spelling: the screen" "$work/screen.txt" "$expected/complete-screen.txt"
+  same_as_expected "$spelling: the log" "$work/game/torvelin.txt" "$expected/complete-log.txt"
   empty_dir_or_fail "$spelling" .
 done
 rm -f "$work/game/torvelin.txt"

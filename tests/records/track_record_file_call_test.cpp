@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "support/failure_of.h"
 #include "support/fake_file_system.h"
 #include "records/record_test_support.h"
 #include "records/track_record_file.h"
@@ -17,7 +18,7 @@ namespace {
 using testing::FakeFileSystem;
 using testing::FileOperation;
 using testing::nineLines;
-using testing::readOutcome;
+using testing::failureOf;
 
 class RecordFileCalls : public ::testing::Test {
  protected:
@@ -146,7 +147,7 @@ TEST_F(RecordFileCalls, ChecksTheKeyboardAtEveryBufferOfALongLine) {
 
 TEST_F(RecordFileCalls, ReadsNoFurtherThanTheLineLengthLimit) {
   files.addFile("tracks/atlanta/records.txt", std::string(1'000'000, 'a'));
-  EXPECT_EQ(message::illegalFunctionCall, readOutcome(reader, "tracks\\atlanta"));
+  EXPECT_EQ(message::illegalFunctionCall, failureOf([&] { reader.readTrackRecordFile("tracks\\atlanta", [] {}); }));
   std::size_t reads = 0;
   for (const auto& call : files.calls()) reads += call.operation == FileOperation::read ? 1 : 0;
   EXPECT_EQ(maxTextLength / recordReadBufferBytes + 1, reads);
@@ -177,7 +178,7 @@ TEST_P(Refusals, MapToTheirMessage) {
   // Over one read buffer, so that a second read is made.
   files.addFile("tracks/atlanta/records.txt", std::string(600, 'a') + "\r\n" + nineLines());
   files.failCall(example.operation, example.callNumber, example.error);
-  EXPECT_EQ(example.message, readOutcome(reader, "tracks\\atlanta"));
+  EXPECT_EQ(example.message, failureOf([&] { reader.readTrackRecordFile("tracks\\atlanta", [] {}); }));
   EXPECT_EQ(example.directoryLeft, files.currentDirectory());
   EXPECT_EQ(example.openFilesLeft, files.openFileCount());
 }
@@ -207,26 +208,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RecordFileCalls, AnUnlistableDirectoryFallsBackToTheExactName) {
   files.failPath(FileOperation::listDirectory, "tracks", platform::ErrorKind::deviceFault);
-  EXPECT_EQ("read", readOutcome(reader, "tracks\\atlanta"));
+  EXPECT_EQ("no failure", failureOf([&] { reader.readTrackRecordFile("tracks\\atlanta", [] {}); }));
   reader.closeTrackRecordFile();
 
   FakeFileSystem upperCase;
   upperCase.addFile("TRACKS/ATLANTA/RECORDS.TXT", nineLines());
   upperCase.failPath(FileOperation::listDirectory, "TRACKS", platform::ErrorKind::deviceFault);
   TrackRecordReader upperCaseReader(upperCase);
-  EXPECT_EQ(message::pathNotFound, readOutcome(upperCaseReader, "tracks\\atlanta"));
+  EXPECT_EQ(message::pathNotFound, failureOf([&] { upperCaseReader.readTrackRecordFile("tracks\\atlanta", [] {}); }));
   EXPECT_EQ("/", upperCase.currentDirectory());
 }
 
 TEST_F(RecordFileCalls, ARefusedCloseStillReleasesTheFile) {
   reader.readTrackRecordFile("tracks\\atlanta", [] {});
   files.failCall(FileOperation::close, 1, platform::ErrorKind::deviceFault);
-  try {
-    reader.closeTrackRecordFile();
-    ADD_FAILURE() << "no failure";
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(message::pathFileAccessError, failure.message());
-  }
+  EXPECT_EQ(message::pathFileAccessError, failureOf([&] { reader.closeTrackRecordFile(); }));
   EXPECT_EQ(0u, files.openFileCount());
   reader.closeTrackRecordFile();
   EXPECT_EQ(1, std::ranges::count(files.calls(), FileOperation::close, &testing::FakeFileCall::operation));

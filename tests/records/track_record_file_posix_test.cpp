@@ -13,6 +13,7 @@
 #include "records/record_test_support.h"
 #include "records/track_record_file.h"
 #include "support/child_process.h"
+#include "support/failure_of.h"
 #include "support/temp_directory.h"
 #include "vocabulary/run_failure.h"
 
@@ -22,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ChildUser;
 using testing::nineLines;
-using testing::readOutcome;
+using testing::failureOf;
 using testing::TempDirectory;
 using testing::whereNow;
 
@@ -67,7 +68,7 @@ std::vector<FailureCase> failureCases() {
       // An unlistable directory can still be entered by its exact name, but
       // then a name in another case cannot be found.
       {"UnlistableTracksDirectoryExactName", ChildUser::unprivileged,
-       setMode("tracks", fs::perms::owner_write | fs::perms::owner_exec), 0, {}, "read @ ."},
+       setMode("tracks", fs::perms::owner_write | fs::perms::owner_exec), 0, {}, "no failure @ ."},
       {"UnlistableTracksDirectoryOtherCase", ChildUser::unprivileged,
        [](const TempDirectory& game) {
          fs::rename(game.path() / "tracks/atlanta", game.path() / "tracks/ATLANTA");
@@ -97,8 +98,10 @@ TEST_P(ReadFailures, GiveTheirMessageAndLeaveTheCurrentDirectory) {
     platform::FileSystem& files = system->files();
     TrackRecordReader reader(files);
     int checks = 0;
-    const std::string result = readOutcome(reader, "tracks\\atlanta", [&] {
-      if (++checks == example.checkNumber) example.atCheck();
+    const std::string result = failureOf([&] {
+      reader.readTrackRecordFile("tracks\\atlanta", [&] {
+        if (++checks == example.checkNumber) example.atCheck();
+      });
     });
     return result + " @ " + whereNow(game.path());
   });

@@ -11,6 +11,7 @@
 
 #include "platform/platform.h"
 #include "records/record_test_support.h"
+#include "support/failure_of.h"
 #include "vocabulary/run_failure.h"
 #include "support/temp_directory.h"
 
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 using testing::CurrentDirectoryGuard;
 using testing::nineLines;
-using testing::readOutcome;
+using testing::failureOf;
 using testing::TempDirectory;
 using testing::whereNow;
 using Lines = std::array<std::string, recordLineCount>;
@@ -121,7 +122,7 @@ TEST_P(LineRules, ReadsTheNineLines) {
     EXPECT_EQ(*lines, record.lines);
     EXPECT_EQ(".", whereNow(game.path()));
   } else {
-    EXPECT_EQ(std::get<std::string_view>(example.expected), readOutcome(reader, "tracks\\atlanta"));
+    EXPECT_EQ(std::get<std::string_view>(example.expected), failureOf([&] { reader.readTrackRecordFile("tracks\\atlanta", [] {}); }));
     EXPECT_EQ("tracks/atlanta", whereNow(game.path()));
   }
 }
@@ -166,13 +167,9 @@ TEST_P(NameResolution, FindsTheRecordFile) {
     GTEST_SKIP() << "this file system cannot hold names that differ only in case";
   }
   for (const auto& [path, bytes] : GetParam().files) game.writeFile(path, bytes);
-  std::string outcome;
-  try {
-    outcome = reader.readTrackRecordFile("tracks\\atlanta", [] {}).lines[0];
-  } catch (const RunFailure& failure) {
-    outcome = failure.message();
-  }
-  EXPECT_EQ(GetParam().expected, outcome);
+  std::string firstLine;
+  const std::string failure = failureOf([&] { firstLine = reader.readTrackRecordFile("tracks\\atlanta", [] {}).lines[0]; });
+  EXPECT_EQ(GetParam().expected, failure == "no failure" ? firstLine : failure);
 }
 
 std::string firstLine(std::string text) { return text + "\r\n" + nineLines(); }
@@ -247,7 +244,7 @@ TEST_P(PortableReadFailures, GiveTheirMessageAndLeaveTheCurrentDirectory) {
   CurrentDirectoryGuard inGame(game.path());
   const std::unique_ptr<platform::Platform> system = platform::makePlatform();
   TrackRecordReader reader(system->files());
-  const std::string result = readOutcome(reader, "tracks\\atlanta");
+  const std::string result = failureOf([&] { reader.readTrackRecordFile("tracks\\atlanta", [] {}); });
   EXPECT_EQ(example.expected, result + " @ " + whereNow(game.path()));
 }
 

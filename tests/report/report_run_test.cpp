@@ -164,8 +164,8 @@ TEST_F(RunFixture, EachHeaderLineReadsTheClockWhenItIsWritten) {
 }
 
 TEST_F(RunFixture, FailureEndsTheRunAtOnceAndNamesTheRow) {
-  records.onRead = [](std::string_view directory) {
-    static int reads = 0;
+  int reads = 0;
+  records.onRead = [&reads](std::string_view directory) {
     if (directory == "tracks\\dover" && ++reads == 2) throw RunFailure(message::fileNotFound);
   };
   EXPECT_THROW(run(), RunFailure);

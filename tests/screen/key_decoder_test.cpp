@@ -123,6 +123,26 @@ TEST(KeyDecoder, WaitsForTheRestOfASequence) {
   EXPECT_EQ(std::vector<KeyEvent>{ch('\x82')}, decoder.feed("\xa9", milliseconds(510)));
 }
 
+// A key whose bytes come in several reads decodes as when they come in one.
+TEST(KeyDecoder, TakesCarriageReturnAndLineFeedInTwoReadsAsOneEnter) {
+  KeyDecoder decoder;
+  EXPECT_EQ(std::vector<KeyEvent>{k(Key::Enter)}, decoder.feed("\r", milliseconds(100)));
+  EXPECT_TRUE(decoder.feed("\n", milliseconds(101)).empty());
+  // A line feed typed well after the carriage return is a key of its own.
+  EXPECT_EQ(std::vector<KeyEvent>{k(Key::Enter)}, decoder.feed("\r", milliseconds(200)));
+  EXPECT_EQ(std::vector<KeyEvent>{k(Key::Enter)}, decoder.feed("\n", milliseconds(200) + KeyDecoder::escapeWait));
+}
+
+TEST(KeyDecoder, TimesASequenceFromItsOwnFirstByte) {
+  KeyDecoder decoder;
+  EXPECT_TRUE(decoder.feed("\xc3", milliseconds(0)).empty());
+  // The read that completes the character brings the start of an arrow key.
+  EXPECT_EQ(std::vector<KeyEvent>{ch('\x82')}, decoder.feed("\xa9\x1b[", milliseconds(40)));
+  EXPECT_EQ(milliseconds(40) + KeyDecoder::escapeWait, decoder.deadline());
+  EXPECT_TRUE(decoder.expire(milliseconds(60)).empty());
+  EXPECT_EQ(std::vector<KeyEvent>{k(Key::Up)}, decoder.feed("A", milliseconds(70)));
+}
+
 TEST(KeyDecoder, DropsAnEndlessSequence) {
   KeyDecoder decoder;
   const std::string endless = "\x1b[" + std::string(500, '1');

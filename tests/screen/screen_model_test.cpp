@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "screen/screen_model.h"
+#include "support/failure_of.h"
 #include "vocabulary/run_failure.h"
 
 namespace torvelin {
@@ -95,12 +96,7 @@ TEST(ScreenModel, RefusesColoursOutsideTheSixteen) {
   for (int colour : {-1, 16, 255}) {
     ScreenModel screen;
     screen.setColour(10);
-    try {
-      screen.setColour(colour);
-      ADD_FAILURE() << colour << " accepted";
-    } catch (const RunFailure& failure) {
-      EXPECT_EQ(message::illegalFunctionCall, failure.message());
-    }
+    EXPECT_EQ(message::illegalFunctionCall, testing::failureOf([&] { screen.setColour(colour); })) << colour;
     EXPECT_EQ(10, screen.colour());
   }
   ScreenModel screen;

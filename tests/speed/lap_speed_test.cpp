@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "support/failure_of.h"
 #include "vocabulary/run_failure.h"
 #include "speed/speed_text.h"
 
@@ -58,12 +59,9 @@ TEST(LapSpeed, FailsOnZeroAndOutOfRangeLapTimes) {
       {"1E400", message::overflow},        {"31123.5%", message::typeMismatch},
   };
   for (const auto& [text, expected] : cases) {
-    try {
-      const float got = lapSpeed(atlanta(), text);
-      ADD_FAILURE() << "lap time \"" << text << "\" gave " << got << ", expected \"" << expected << "\"";
-    } catch (const RunFailure& failure) {
-      EXPECT_EQ(expected, failure.message()) << "lap time \"" << text << "\"";
-    }
+    float got = 0;
+    EXPECT_EQ(expected, testing::failureOf([&] { got = lapSpeed(atlanta(), text); }))
+        << "lap time \"" << text << "\" (a result: " << got << ")";
   }
 }
 

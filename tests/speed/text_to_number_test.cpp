@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "support/failure_of.h"
 #include "vocabulary/run_failure.h"
 
 namespace torvelin {
@@ -25,12 +26,9 @@ void expectConversions(const std::vector<Conversion>& cases) {
 }
 
 void expectFailure(std::string_view text, std::string_view message) {
-  try {
-    const double got = textToNumber(text);
-    ADD_FAILURE() << "text \"" << text << "\" gave " << got << ", expected \"" << message << "\"";
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(message, failure.message()) << "text \"" << text << "\"";
-  }
+  double got = 0;
+  EXPECT_EQ(message, testing::failureOf([&] { got = textToNumber(text); }))
+      << "text \"" << text << "\" (a result: " << got << ")";
 }
 
 TEST(TextToNumber, ReadsTheDecimalFormsOfALapTime) {
