@@ -1,51 +1,70 @@
-# The display's glyphs: the 8 x 16 code page 437 font of Debian's console-data
-# package (GPL-2), read when the build is configured and built into the program
-# as a generated source. The pages are compared pixel for pixel, so this font
-# and no other is used; the repository carries no copy of it.
+# The display's glyphs: the VGA BIOS 8 x 16 font, the int10_font_16 table of
+# DOSBox's src/ints/int10_memory.cpp (GPL-2.0-or-later), read from Debian's
+# dosbox source package when the build is configured and built into the
+# program as a generated source. The pages are compared pixel for pixel with
+# DOSBox's screen, so this font and no other is used; the repository carries no
+# copy of it.
 
-set(TORVELIN_FONT "/usr/share/consolefonts/default8x16.psf.gz" CACHE FILEPATH
-    "The 8 x 16 PSF1 console font (256 glyphs, code page 437 order)")
+set(TORVELIN_FONT_SOURCE "" CACHE FILEPATH
+    "DOSBox's src/ints/int10_memory.cpp; empty: fetched from Debian's dosbox source package")
+
+# The file that holds the table: the one named, or the one of Debian's source
+# package, fetched into the cache once by scripts/debian-source.sh.
+function(torvelin_font_source result)
+  if(TORVELIN_FONT_SOURCE)
+    set(${result} "${TORVELIN_FONT_SOURCE}" PARENT_SCOPE)
+    return()
+  endif()
+  find_program(TORVELIN_BASH bash REQUIRED)
+  execute_process(COMMAND "${TORVELIN_BASH}" "${PROJECT_SOURCE_DIR}/scripts/debian-source.sh" --upstream dosbox
+                  OUTPUT_VARIABLE tree ERROR_VARIABLE complaint RESULT_VARIABLE fetchResult
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT fetchResult EQUAL 0)
+    message(FATAL_ERROR "The display font's source, Debian's dosbox source package, is missing and "
+                        "cannot be fetched (run scripts/install-deps.sh as root once, or name DOSBox's "
+                        "src/ints/int10_memory.cpp with -DTORVELIN_FONT_SOURCE=...):\n${complaint}")
+  endif()
+  set(${result} "${tree}/src/ints/int10_memory.cpp" PARENT_SCOPE)
+endfunction()
 
 function(torvelin_embed_font output)
-  if(NOT EXISTS "${TORVELIN_FONT}")
-    message(FATAL_ERROR "The display font ${TORVELIN_FONT} is missing: install the Debian package "
-                        "console-data (scripts/install-deps.sh does).")
+  torvelin_font_source(source)
+  if(NOT EXISTS "${source}")
+    message(FATAL_ERROR "The display font's source ${source} is missing.")
   endif()
-  find_program(TORVELIN_GZIP gzip REQUIRED)
-  set(unpacked "${CMAKE_CURRENT_BINARY_DIR}/default8x16.psf")
-  execute_process(COMMAND "${TORVELIN_GZIP}" -dc "${TORVELIN_FONT}" OUTPUT_FILE "${unpacked}"
-                  RESULT_VARIABLE unpackResult)
-  if(NOT unpackResult EQUAL 0)
-    message(FATAL_ERROR "The display font ${TORVELIN_FONT} cannot be unpacked (gzip: ${unpackResult}).")
+  file(READ "${source}" text)
+  if(NOT text MATCHES "int10_font_16\\[256 \\* 16\\] = {([^}]*)}")
+    message(FATAL_ERROR "The display font's source ${source} holds no table int10_font_16[256 * 16].")
   endif()
-
-  # PSF1: magic 36 04, a mode byte whose bit 0 would mean 512 glyphs, the
-  # glyph height; then the glyphs, one byte a pixel row.
-  file(READ "${unpacked}" header LIMIT 4 HEX)
-  if(NOT header MATCHES "^3604(..)10$" OR NOT CMAKE_MATCH_1 MATCHES "^.[02468ace]$")
-    message(FATAL_ERROR "The display font ${TORVELIN_FONT} is not a PSF1 font of 256 glyphs of 8 x 16 "
-                        "pixels (header ${header}).")
+  string(REGEX MATCHALL "0x[0-9a-fA-F][0-9a-fA-F]" glyphBytes "${CMAKE_MATCH_1}")
+  list(LENGTH glyphBytes byteCount)
+  if(NOT byteCount EQUAL 4096)
+    message(FATAL_ERROR "The display font's table in ${source} holds ${byteCount} bytes, not 256 glyphs "
+                        "of 16.")
   endif()
-  file(READ "${unpacked}" glyphs OFFSET 4 LIMIT 4096 HEX)
-  string(LENGTH "${glyphs}" hexDigits)
-  if(NOT hexDigits EQUAL 8192)
-    message(FATAL_ERROR "The display font ${TORVELIN_FONT} ends before its 256th glyph.")
+  # Code 0 is blank in the BIOS font; a table where it is not is another one.
+  list(SUBLIST glyphBytes 0 16 blank)
+  list(REMOVE_ITEM blank 0x00)
+  if(blank)
+    message(FATAL_ERROR "The display font's table in ${source} draws something for code 0.")
   endif()
 
   # One glyph a line, with its code.
   set(glyphLines "")
   foreach(code RANGE 255)
-    math(EXPR start "${code} * 32")
-    string(SUBSTRING "${glyphs}" ${start} 32 glyphHex)
-    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1, " glyphBytes "${glyphHex}")
-    string(APPEND glyphLines "    ${glyphBytes}// ${code}\n")
+    math(EXPR start "${code} * 16")
+    list(SUBLIST glyphBytes ${start} 16 glyph)
+    string(TOLOWER "${glyph}" glyph)
+    list(JOIN glyph ", " glyph)
+    string(APPEND glyphLines "    ${glyph},  // ${code}\n")
   endforeach()
   string(CONCAT content
-         "// Generated from ${TORVELIN_FONT} when the build was configured.\n\n"
+         "// Generated from the int10_font_16 table of ${source}\n"
+         "// (DOSBox, GPL-2.0-or-later) when the build was configured.\n\n"
          "#include \"vga/vga_font.h\"\n\n"
          "namespace torvelin {\n\n"
          "const std::array<std::uint8_t, vgaFontBytes> vgaFont = {\n${glyphLines}};\n\n"
          "}  // namespace torvelin\n")
   file(CONFIGURE OUTPUT "${output}" CONTENT "${content}" @ONLY)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${TORVELIN_FONT}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${source}")
 endfunction()

@@ -1,8 +1,8 @@
 #pragma once
 // The display's 256 glyphs of 8 x 16 pixels in code page 437 order, so that
 // glyph n draws code n. Each glyph is 16 bytes, the top pixel row first; in a
-// row's byte the leftmost pixel is the top bit. Built in from the console font
-// of Debian's console-data package.
+// row's byte the leftmost pixel is the top bit. Built in from the VGA BIOS font
+// of DOSBox's source (Debian's dosbox source package), the glyphs players see.
 
 #include <array>
 #include <cstddef>

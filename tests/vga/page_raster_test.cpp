@@ -30,7 +30,7 @@ int countNonZero(const PagePixels& page, int fromY, int toY) {
 }
 
 TEST(PageRaster, DrawsEachGlyphsRowsOfTheVgaFont) {
-  // Rows of the classic 8 x 16 glyphs, taken from the font's printed charts.
+  // Rows of the VGA BIOS 8 x 16 glyphs, taken from the font's printed charts.
   struct Case {
     std::uint8_t code;
     int line;
@@ -43,6 +43,10 @@ TEST(PageRaster, DrawsEachGlyphsRowsOfTheVgaFont) {
       {0xDB, 0, 0xFF}, {0xDB, 15, 0xFF},  // full block fills the whole cell
       {0xDF, 6, 0xFF}, {0xDF, 7, 0x00},  // upper half block
       {0xE1, 3, 0xCC},                   // sharp s / beta
+      // Where the BIOS font differs from the Linux console's: a dash from the
+      // cell's left edge, a dotted zero, an at sign one row lower and the
+      // integral's upper half with a shorter hook.
+      {'-', 7, 0xFE}, {'0', 6, 0xDB}, {'0', 4, 0xC3}, {'@', 2, 0x00}, {'@', 3, 0x7C}, {0xF4, 5, 0x18},
   };
   for (const Case& c : cases) {
     ScreenModel screen;
@@ -108,7 +112,7 @@ TEST(PageRaster, DrawsEveryColourAsItsPaletteIndex) {
   screen.setColour(2);
   screen.write("-");
   const PagePixels over = rasterisePage(screen);
-  for (int line = 0; line < glyphHeight; ++line) EXPECT_EQ(line == 7 ? 0x7Eu : 0u, cellLine(over, 1, 1, line, 2));
+  for (int line = 0; line < glyphHeight; ++line) EXPECT_EQ(line == 7 ? 0xFEu : 0u, cellLine(over, 1, 1, line, 2));
 }
 
 TEST(PageRaster, AScrollMovesThePixelsUpOneCellAndRowThirtyStaysBlack) {
