@@ -28,41 +28,28 @@ void PlainConsole::writeScreenLine(std::string_view text) {
 }
 
 void PlainConsole::writeScreenRow(const ReportRow& row) {
-  // Nothing wraps in a text stream: the column after the name is counted as
-  // the log counts it. The screen lays the row out as the display does.
-  for (const std::string& line : formatRow(row, screenLineWidth, countedColumnAfter(row.driverName))) {
+  // Nothing wraps in a text stream: its column is counted as the log's is.
+  for (const std::string& line : formatScreenRow(row, countedColumnAfter(row.driverName))) {
     sendShown(line);
     send("\r\n");
   }
   lineBegun_ = false;
-  ScreenModel trial = screen_;
-  trial.write(row.driverName);
-  for (const std::string& line : formatRow(row, screenLineWidth, trial.column() - 1)) {
+  for (const std::string& line : formatScreenRow(row, screen_.columnAfter(row.driverName))) {
     screen_.write(line);
     screen_.lineEnd();
   }
 }
 
-void PlainConsole::waitForEnter(std::string_view prompt) {
-  for (;;) {
-    write(prompt);
-    if (pages_ != nullptr) pages_->savePage(screen_);
-    const std::optional<std::string> entry = readAnswer();
-    if (!entry) throw RunFailure(message::inputPastEndOfFile);
-    if (isAcceptableEntry(*entry)) return;
-    writeLineEnd();
-    write(redoFromStart);
-    writeLineEnd();
-  }
-}
-
-std::optional<std::string> PlainConsole::readAnswer() {
+std::string PlainConsole::readEntry() {
   flush();  // the prompt shows before the program waits
+  std::optional<std::string> entry;
   try {
-    return streams_.readInputLine([this] { actOnSignals(); });
+    entry = streams_.readInputLine([this] { actOnSignals(); });
   } catch (const platform::SystemError&) {
     throw RunFailure(message::deviceIoError);
   }
+  if (!entry) throw RunFailure(message::inputPastEndOfFile);
+  return std::move(*entry);
 }
 
 void PlainConsole::actOnSignals() {
@@ -72,15 +59,6 @@ void PlainConsole::actOnSignals() {
   if (requests.suspendRequested) stopRequests_->suspendProcess();  // nothing on a text stream to give back first
   if (requests.breakRequested) throw RunBreak();
 }
-
-void PlainConsole::writeStopText(std::string_view text) {
-  const int colour = screen_.colour();
-  screen_.setColour(stopTextColour);
-  write(text);
-  screen_.setColour(colour);
-}
-
-void PlainConsole::writeStopLineEnd() { writeLineEnd(); }
 
 namespace {
 // What a terminal that shows text as it comes does itself with these.

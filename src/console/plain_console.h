@@ -7,15 +7,15 @@
 #include <optional>
 #include <string>
 
-#include "console/console.h"
-#include "screen/glyph_encoding.h"
 #include "console/page_sink.h"
+#include "console/prompting_console.h"
+#include "screen/glyph_encoding.h"
 #include "platform/standard_streams.h"
 #include "platform/stop_requests.h"
 
 namespace torvelin {
 
-class PlainConsole final : public Console {
+class PlainConsole final : public PromptingConsole {
  public:
   // Without a display (a terminal that would not be set up), the text still
   // goes to standard output, but setting the screen up fails.
@@ -31,10 +31,10 @@ class PlainConsole final : public Console {
   explicit PlainConsole(platform::StandardStreams& streams, Display display = Display::Text,
                         platform::StopRequestWatch* stopRequests = nullptr, PageSink* pages = nullptr,
                         std::optional<GlyphEncoding> terminalGlyphs = std::nullopt)
-      : streams_(streams),
+      : PromptingConsole(pages),
+        streams_(streams),
         display_(display),
         stopRequests_(stopRequests),
-        pages_(pages),
         terminalGlyphs_(std::move(terminalGlyphs)) {}
 
   void prepareScreen() override;
@@ -42,33 +42,27 @@ class PlainConsole final : public Console {
   void setColour(int colour) override;
   void writeScreenLine(std::string_view text) override;
   void writeScreenRow(const ReportRow& row) override;
-  void waitForEnter(std::string_view prompt) override;
   void checkKeyboard() override { actOnSignals(); }
   void restoreDisplay() override { flush(); }
 
-  void writeStopText(std::string_view text) override;
-  void writeStopLineEnd() override;
   bool isInteractive() const override { return false; }
   void discardTypeAhead() override {}
   void waitForKeyPress() override {}
-  const ScreenModel& screen() const override { return screen_; }
   void writeAfterRestore(std::string_view) override {}
 
  private:
-  void write(std::string_view text);
-  void writeLineEnd();
+  void write(std::string_view text) override;
+  void writeLineEnd() override;
+  std::string readEntry() override;
   // The text as the terminal is to show it: see terminalGlyphs.
   void sendShown(std::string_view text);
   void send(std::string_view bytes);
   void flush();
   void actOnSignals();
-  std::optional<std::string> readAnswer();
 
   platform::StandardStreams& streams_;
   Display display_;
   platform::StopRequestWatch* stopRequests_;
-  PageSink* pages_;
-  ScreenModel screen_;
   std::optional<GlyphEncoding> terminalGlyphs_;
   bool lineBegun_ = false;
   std::string pending_;  // written in one go at a prompt, at the end, or when it grows

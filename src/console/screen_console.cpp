@@ -24,7 +24,7 @@ auto asDeviceError(Action action) {
 
 ScreenConsole::ScreenConsole(ConsoleDevice& device, platform::StandardStreams& streams,
                              platform::Printer& printer, PageSink* pages)
-    : device_(device), streams_(streams), printer_(printer), pages_(pages) {}
+    : PromptingConsole(pages), device_(device), streams_(streams), printer_(printer) {}
 
 void ScreenConsole::prepareScreen() {
   screen_.clear();
@@ -42,36 +42,20 @@ void ScreenConsole::setColour(int colour) { screen_.setColour(colour); }
 
 void ScreenConsole::writeScreenLine(std::string_view text) {
   write(text);
-  lineEnd();
+  writeLineEnd();
   show();
 }
 
 void ScreenConsole::writeScreenRow(const ReportRow& row) {
-  for (const std::string& line : formatRow(row, screenLineWidth, columnAfter(row.driverName))) {
+  for (const std::string& line : formatScreenRow(row, screen_.columnAfter(row.driverName))) {
     write(line);
-    lineEnd();
+    writeLineEnd();
   }
   show();
 }
 
-// Where the cursor would stand after the text, as this screen writes it:
-// wraps, tabs and control codes included.
-int ScreenConsole::columnAfter(std::string_view text) const {
-  ScreenModel trial = screen_;
-  trial.write(text);
-  return trial.column() - 1;
-}
-
-void ScreenConsole::waitForEnter(std::string_view prompt) {
-  for (;;) {
-    write(prompt);
-    if (pages_ != nullptr) pages_->savePage(screen_);
-    const std::string entry = device_.hasKeyboard() ? readEntryFromKeyboard() : readEntryFromInput();
-    if (isAcceptableEntry(entry)) return;
-    lineEnd();
-    write(redoFromStart);
-    lineEnd();
-  }
+std::string ScreenConsole::readEntry() {
+  return device_.hasKeyboard() ? readEntryFromKeyboard() : readEntryFromInput();
 }
 
 std::string ScreenConsole::readEntryFromKeyboard() {
@@ -127,19 +111,6 @@ void ScreenConsole::writeAfterRestore(std::string_view line) {
   asDeviceError([&] { device_.writeAfterClose(line); });
 }
 
-void ScreenConsole::writeStopText(std::string_view text) {
-  const int colour = screen_.colour();
-  screen_.setColour(stopTextColour);
-  write(text);
-  screen_.setColour(colour);
-  show();
-}
-
-void ScreenConsole::writeStopLineEnd() {
-  lineEnd();
-  show();
-}
-
 void ScreenConsole::discardTypeAhead() {
   if (device_.hasKeyboard()) device_.discardKeys();
   typeAhead_.clear();
@@ -175,7 +146,7 @@ void ScreenConsole::write(std::string_view text) {
   }
 }
 
-void ScreenConsole::lineEnd() {
+void ScreenConsole::writeLineEnd() {
   screen_.lineEnd();
   echoToPrinter("\r");
 }

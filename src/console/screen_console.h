@@ -6,8 +6,8 @@
 
 #include <deque>
 
-#include "console/console.h"
 #include "console/console_device.h"
+#include "console/prompting_console.h"
 #include "screen/line_editor.h"
 #include "console/page_sink.h"
 #include "screen/screen_model.h"
@@ -16,7 +16,7 @@
 
 namespace torvelin {
 
-class ScreenConsole final : public Console {
+class ScreenConsole final : public PromptingConsole {
  public:
   // `pages`, where given, receives the screen at every prompt.
   ScreenConsole(ConsoleDevice& device, platform::StandardStreams& streams, platform::Printer& printer,
@@ -27,25 +27,22 @@ class ScreenConsole final : public Console {
   void setColour(int colour) override;
   void writeScreenLine(std::string_view text) override;
   void writeScreenRow(const ReportRow& row) override;
-  void waitForEnter(std::string_view prompt) override;
   void checkKeyboard() override;
   void restoreDisplay() override;
 
-  void writeStopText(std::string_view text) override;
-  void writeStopLineEnd() override;
   bool isInteractive() const override { return device_.hasKeyboard(); }
   void discardTypeAhead() override;
   void waitForKeyPress() override;
-  const ScreenModel& screen() const override { return screen_; }
   void writeAfterRestore(std::string_view line) override;
 
  private:
-  void write(std::string_view text);
-  void lineEnd();
+  void write(std::string_view text) override;
+  void writeLineEnd() override;
+  std::string readEntry() override;
+  void showStopText() override { show(); }
   void switchPrinterEcho();
   void echoToPrinter(std::string_view text);
   void show(bool cursorVisible = false);
-  int columnAfter(std::string_view text) const;
 
   std::string readEntryFromKeyboard();
   std::string readEntryFromInput();
@@ -59,8 +56,6 @@ class ScreenConsole final : public Console {
   ConsoleDevice& device_;
   platform::StandardStreams& streams_;
   platform::Printer& printer_;
-  PageSink* pages_;
-  ScreenModel screen_;
   std::deque<KeyEvent> typeAhead_;
   bool paused_ = false;
   bool printerEcho_ = false;

@@ -100,7 +100,7 @@ void ReportLog::writeLogRow(const ReportRow& row) {
   if (!file_) throw RunFailure(message::badFileNameOrNumber);
   // The layout works the speed out first: a bad lap time fails here, before
   // any character of the row is in the buffer.
-  for (const std::string& line : formatRow(row, logLineWidth)) {
+  for (const std::string& line : formatLogRow(row)) {
     writeText(line);
     writeText("\r\n");
   }

@@ -114,6 +114,12 @@ void ScreenModel::scrollWindow() {
   ++scrolls_;
 }
 
+int ScreenModel::columnAfter(std::string_view text) const {
+  ScreenModel trial = *this;
+  trial.write(text);
+  return trial.column() - 1;
+}
+
 std::string ScreenModel::rowText(int row) const {
   std::string text;
   for (int column = 1; column <= screenColumns; ++column) {

@@ -48,6 +48,10 @@ class ScreenModel {
   // leave an empty row.
   int row() const { return row_; }
   int column() const { return column_; }
+  // The characters on the cursor's line once `text` were written from the
+  // cursor, as write() would leave them: wraps, tabs and control codes
+  // included. The screen itself is left as it is.
+  int columnAfter(std::string_view text) const;
   // Clamped to the text window.
   void moveCursor(int row, int column);
   // Puts the cursor back where row() and column() said it was, column 81

@@ -45,6 +45,11 @@ TEST(ScreenModel, WritesTextAsTheDisplayDoes) {
     EXPECT_EQ(c.row, screen.row()) << c.what;
     EXPECT_EQ(c.column, screen.column()) << c.what;
     EXPECT_EQ(c.bells, screen.takeBells()) << c.what;
+    // The column the text would leave, found without writing it.
+    ScreenModel untouched;
+    EXPECT_EQ(c.column - 1, untouched.columnAfter(c.text)) << c.what;
+    EXPECT_EQ(ScreenModel().cells(), untouched.cells()) << c.what;
+    EXPECT_EQ(1, untouched.column()) << c.what;
   }
 }
 

@@ -22,7 +22,7 @@ ReportRow rowFor(std::string name, std::string lapTime = "31123") {
 std::string spaces(std::size_t count) { return std::string(count, ' '); }
 
 TEST(FormatRow, LaysTheRowOutInFixedColumns) {
-  const Lines lines = formatRow(rowFor("Driver One"), logLineWidth);
+  const Lines lines = formatLogRow(rowFor("Driver One"));
   ASSERT_EQ(1u, lines.size());
   const std::string& row = lines[0];
   EXPECT_EQ("Driver One" + spaces(12) + atlantaTail, row);
@@ -30,58 +30,65 @@ TEST(FormatRow, LaysTheRowOutInFixedColumns) {
   EXPECT_EQ(atlanta().displayName, row.substr(22, 31));
   EXPECT_EQ(" 180.0893 mph", row.substr(53));
 
-  const Lines negative = formatRow(rowFor("Driver One", "-31123"), screenLineWidth);
+  const Lines negative = formatScreenRow(rowFor("Driver One", "-31123"), 10);
   ASSERT_EQ(1u, negative.size());
   EXPECT_EQ("-180.0893 mph", negative[0].substr(53));
 }
 
-TEST(FormatRow, BreaksTheRowWhereTheNameReachesPastColumn22) {
+TEST(FormatLogRow, BreaksTheRowWhereTheCountedNameReachesPastColumn22) {
+  const std::string name22(22, 'n');
+  const std::string name23(23, 'n');
+  const std::string name85(85, 'n');
+  const std::string name260(260, 'n');
+  const std::pair<std::string, Lines> cases[] = {
+      {"", {spaces(22) + atlantaTail}},
+      {name22, {name22 + atlantaTail}},
+      {name23, {name23, spaces(22) + atlantaTail}},
+      {name85, {name85, spaces(22) + atlantaTail}},
+      // The log counts columns modulo 256.
+      {name260, {name260 + spaces(18) + atlantaTail}},
+      // Control characters do not count in the log; a carriage return
+      // starts the count again.
+      {"Ann\tLee", {"Ann\tLee" + spaces(16) + atlantaTail}},
+      {std::string(30, 'x') + "\rDEFG", {std::string(30, 'x') + "\rDEFG" + spaces(18) + atlantaTail}},
+  };
+  for (const auto& [name, expected] : cases) {
+    EXPECT_EQ(expected, formatLogRow(rowFor(name))) << "name of " << name.size() << " characters";
+  }
+}
+
+// The screen's column is the console's: it knows where wraps and tabs left
+// the cursor.
+TEST(FormatScreenRow, BreaksTheRowWhereTheConsolesColumnReachesPastColumn22) {
   const std::string name22(22, 'n');
   const std::string name23(23, 'n');
   const std::string name80(80, 'n');
   const std::string name85(85, 'n');
-  const std::string name260(260, 'n');
-  struct Case {
+  const struct Case {
     std::string name;
-    int width;
+    int column;
     Lines expected;
-  };
-  const Case cases[] = {
-      {"", logLineWidth, {spaces(22) + atlantaTail}},
-      {"", screenLineWidth, {spaces(22) + atlantaTail}},
-      {name22, logLineWidth, {name22 + atlantaTail}},
-      {name22, screenLineWidth, {name22 + atlantaTail}},
-      {name23, logLineWidth, {name23, spaces(22) + atlantaTail}},
-      {name23, screenLineWidth, {name23, spaces(22) + atlantaTail}},
-      // The console wraps the name after 80 columns; its last 5 characters
-      // stand on the screen line where the tail starts in column 23.
-      {name85, logLineWidth, {name85, spaces(22) + atlantaTail}},
-      {name85, screenLineWidth, {name85 + spaces(17) + atlantaTail}},
-      {name80, screenLineWidth, {name80, spaces(22) + atlantaTail}},
-      // The log counts columns modulo 256.
-      {name260, logLineWidth, {name260 + spaces(18) + atlantaTail}},
-      // Control characters do not count in the log; a carriage return
-      // starts the count again.
-      {"Ann\tLee", logLineWidth, {"Ann\tLee" + spaces(16) + atlantaTail}},
-      {std::string(30, 'x') + "\rDEFG", logLineWidth,
-       {std::string(30, 'x') + "\rDEFG" + spaces(18) + atlantaTail}},
+  } cases[] = {
+      {"", 0, {spaces(22) + atlantaTail}},
+      {name22, 22, {name22 + atlantaTail}},
+      {name23, 23, {name23, spaces(22) + atlantaTail}},
+      // Wrapped after 80 columns, the last 5 characters stand on the screen
+      // line where the tail starts in column 23.
+      {name85, 5, {name85 + spaces(17) + atlantaTail}},
+      {name80, 80, {name80, spaces(22) + atlantaTail}},
+      {"a\tb", 8, {"a\tb" + spaces(14) + atlantaTail}},
+      {"ab", 23, {"ab", spaces(22) + atlantaTail}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.expected, formatRow(rowFor(c.name), c.width))
-        << "name of " << c.name.size() << " characters, width " << c.width;
+    EXPECT_EQ(c.expected, formatScreenRow(rowFor(c.name), c.column))
+        << "name of " << c.name.size() << " characters, column " << c.column;
   }
-}
-
-TEST(FormatRow, TakesTheConsolesColumnWhenGiven) {
-  EXPECT_EQ(Lines{"ab" + spaces(20) + atlantaTail}, formatRow(rowFor("ab"), screenLineWidth, 2));
-  EXPECT_EQ(Lines{"a\tb" + spaces(14) + atlantaTail}, formatRow(rowFor("a\tb"), screenLineWidth, 8));
-  EXPECT_EQ((Lines{"ab", spaces(22) + atlantaTail}), formatRow(rowFor("ab"), screenLineWidth, 23));
 }
 
 TEST(FormatRow, AFailingLapTimeGivesNoText) {
   for (const char* lapTime : {"0", "1E-32", "31123.5%", "1E400"}) {
-    EXPECT_THROW(formatRow(rowFor("Driver One", lapTime), logLineWidth), RunFailure) << lapTime;
-    EXPECT_THROW(formatRow(rowFor("Driver One", lapTime), screenLineWidth), RunFailure) << lapTime;
+    EXPECT_THROW(formatLogRow(rowFor("Driver One", lapTime)), RunFailure) << lapTime;
+    EXPECT_THROW(formatScreenRow(rowFor("Driver One", lapTime), 10), RunFailure) << lapTime;
   }
 }
 
