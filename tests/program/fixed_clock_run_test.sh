@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A complete run and a run whose input ends at the second pause, with the
-# clock fixed, in a copy of the sample game: the screen text and the log must
-# be byte for byte the recorded output of the Linux build, on every system
-# the program is built for. With --record, writes that output instead.
+# clock fixed, in a copy of the sample game: the screen text, the log and the
+# complete run's page images must be byte for byte the recorded output of the
+# Linux build, on every system the program is built for. With --record,
+# writes that output instead.
 # Usage: fixed_clock_run_test.sh [--record] EXPECTED-DIR SAMPLE-GAME PROGRAM [EMULATOR...]
 set -euo pipefail
 record=no
@@ -15,17 +16,26 @@ trap 'rm -rf "$work"' EXIT
 cp -r "$sample" "$work/game"
 cd "$work/game"
 rm -f torvelin.txt
-printf '\r\n\r\n\r\n' | "$@" > "$work/complete-screen.txt"
+printf '\r\n\r\n\r\n' | "$@" "$work/pages" > "$work/complete-screen.txt"
 mv torvelin.txt "$work/complete-log.txt"
 printf '\r\n' | "$@" > "$work/short-screen.txt"
 mv torvelin.txt "$work/short-log.txt"
 
+for page in "$work"/pages/page-*.png; do mv "$page" "$work/complete-$(basename "$page")"; done
+
 status=0
-for name in complete-screen complete-log short-screen short-log; do
+if [ "$record" = yes ]; then
+  rm -f "$expected"/complete-page-*.png
+  cp "$work"/complete-page-*.png "$expected/"
+fi
+[ "$(cd "$expected" && ls complete-page-*.png)" = "$(cd "$work" && ls complete-page-*.png)" ] \
+  || { echo "the pages saved: $(cd "$work" && ls complete-page-*.png | tr '\n' ' ')" >&2; status=1; }
+for name in complete-screen.txt complete-log.txt short-screen.txt short-log.txt \
+            $(cd "$expected" && ls complete-page-*.png); do
   if [ "$record" = yes ]; then
-    cp "$work/$name.txt" "$expected/$name.txt"
-  elif ! cmp "$expected/$name.txt" "$work/$name.txt"; then
-    diff <(od -c "$expected/$name.txt") <(od -c "$work/$name.txt") | head -n 20
+    cp "$work/$name" "$expected/$name"
+  elif ! cmp "$expected/$name" "$work/$name"; then
+    diff <(od -c "$expected/$name") <(od -c "$work/$name") | head -n 20
     status=1
   fi
 done

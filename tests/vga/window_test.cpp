@@ -88,8 +88,8 @@ TEST(WindowKeys, TheDosKeysAndTheWindowsOwn) {
 class WindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
 
   static ScreenModel sampleScreen() {
