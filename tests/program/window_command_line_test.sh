@@ -2,14 +2,23 @@
 # torvelin-vga's command line speaks as torvelin-vga: its usage, its keys
 # (the window's own, no suspend key), its refusals and its version line. None
 # of these needs a display, so this runs without one.
-# Usage: window_command_line_test.sh PROGRAM VERSION
+# Usage: window_command_line_test.sh PROGRAM VERSION [EMULATOR...]
 set -euo pipefail
 program=$(realpath "$1")
 version=$2
+shift 2
+emulator=("$@")  # Wine, for the Windows program
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-run() { env -u DISPLAY -u WAYLAND_DISPLAY "$program" "$@" < /dev/null > "$work/out.txt" 2> "$work/errors.txt"; }
+# Windows ends the lines with CR LF; the texts are compared without.
+run() {
+  local status=0
+  env -u DISPLAY -u WAYLAND_DISPLAY "${emulator[@]}" "$program" "$@" < /dev/null > "$work/out.txt" 2> "$work/errors.txt" \
+    || status=$?
+  sed -i 's/\r$//' "$work/out.txt" "$work/errors.txt"
+  return $status
+}
 cd "$work"
 mkdir here && cd here
 
