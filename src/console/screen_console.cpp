@@ -22,14 +22,14 @@ auto asDeviceError(Action action) {
 
 }  // namespace
 
-ScreenConsole::ScreenConsole(ConsoleDevice& device, platform::StandardStreams& streams,
-                             platform::Printer& printer, PageSink* pages)
-    : PromptingConsole(pages), device_(device), streams_(streams), printer_(printer) {}
+ScreenConsole::ScreenConsole(std::unique_ptr<ConsoleDevice> device, platform::StandardStreams& streams,
+                             std::unique_ptr<platform::Printer> printer, PageSink* pages)
+    : PromptingConsole(pages), printer_(std::move(printer)), device_(std::move(device)), streams_(streams) {}
 
 void ScreenConsole::prepareScreen() {
   screen_.clear();
   screen_.setColour(15);
-  device_.invalidate();
+  device_->invalidate();
   show();
 }
 
@@ -55,7 +55,7 @@ void ScreenConsole::writeScreenRow(const ReportRow& row) {
 }
 
 std::string ScreenConsole::readEntry() {
-  return device_.hasKeyboard() ? readEntryFromKeyboard() : readEntryFromInput();
+  return device_->hasKeyboard() ? readEntryFromKeyboard() : readEntryFromInput();
 }
 
 std::string ScreenConsole::readEntryFromKeyboard() {
@@ -90,7 +90,7 @@ std::string ScreenConsole::readEntryFromInput() {
 }
 
 void ScreenConsole::checkKeyboard() {
-  if (device_.hasKeyboard()) readKeys(std::chrono::milliseconds(0));
+  if (device_->hasKeyboard()) readKeys(std::chrono::milliseconds(0));
   actOnSignals();
   // The pause key halts here until the next key, which take() discards.
   while (paused_) {
@@ -103,26 +103,26 @@ void ScreenConsole::checkKeyboard() {
 void ScreenConsole::restoreDisplay() {
   if (restored_) return;
   restored_ = true;
-  asDeviceError([this] { device_.close(); });
+  asDeviceError([this] { device_->close(); });
 }
 
 void ScreenConsole::writeAfterRestore(std::string_view line) {
   if (!restored_) return;
-  asDeviceError([&] { device_.writeAfterClose(line); });
+  asDeviceError([&] { device_->writeAfterClose(line); });
 }
 
 void ScreenConsole::discardTypeAhead() {
-  if (device_.hasKeyboard()) device_.discardKeys();
+  if (device_->hasKeyboard()) device_->discardKeys();
   typeAhead_.clear();
   paused_ = false;
 }
 
 void ScreenConsole::waitForKeyPress() {
-  if (!device_.hasKeyboard()) return;
+  if (!device_->hasKeyboard()) return;
   show();
   for (;;) {
     if (!readDeviceKeys(std::nullopt).empty()) return;
-    const platform::StopRequests requests = device_.takeStopRequests();
+    const platform::StopRequests requests = device_->takeStopRequests();
     // A request to end the program still ends it as that request expects;
     // Break ends the wait as a key would.
     if (requests.termination) throw RunTerminated(*requests.termination);
@@ -157,7 +157,7 @@ void ScreenConsole::switchPrinterEcho() {
   printerEcho_ = !printerEcho_;
   if (!printerEcho_ || printerFailed_) return;
   try {
-    printer_.print({});
+    printer_->print({});
   } catch (const platform::SystemError&) {
     printerFailed_ = true;
   }
@@ -178,7 +178,7 @@ void ScreenConsole::echoToPrinter(std::string_view text) {
     if (c == '\r') printed.push_back('\n');
   }
   try {
-    printer_.print(printed);
+    printer_->print(printed);
   } catch (const platform::SystemError&) {
     // Echo ends with the failure, so that the failure's own texts can still
     // be shown.
@@ -189,7 +189,7 @@ void ScreenConsole::echoToPrinter(std::string_view text) {
 
 void ScreenConsole::show(bool cursorVisible) {
   const bool ringBell = screen_.takeBells() > 0;
-  asDeviceError([&] { device_.show(screen_, cursorVisible, ringBell); });
+  asDeviceError([&] { device_->show(screen_, cursorVisible, ringBell); });
 }
 
 // The next key for the line editor, waiting as long as it takes; signals are
@@ -214,7 +214,7 @@ void ScreenConsole::readKeys(std::optional<std::chrono::milliseconds> timeout) {
 // of the input, or only its shell; the run ends as that request would end it.
 std::vector<KeyEvent> ScreenConsole::readDeviceKeys(std::optional<std::chrono::milliseconds> timeout) {
   try {
-    return device_.readKeys(timeout);
+    return device_->readKeys(timeout);
   } catch (const platform::SystemError&) {
     actOnSignals();
     throw RunTerminated(platform::TerminationRequest(platform::TerminationRequest::Cause::hangUp));
@@ -251,7 +251,7 @@ void ScreenConsole::take(const std::vector<KeyEvent>& keys) {
 }
 
 void ScreenConsole::actOnSignals() {
-  const platform::StopRequests requests = device_.takeStopRequests();
+  const platform::StopRequests requests = device_->takeStopRequests();
   if (requests.screenResized) show();
   if (requests.termination) throw RunTerminated(*requests.termination);
   if (requests.suspendRequested) suspendAsked_ = true;
@@ -270,7 +270,7 @@ void ScreenConsole::actOnSignals() {
 }
 
 void ScreenConsole::suspend() {
-  asDeviceError([this] { device_.suspend(); });
+  asDeviceError([this] { device_->suspend(); });
   show();
 }
 

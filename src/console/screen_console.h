@@ -5,6 +5,7 @@
 // printer echo, suspend, the requests that end the run).
 
 #include <deque>
+#include <memory>
 
 #include "console/console_device.h"
 #include "console/prompting_console.h"
@@ -18,9 +19,10 @@ namespace torvelin {
 
 class ScreenConsole final : public PromptingConsole {
  public:
-  // `pages`, where given, receives the screen at every prompt.
-  ScreenConsole(ConsoleDevice& device, platform::StandardStreams& streams, platform::Printer& printer,
-                PageSink* pages = nullptr);
+  // The console keeps `device` and `printer` until it ends. `pages`, where
+  // given, receives the screen at every prompt.
+  ScreenConsole(std::unique_ptr<ConsoleDevice> device, platform::StandardStreams& streams,
+                std::unique_ptr<platform::Printer> printer, PageSink* pages = nullptr);
 
   void prepareScreen() override;
   void clearScreen() override;
@@ -30,7 +32,7 @@ class ScreenConsole final : public PromptingConsole {
   void checkKeyboard() override;
   void restoreDisplay() override;
 
-  bool isInteractive() const override { return device_.hasKeyboard(); }
+  bool isInteractive() const override { return device_->hasKeyboard(); }
   void discardTypeAhead() override;
   void waitForKeyPress() override;
   void writeAfterRestore(std::string_view line) override;
@@ -53,9 +55,11 @@ class ScreenConsole final : public PromptingConsole {
   void actOnSignals();
   void suspend();
 
-  ConsoleDevice& device_;
+  // The device ends first, giving the display back before the printer
+  // hands its text in.
+  std::unique_ptr<platform::Printer> printer_;
+  std::unique_ptr<ConsoleDevice> device_;
   platform::StandardStreams& streams_;
-  platform::Printer& printer_;
   std::deque<KeyEvent> typeAhead_;
   bool paused_ = false;
   bool printerEcho_ = false;

@@ -12,19 +12,19 @@ TerminalSize sizeOf(const platform::TerminalExtent& extent) { return {extent.row
 
 }  // namespace
 
-TerminalDevice::TerminalDevice(platform::Terminal& terminal)
-    : terminal_(terminal),
-      renderer_(terminal.hasTrueColour() ? ColourMode::TrueColour : ColourMode::Sixteen,
-                sizeOf(terminal.extent()), GlyphEncoding(terminal.characterSet())),
-      decoder_(terminal.keySequences()) {}
+TerminalDevice::TerminalDevice(std::unique_ptr<platform::Terminal> terminal)
+    : terminal_(std::move(terminal)),
+      renderer_(terminal_->hasTrueColour() ? ColourMode::TrueColour : ColourMode::Sixteen,
+                sizeOf(terminal_->extent()), GlyphEncoding(terminal_->characterSet())),
+      decoder_(terminal_->keySequences()) {}
 
 void TerminalDevice::show(const ScreenModel& screen, bool cursorVisible, bool ringBell) {
-  if (terminal_.takesCells()) {
+  if (terminal_->takesCells()) {
     drawCells(screen, cursorVisible, ringBell);
     return;
   }
   const std::string frame = renderer_.render(screen, cursorVisible, ringBell);
-  if (!frame.empty()) terminal_.write(frame);
+  if (!frame.empty()) terminal_->write(frame);
 }
 
 void TerminalDevice::invalidate() {
@@ -42,7 +42,7 @@ void TerminalDevice::drawCells(const ScreenModel& screen, bool cursorVisible, bo
   std::ranges::transform(screen.cells(), cells.begin(), [](const ScreenCell& shown) {
     return platform::TerminalCell{static_cast<char16_t>(cp437Glyph(shown.code)), shown.colour};
   });
-  terminal_.drawCells(cells, screenColumns, cursor, ringBell);
+  terminal_->drawCells(cells, screenColumns, cursor, ringBell);
   drawnScreen_ = screen.cells();
   drawnCursor_ = cursor;
 }
@@ -51,11 +51,11 @@ void TerminalDevice::drawCells(const ScreenModel& screen, bool cursorVisible, bo
 // deadline: a lone Esc is a key once that has passed.
 std::vector<KeyEvent> TerminalDevice::readKeys(std::optional<std::chrono::milliseconds> timeout) {
   if (const std::optional<KeyTime> deadline = decoder_.deadline()) {
-    const std::chrono::milliseconds untilDeadline = std::max(*deadline - terminal_.now(), std::chrono::milliseconds(0));
+    const std::chrono::milliseconds untilDeadline = std::max(*deadline - terminal_->now(), std::chrono::milliseconds(0));
     timeout = timeout ? std::min(*timeout, untilDeadline) : untilDeadline;
   }
-  const std::string bytes = terminal_.readKeys(timeout);
-  const std::chrono::milliseconds arrived = terminal_.now();
+  const std::string bytes = terminal_->readKeys(timeout);
+  const std::chrono::milliseconds arrived = terminal_->now();
   std::vector<KeyEvent> keys;
   if (!bytes.empty()) keys = decoder_.feed(bytes, arrived);
   const std::vector<KeyEvent> expired = decoder_.expire(arrived);
@@ -66,24 +66,24 @@ std::vector<KeyEvent> TerminalDevice::readKeys(std::optional<std::chrono::millis
 void TerminalDevice::discardKeys() {
   // Everything that has arrived so far, but no waiting.
   for (int round = 0; round < 64; ++round) {
-    if (terminal_.readKeys(std::chrono::milliseconds(0)).empty()) break;
+    if (terminal_->readKeys(std::chrono::milliseconds(0)).empty()) break;
   }
   decoder_.reset();
 }
 
 platform::StopRequests TerminalDevice::takeStopRequests() {
-  const platform::StopRequests requests = terminal_.takeStopRequests();
-  if (requests.screenResized) renderer_.resize(sizeOf(terminal_.extent()));
+  const platform::StopRequests requests = terminal_->takeStopRequests();
+  if (requests.screenResized) renderer_.resize(sizeOf(terminal_->extent()));
   return requests;
 }
 
 // The terminal is back in its own mode: plain text, with the line end its
 // output expects.
-void TerminalDevice::writeAfterClose(std::string_view line) { terminal_.write(std::string(line) + "\r\n"); }
+void TerminalDevice::writeAfterClose(std::string_view line) { terminal_->write(std::string(line) + "\r\n"); }
 
 void TerminalDevice::suspend() {
-  terminal_.suspend();
-  renderer_.resize(sizeOf(terminal_.extent()));
+  terminal_->suspend();
+  renderer_.resize(sizeOf(terminal_->extent()));
   drawnCursor_.reset();
 }
 

@@ -6,35 +6,31 @@
 #include <memory>
 #include <optional>
 
-#include "console/console.h"
 #include "console/console_device.h"
-#include "screen/key_decoder.h"
-#include "console/page_sink.h"
-#include "screen/screen_renderer.h"
-#include "platform/platform.h"
-#include "platform/standard_streams.h"
 #include "platform/terminal.h"
+#include "screen/key_decoder.h"
+#include "screen/screen_renderer.h"
 
 namespace torvelin {
 
 class TerminalDevice final : public ConsoleDevice {
  public:
-  explicit TerminalDevice(platform::Terminal& terminal);
+  explicit TerminalDevice(std::unique_ptr<platform::Terminal> terminal);
 
-  bool hasKeyboard() const override { return terminal_.hasKeyboard(); }
+  bool hasKeyboard() const override { return terminal_->hasKeyboard(); }
   void show(const ScreenModel& screen, bool cursorVisible, bool ringBell) override;
   void invalidate() override;
   std::vector<KeyEvent> readKeys(std::optional<std::chrono::milliseconds> timeout) override;
   void discardKeys() override;
   platform::StopRequests takeStopRequests() override;
   void suspend() override;
-  void close() override { terminal_.close(); }
+  void close() override { terminal_->close(); }
   void writeAfterClose(std::string_view line) override;
 
  private:
   void drawCells(const ScreenModel& screen, bool cursorVisible, bool ringBell);
 
-  platform::Terminal& terminal_;
+  std::unique_ptr<platform::Terminal> terminal_;
   ScreenRenderer renderer_;
   // What a terminal of cells shows now; no cursor when it must be drawn
   // afresh.
@@ -42,10 +38,5 @@ class TerminalDevice final : public ConsoleDevice {
   std::optional<platform::TerminalCursor> drawnCursor_;
   KeyDecoder decoder_;
 };
-
-// The console on the terminal that `devices` hold, which it keeps until it
-// ends. `pages`, where given, receives the pages shown.
-std::unique_ptr<Console> makeTerminalConsole(std::unique_ptr<platform::TerminalDevices> devices,
-                                             platform::StandardStreams& streams, PageSink* pages = nullptr);
 
 }  // namespace torvelin

@@ -15,15 +15,6 @@
 
 namespace torvelin::platform {
 
-// The terminal on standard output, with its printer, held while the screen
-// is shown; the terminal is given back when this ends.
-class TerminalDevices {
- public:
-  virtual ~TerminalDevices() = default;
-  virtual Terminal& terminal() = 0;
-  virtual Printer& printer() = 0;
-};
-
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -41,10 +32,10 @@ class Platform {
   // The character set of the terminal on standard output. Throws
   // SystemError when the system cannot convert to it.
   virtual std::unique_ptr<CharacterSet> terminalCharacterSet() = 0;
-  // Takes the terminal on standard output for the screen. Throws
-  // SystemError when it cannot be set up.
-  virtual std::unique_ptr<TerminalDevices> openTerminal() = 0;
-  // The printer alone, for a screen that is not the terminal's.
+  // Takes the terminal on standard output for the screen, until it ends.
+  // Throws SystemError when it cannot be set up.
+  virtual std::unique_ptr<Terminal> openTerminal() = 0;
+  // The printer the screen's text is echoed to.
   virtual std::unique_ptr<Printer> openPrinter() = 0;
 
   // Ends the process the way `request` expects, once everything is closed.

@@ -4,6 +4,7 @@
 
 #include "command_line/build_features.h"
 #include "console/plain_console.h"
+#include "console/screen_console.h"
 #include "console/terminal_device.h"
 #include "platform/system_error.h"
 #include "screen/glyph_encoding.h"
@@ -54,7 +55,8 @@ std::unique_ptr<Console> openConsole(platform::Platform& system, PageSink* pages
     }
   }
   try {
-    return makeTerminalConsole(system.openTerminal(), streams, pages);
+    auto terminal = std::make_unique<TerminalDevice>(system.openTerminal());
+    return std::make_unique<ScreenConsole>(std::move(terminal), streams, system.openPrinter(), pages);
   } catch (const platform::SystemError&) {
     // The terminal would not be set up: the run says so at its first
     // screen step, in plain text.

@@ -4,26 +4,13 @@
 #include <string>
 
 #include "program/display.h"
-#include "console/owning_console.h"
 #include "console/plain_console.h"
+#include "console/screen_console.h"
 #include "platform/system_error.h"
 #include "vga/window_device.h"
 
 namespace torvelin {
 namespace {
-
-// The window and the printer; the window ends last and closes.
-class WindowParts {
- public:
-  WindowParts(platform::StopRequestWatch* requests, std::unique_ptr<platform::Printer> printer)
-      : device_(requests), printer_(std::move(printer)) {}
-  ConsoleDevice& device() { return device_; }
-  platform::Printer& printer() { return *printer_; }
-
- private:
-  vga::WindowDevice device_;
-  std::unique_ptr<platform::Printer> printer_;
-};
 
 platform::StopRequestWatch* systemRequests(platform::Platform& system) {
   try {
@@ -58,8 +45,8 @@ const ProgramIdentity& programIdentity() {
 
 std::unique_ptr<Console> openConsole(platform::Platform& system, PageSink* pages) {
   try {
-    return std::make_unique<OwningConsole<WindowParts>>(system.streams(), pages, systemRequests(system),
-                                                        system.openPrinter());
+    auto window = std::make_unique<vga::WindowDevice>(systemRequests(system));
+    return std::make_unique<ScreenConsole>(std::move(window), system.streams(), system.openPrinter(), pages);
   } catch (const vga::WindowError& refusal) {
     // No display to be had: said here, and the run fails at its first screen
     // step as it does without a display.

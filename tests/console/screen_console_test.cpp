@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -39,7 +40,8 @@ class ScriptedTerminal final : public platform::Terminal {
   testing::Utf8CharacterSet characters;
   platform::KeySequences keys;
 
-  bool cellBuffer = false;  // a terminal of cells, as the Windows console is
+  explicit ScriptedTerminal(bool cells = false) : cellBuffer(cells) {}
+  bool cellBuffer;  // a terminal of cells, as the Windows console is
   struct Drawing {
     std::vector<platform::TerminalCell> cells;
     platform::TerminalCursor cursor;
@@ -99,14 +101,24 @@ platform::StopRequests breakRequest() {
   return s;
 }
 
+// A prepared console; it owns its terminal and printer, which the test
+// keeps looking at.
 struct Fixture {
-  ScriptedTerminal terminal;
+  explicit Fixture(bool cellBuffer = false, PageSink* pages = nullptr)
+      : Fixture(std::make_unique<ScriptedTerminal>(cellBuffer), std::make_unique<RecordingPrinter>(), pages) {}
+  ScriptedTerminal& terminal;
+  RecordingPrinter& printer;
   testing::MemoryStreams streams;
-  RecordingPrinter printer;
-  TerminalDevice device{terminal};
-  ScreenConsole console{device, streams, printer};
-  Fixture() { console.prepareScreen(); }
+  ScreenConsole console;
   std::string row(int n) const { return console.screen().rowText(n); }
+
+ private:
+  Fixture(std::unique_ptr<ScriptedTerminal> ownTerminal, std::unique_ptr<RecordingPrinter> ownPrinter, PageSink* pages)
+      : terminal(*ownTerminal),
+        printer(*ownPrinter),
+        console(std::make_unique<TerminalDevice>(std::move(ownTerminal)), streams, std::move(ownPrinter), pages) {
+    console.prepareScreen();
+  }
 };
 
 template <typename Exception>
@@ -122,13 +134,9 @@ bool raises(const std::function<void()>& action) {
 // A terminal of cells gets the whole screen as glyphs and colour numbers,
 // never a byte, and only when something on it changed.
 TEST(TerminalConsole, DrawsATerminalOfCellsCellByCell) {
-  ScriptedTerminal terminal;
-  terminal.cellBuffer = true;
-  testing::MemoryStreams streams;
-  RecordingPrinter printer;
-  TerminalDevice device(terminal);
-  ScreenConsole console(device, streams, printer);
-  console.prepareScreen();
+  Fixture f(true);
+  ScriptedTerminal& terminal = f.terminal;
+  ScreenConsole& console = f.console;
   console.setColour(14);
   console.writeScreenLine("Hi\xb0");
   ASSERT_FALSE(terminal.drawings.empty());
@@ -333,16 +341,11 @@ TEST(TerminalConsole, KeepsAPageOnceThePromptIsWrittenAndBeforeItsAnswerIsRead) 
       keysLeft = terminal->steps.size();
     }
   } pages;
-  ScriptedTerminal terminal;
-  pages.terminal = &terminal;
-  testing::MemoryStreams streams;
-  RecordingPrinter printer;
-  TerminalDevice device{terminal};
-  ScreenConsole console{device, streams, printer, &pages};
-  console.prepareScreen();
-  terminal.steps.push_back({"a,b\r"});
-  terminal.steps.push_back({"\r"});
-  console.waitForEnter("Press <enter>");
+  Fixture f(false, &pages);
+  pages.terminal = &f.terminal;
+  f.terminal.steps.push_back({"a,b\r"});
+  f.terminal.steps.push_back({"\r"});
+  f.console.waitForEnter("Press <enter>");
   EXPECT_EQ((std::vector<std::string>{"Press <enter>", "Press <enter>"}), pages.promptRows);
   EXPECT_EQ(1u, pages.keysLeft) << "the second page is kept before its answer is read";
 }

@@ -21,19 +21,6 @@
 namespace torvelin::platform {
 namespace {
 
-// Ends in reverse order: the terminal, which gives the screen back, before
-// the printer finishes its job.
-class PosixTerminalDevices final : public TerminalDevices {
- public:
-  PosixTerminalDevices(bool inputIsTerminal, SignalWatch& signals) : terminal_(inputIsTerminal, signals) {}
-  Terminal& terminal() override { return terminal_; }
-  Printer& printer() override { return printer_; }
-
- private:
-  PosixSpoolerPrinter printer_;
-  PosixTerminal terminal_;
-};
-
 class PosixPlatform final : public Platform {
  public:
   PosixPlatform() {
@@ -52,8 +39,8 @@ class PosixPlatform final : public Platform {
   bool terminalShowsScreen() override { return !terminalIsDumb(); }
   std::unique_ptr<CharacterSet> terminalCharacterSet() override { return std::make_unique<LocaleCharacterSet>(); }
 
-  std::unique_ptr<TerminalDevices> openTerminal() override {
-    return std::make_unique<PosixTerminalDevices>(streams_.inputIsTerminal(), signals());
+  std::unique_ptr<Terminal> openTerminal() override {
+    return std::make_unique<PosixTerminal>(streams_.inputIsTerminal(), signals());
   }
 
   std::unique_ptr<Printer> openPrinter() override { return std::make_unique<PosixSpoolerPrinter>(); }

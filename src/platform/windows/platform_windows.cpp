@@ -20,19 +20,6 @@ namespace {
 // How a process ends that the console's Ctrl+C or Ctrl+Break ended.
 constexpr UINT controlCExit = 0xC000013A;  // STATUS_CONTROL_C_EXIT
 
-// Ends in reverse order: the console, which gives the user's screen buffer
-// back, before the printer hands its document in.
-class WindowsTerminalDevices final : public TerminalDevices {
- public:
-  WindowsTerminalDevices(bool inputIsConsole, ConsoleControlWatch& watch) : console_(inputIsConsole, watch) {}
-  Terminal& terminal() override { return console_; }
-  Printer& printer() override { return printer_; }
-
- private:
-  WindowsSpoolerPrinter printer_;
-  WindowsConsole console_;
-};
-
 class WindowsPlatform final : public Platform {
  public:
   FileSystem& files() override { return files_; }
@@ -45,8 +32,8 @@ class WindowsPlatform final : public Platform {
   bool terminalShowsScreen() override { return true; }
   std::unique_ptr<CharacterSet> terminalCharacterSet() override { return std::make_unique<ConsoleCodePage>(); }
 
-  std::unique_ptr<TerminalDevices> openTerminal() override {
-    return std::make_unique<WindowsTerminalDevices>(streams_.inputIsTerminal(), watch());
+  std::unique_ptr<Terminal> openTerminal() override {
+    return std::make_unique<WindowsConsole>(streams_.inputIsTerminal(), watch());
   }
 
   std::unique_ptr<Printer> openPrinter() override { return std::make_unique<WindowsSpoolerPrinter>(); }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "console/screen_console.h"
@@ -54,9 +55,21 @@ class ConsoleWindow : public ::testing::Test {
     ::FlushConsoleInputBuffer(::GetStdHandle(STD_INPUT_HANDLE));
   }
 
+  // The program's console on the console window, which the test reads back.
+  // Its printer is never asked to print: echo stays off.
+  struct Opened {
+    WindowsConsole& window;
+    ScreenConsole console;
+  };
+  Opened openConsole() {
+    auto window = std::make_unique<WindowsConsole>(true, watch);
+    WindowsConsole& shown = *window;
+    return {shown, ScreenConsole(std::make_unique<TerminalDevice>(std::move(window)), streams,
+                                 std::make_unique<WindowsSpoolerPrinter>())};
+  }
+
   WindowsStandardStreams streams;
   ConsoleControlWatch watch;
-  WindowsSpoolerPrinter printer;  // never asked to print: echo stays off
 };
 
 TEST_F(ConsoleWindow, DrawsTheScreenModelInItsOwnBufferAndGivesTheUsersBack) {
@@ -67,9 +80,7 @@ TEST_F(ConsoleWindow, DrawsTheScreenModelInItsOwnBufferAndGivesTheUsersBack) {
   SMALL_RECT corner{0, 0, 0, 0};
   ASSERT_TRUE(::WriteConsoleOutputW(users, &marker, COORD{1, 1}, COORD{0, 0}, &corner));
 
-  WindowsConsole window(true, watch);
-  TerminalDevice device(window);
-  ScreenConsole console(device, streams, printer);
+  auto [window, console] = openConsole();
   console.prepareScreen();
   console.setColour(14);
   console.writeScreenLine("Best Player Lap Speeds");
@@ -109,9 +120,7 @@ TEST_F(ConsoleWindow, DrawsTheScreenModelInItsOwnBufferAndGivesTheUsersBack) {
 TEST_F(ConsoleWindow, TheLineWrittenAfterTheScreenIsGivenBackGoesToTheUsersBuffer) {
   const HANDLE users = ::GetStdHandle(STD_OUTPUT_HANDLE);
   ASSERT_TRUE(::SetConsoleCursorPosition(users, COORD{0, 5}));  // on the sixth row
-  WindowsConsole window(true, watch);
-  TerminalDevice device(window);
-  ScreenConsole console(device, streams, printer);
+  auto [window, console] = openConsole();
   console.prepareScreen();
   console.writeScreenLine("on the program's screen");
   console.restoreDisplay();
@@ -124,9 +133,7 @@ TEST_F(ConsoleWindow, TheLineWrittenAfterTheScreenIsGivenBackGoesToTheUsersBuffe
 }
 
 TEST_F(ConsoleWindow, TypedKeysAnswerThePromptAndAreEchoed) {
-  WindowsConsole window(true, watch);
-  TerminalDevice device(window);
-  ScreenConsole console(device, streams, printer);
+  auto [window, console] = openConsole();
   console.prepareScreen();
   type(L"a,b\r");  // not acceptable: a comma
   type(L"ok\r");
@@ -138,9 +145,7 @@ TEST_F(ConsoleWindow, TypedKeysAnswerThePromptAndAreEchoed) {
 
 // Wine cannot deliver Ctrl+Break: the handler is called as Windows would.
 TEST_F(ConsoleWindow, CtrlBreakEndsTheWaitAtThePrompt) {
-  WindowsConsole window(true, watch);
-  TerminalDevice device(window);
-  ScreenConsole console(device, streams, printer);
+  auto [window, console] = openConsole();
   console.prepareScreen();
   handleConsoleControl(CTRL_BREAK_EVENT);
   EXPECT_THROW(console.waitForEnter("Press <enter> to continue..."), RunBreak);
