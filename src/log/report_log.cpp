@@ -28,7 +28,7 @@ void ReportLog::openLogBlock() {
     // and overwrite each other's blocks. Where the file system cannot lock,
     // the block is written without: the lock must never fail a run.
     try {
-      files_.lockExclusive(file, lockWaitCheck_);
+      files_.lockExclusive(file, stopCheck_);
     } catch (const SystemError& error) {
       if (error.kind() != ErrorKind::lockUnsupported) throw;
     }

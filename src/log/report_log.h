@@ -4,13 +4,13 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "platform/error_kind.h"
 #include "platform/file_system.h"
+#include "platform/stop_requests.h"
 #include "report/report_output.h"
 
 namespace torvelin {
@@ -31,7 +31,7 @@ class ReportLog final : public LogChannel {
 
   // What runs while the open waits for another program's lock: the
   // console's keyboard check, so that Break and the signals end the wait.
-  void setLockWaitCheck(std::function<void()> check) { lockWaitCheck_ = std::move(check); }
+  void setStopCheck(platform::StopCheck stopCheck) { stopCheck_ = std::move(stopCheck); }
 
   // For the failure stop: writes out the pending text of an open block and
   // closes it. The run is already ending, so a refusal here has nowhere to
@@ -55,7 +55,7 @@ class ReportLog final : public LogChannel {
   std::optional<platform::FileHandle> file_;
   std::array<char, bufferSize> buffer_{};
   std::size_t fill_ = 0;
-  std::function<void()> lockWaitCheck_ = [] {};
+  platform::StopCheck stopCheck_ = [] {};
 };
 
 }  // namespace torvelin

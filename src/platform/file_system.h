@@ -7,10 +7,11 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "platform/stop_requests.h"
 
 namespace torvelin::platform {
 
@@ -69,10 +70,10 @@ class FileSystem {
   virtual std::size_t write(FileHandle file, std::span<const std::byte> data) = 0;
   // Exclusive lock against other programs, held until close. Waits for
   // another holder longestLockWait at most, then fails with sharingViolation,
-  // running `whileWaiting` every few hundredths of a second meanwhile (it may
+  // running `stopCheck` every few hundredths of a second meanwhile (it may
   // throw to end the wait); lockUnsupported where the file system cannot
   // lock.
-  virtual void lockExclusive(FileHandle file, const std::function<void()>& whileWaiting) = 0;
+  virtual void lockExclusive(FileHandle file, const StopCheck& stopCheck) = 0;
   virtual void close(FileHandle file) = 0;
 };
 

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/stop_requests.h"
 
 namespace torvelin::platform {
 
@@ -18,9 +19,9 @@ class StandardStreams {
   virtual void writeOutput(std::string_view bytes) = 0;
   // One line of the standard input without its line end (LF, or CR LF); a
   // last line without a line end counts. Empty when the input has ended.
-  // Whenever a stop request arrives during the wait, `onStopRequest` runs;
+  // Whenever a stop request arrives during the wait, `stopCheck` runs;
   // it takes the request and may throw to end the wait.
-  virtual std::optional<std::string> readInputLine(const std::function<void()>& onStopRequest) = 0;
+  virtual std::optional<std::string> readInputLine(const StopCheck& stopCheck) = 0;
 };
 
 }  // namespace torvelin::platform

@@ -4,9 +4,16 @@
 // they arrive; the program acts on them at its next keyboard check or while
 // it waits for input.
 
+#include <functional>
 #include <optional>
 
 namespace torvelin::platform {
+
+// Lets a stop request in while the program waits (for a lock, for a line of
+// input) or between the steps of a read: the console's keyboard check, which
+// acts on Break, the pause key and the requests that end the run, and may
+// throw to end the wait.
+using StopCheck = std::function<void()>;
 
 // What asked the run to end now, and so how the process must end once the
 // run has closed down: the platform ends it the way that request expects

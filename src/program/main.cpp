@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  storage->log.setLockWaitCheck([&console] { console->checkKeyboard(); });
+  storage->log.setStopCheck([&console] { console->checkKeyboard(); });
   const RunEnding ending =
       runWithFailureStop({*console, storage->log, storage->records, system->clock(), pages.get()});
   // The display has been given back: a page that could not be saved can be

@@ -72,8 +72,8 @@ std::string localPath(std::string_view directory) {
 // the end of the file or at the first Ctrl-Z, and stays ended.
 class RecordData {
  public:
-  RecordData(FileSystem& files, FileHandle file, const std::function<void()>& checkKeyboard)
-      : files_(files), file_(file), checkKeyboard_(checkKeyboard) {}
+  RecordData(FileSystem& files, FileHandle file, const platform::StopCheck& stopCheck)
+      : files_(files), file_(file), stopCheck_(stopCheck) {}
 
   // A line begins: the keyboard was checked just before it.
   void beginLine() { checkedForLine_ = true; }
@@ -94,7 +94,7 @@ class RecordData {
   bool refill(Where where) {
     // A line that never ends (a huge file of NULs) stays breakable: the
     // keyboard is checked before every further buffer of it.
-    if (!checkedForLine_) checkKeyboard_();
+    if (!checkedForLine_) stopCheck_();
     checkedForLine_ = false;
     try {
       filled_ = files_.read(file_, buffer_);
@@ -108,7 +108,7 @@ class RecordData {
 
   FileSystem& files_;
   FileHandle file_;
-  const std::function<void()>& checkKeyboard_;
+  const platform::StopCheck& stopCheck_;
   bool checkedForLine_ = false;
   std::array<std::byte, recordReadBufferBytes> buffer_{};
   std::size_t position_ = 0;
@@ -160,29 +160,29 @@ TrackRecordReader::~TrackRecordReader() {
 }
 
 TrackRecordFile TrackRecordReader::readTrackRecordFile(
-    std::string_view directory, const std::function<void()>& checkKeyboard) {
+    std::string_view directory, const platform::StopCheck& stopCheck) {
   closeTrackRecordFile();  // at most one record file is ever open
 
-  checkKeyboard();
+  stopCheck();
   if (!start_) start_ = holdDirectory(files_);
   // The whole path is entered in one change, so a failure leaves the current
   // directory where it was.
   changeDirectory(files_, localPath(directory));
 
-  checkKeyboard();
+  stopCheck();
   open_ = openRecordFile(files_, "records.txt");
 
-  RecordData data(files_, *open_, checkKeyboard);
+  RecordData data(files_, *open_, stopCheck);
   std::size_t storageLeft = textStorageBytes;
   TrackRecordFile record;
   for (std::string& line : record.lines) {
-    checkKeyboard();
+    stopCheck();
     line = readLine(data, storageLeft, Where::current());
   }
 
-  checkKeyboard();
+  stopCheck();
   changeDirectory(files_, "..");
-  checkKeyboard();
+  stopCheck();
   changeDirectory(files_, "..");
   returnToStartWhereElsewhere(files_, *start_);
   return record;

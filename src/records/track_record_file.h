@@ -2,12 +2,12 @@
 // A track's "records.txt": nine lines of driver names and lap times.
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "platform/stop_requests.h"
 
 namespace torvelin {
 
@@ -30,7 +30,7 @@ class RecordFileReader {
  public:
   virtual ~RecordFileReader() = default;
   virtual TrackRecordFile readTrackRecordFile(std::string_view directory,
-                                              const std::function<void()>& checkKeyboard) = 0;
+                                              const platform::StopCheck& stopCheck) = 0;
   virtual void closeTrackRecordFile() = 0;
 };
 
@@ -45,10 +45,10 @@ class TrackRecordReader final : public RecordFileReader {
 
   // Goes into `directory` (such as "tracks\atlanta"), reads the nine lines and
   // comes back up two levels, and to the starting directory (the current one
-  // at the first call) where those lead elsewhere. `checkKeyboard` runs before each directory
+  // at the first call) where those lead elsewhere. `stopCheck` runs before each directory
   // change, the open and each line read.
   TrackRecordFile readTrackRecordFile(std::string_view directory,
-                                      const std::function<void()>& checkKeyboard) override;
+                                      const platform::StopCheck& stopCheck) override;
   // Does nothing when no record file is open.
   void closeTrackRecordFile() override;
 

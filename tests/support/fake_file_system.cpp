@@ -253,7 +253,7 @@ std::size_t FakeFileSystem::write(FileHandle file, std::span<const std::byte> da
   return count;
 }
 
-void FakeFileSystem::lockExclusive(FileHandle file, const std::function<void()>&) {
+void FakeFileSystem::lockExclusive(FileHandle file, const platform::StopCheck&) {
   openFile(FileOperation::lockExclusive, file);
 }
 

@@ -93,8 +93,8 @@ class FakeFileSystem final : public platform::FileSystem {
   std::uint64_t seekToEnd(FileHandle file) override;
   void truncate(FileHandle file, std::uint64_t length) override;
   std::size_t write(FileHandle file, std::span<const std::byte> data) override;
-  // No other program holds a lock here: `whileWaiting` never runs.
-  void lockExclusive(FileHandle file, const std::function<void()>& whileWaiting) override;
+  // No other program holds a lock here: `stopCheck` never runs.
+  void lockExclusive(FileHandle file, const platform::StopCheck& stopCheck) override;
   void close(FileHandle file) override;
 
  private:

@@ -53,8 +53,8 @@ class WriteLedger final : public platform::FileSystem {
     stored.push_back(files_.write(file, data));
     return stored.back();
   }
-  void lockExclusive(platform::FileHandle file, const std::function<void()>& whileWaiting) override {
-    files_.lockExclusive(file, whileWaiting);
+  void lockExclusive(platform::FileHandle file, const platform::StopCheck& stopCheck) override {
+    files_.lockExclusive(file, stopCheck);
   }
   void close(platform::FileHandle file) override { files_.close(file); }
 

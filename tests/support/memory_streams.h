@@ -22,7 +22,7 @@ class MemoryStreams : public platform::StandardStreams {
     if (refuseWrites) throw platform::SystemError("write", platform::ErrorKind::deviceFault);
     output += bytes;
   }
-  std::optional<std::string> readInputLine(const std::function<void()>&) override {
+  std::optional<std::string> readInputLine(const platform::StopCheck&) override {
     if (inputLines.empty()) return std::nullopt;
     std::string line = inputLines.front();
     inputLines.pop_front();

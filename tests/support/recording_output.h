@@ -77,8 +77,8 @@ class MemoryRecords : public RecordFileReader {
   }
 
   TrackRecordFile readTrackRecordFile(std::string_view directory,
-                                      const std::function<void()>& checkKeyboard) override {
-    checkKeyboard();
+                                      const platform::StopCheck& stopCheck) override {
+    stopCheck();
     if (journal) journal->push_back("read " + std::string(directory));
     if (onRead) onRead(directory);
     open = true;

@@ -244,7 +244,7 @@ class LockWaitStretches {
 
 // The wait is bounded, and the keyboard and the signals are looked at
 // meanwhile.
-void PosixFileSystem::lockExclusive(FileHandle file, const std::function<void()>& whileWaiting) {
+void PosixFileSystem::lockExclusive(FileHandle file, const StopCheck& stopCheck) {
   constexpr auto stretch = std::chrono::milliseconds(50);
   const int descriptor = descriptorOf(file);
   if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) return;
@@ -252,7 +252,7 @@ void PosixFileSystem::lockExclusive(FileHandle file, const std::function<void()>
   const auto giveUpAt = std::chrono::steady_clock::now() + longestLockWait;
   const LockWaitStretches stretches(stretch);
   for (;;) {
-    whileWaiting();
+    stopCheck();
     if (std::chrono::steady_clock::now() >= giveUpAt) throw SystemError("flock", ErrorKind::sharingViolation);
     if (::flock(descriptor, LOCK_EX) == 0) return;
     if (errno != EINTR) fail("flock");

@@ -11,7 +11,7 @@
 namespace torvelin::platform {
 namespace {
 // Blocks until the input has something, acting on every wake meanwhile.
-void waitForInput(const SignalWatch* signals, const std::function<void()>& onStopRequest) {
+void waitForInput(const SignalWatch* signals, const StopCheck& stopCheck) {
   if (signals == nullptr) return;
   for (;;) {
     pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {signals->wakeDescriptor(), POLLIN, 0}};
@@ -19,7 +19,7 @@ void waitForInput(const SignalWatch* signals, const std::function<void()>& onSto
       if (errno == EINTR) continue;
       failWith("poll", errno);
     }
-    if (watched[1].revents != 0) onStopRequest();
+    if (watched[1].revents != 0) stopCheck();
     if (watched[0].revents != 0) return;
   }
 }
@@ -33,10 +33,10 @@ void PosixStandardStreams::writeOutput(std::string_view bytes) { writeAll(STDOUT
 
 // Reads straight from the descriptor, a block at a time, so that nothing is
 // buffered out of sight of the next reader of standard input.
-std::optional<std::string> PosixStandardStreams::readInputLine(const std::function<void()>& onStopRequest) {
+std::optional<std::string> PosixStandardStreams::readInputLine(const StopCheck& stopCheck) {
   return lines_.next([&](std::span<char> block) -> std::size_t {
     for (;;) {
-      waitForInput(signals_, onStopRequest);
+      waitForInput(signals_, stopCheck);
       const ssize_t got = ::read(STDIN_FILENO, block.data(), block.size());
       if (got >= 0) return static_cast<std::size_t>(got);
       if (errno != EINTR) failWith("read", errno);

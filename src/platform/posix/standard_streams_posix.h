@@ -14,7 +14,7 @@ class PosixStandardStreams final : public StandardStreams {
   bool inputIsTerminal() const override { return inputIsTerminal_; }
   bool outputIsTerminal() const override { return outputIsTerminal_; }
   void writeOutput(std::string_view bytes) override;
-  std::optional<std::string> readInputLine(const std::function<void()>& onStopRequest) override;
+  std::optional<std::string> readInputLine(const StopCheck& stopCheck) override;
 
   // From now on a wait for input also wakes for the signals `signals` records.
   void wakeWith(const SignalWatch& signals) { signals_ = &signals; }

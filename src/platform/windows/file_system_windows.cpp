@@ -289,13 +289,13 @@ bool tryLock(HANDLE file) {
 // The wait is bounded, and the keyboard is looked at meanwhile. A synchronous
 // handle can only wait for a lock without end, so the lock is tried again
 // every few hundredths of a second.
-void WindowsFileSystem::lockExclusive(FileHandle file, const std::function<void()>& whileWaiting) {
+void WindowsFileSystem::lockExclusive(FileHandle file, const StopCheck& stopCheck) {
   constexpr DWORD retryMilliseconds = 20;
   const HANDLE handle = handleOf(file);
   if (tryLock(handle)) return;
   const auto giveUpAt = std::chrono::steady_clock::now() + longestLockWait;
   for (;;) {
-    whileWaiting();
+    stopCheck();
     if (std::chrono::steady_clock::now() >= giveUpAt) throw SystemError("LockFileEx", ErrorKind::sharingViolation);
     ::Sleep(retryMilliseconds);
     if (tryLock(handle)) return;

@@ -27,7 +27,7 @@ class WindowsFileSystem final : public FileSystem {
   std::uint64_t seekToEnd(FileHandle file) override;
   void truncate(FileHandle file, std::uint64_t length) override;
   std::size_t write(FileHandle file, std::span<const std::byte> data) override;
-  void lockExclusive(FileHandle file, const std::function<void()>& whileWaiting) override;
+  void lockExclusive(FileHandle file, const StopCheck& stopCheck) override;
   void close(FileHandle file) override;
 };
 

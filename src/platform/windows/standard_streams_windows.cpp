@@ -39,16 +39,16 @@ void WindowsStandardStreams::writeOutput(std::string_view bytes) {
   }
 }
 
-std::optional<std::string> WindowsStandardStreams::readInputLine(const std::function<void()>& onStopRequest) {
+std::optional<std::string> WindowsStandardStreams::readInputLine(const StopCheck& stopCheck) {
   return lines_.next([&](std::span<char> block) -> std::size_t {
-    if (requestWaiting(watch_)) onStopRequest();
+    if (requestWaiting(watch_)) stopCheck();
     DWORD got = 0;
     if (!::ReadFile(input_, block.data(), static_cast<DWORD>(block.size()), &got, nullptr)) {
       // The writing end of a pipe has closed: the input has ended.
       if (::GetLastError() != ERROR_BROKEN_PIPE) failWithLastError("ReadFile");
       got = 0;
     }
-    if (requestWaiting(watch_)) onStopRequest();
+    if (requestWaiting(watch_)) stopCheck();
     return got;
   });
 }

@@ -19,7 +19,7 @@ class WindowsStandardStreams final : public StandardStreams {
   bool inputIsTerminal() const override { return inputIsConsole_; }
   bool outputIsTerminal() const override { return outputIsConsole_; }
   void writeOutput(std::string_view bytes) override;
-  std::optional<std::string> readInputLine(const std::function<void()>& onStopRequest) override;
+  std::optional<std::string> readInputLine(const StopCheck& stopCheck) override;
 
   // From now on every read of the input is followed by the stop requests
   // that `watch` recorded meanwhile.
