@@ -47,9 +47,15 @@ void TerminalDevice::drawCells(const ScreenModel& screen, bool cursorVisible, bo
   drawnCursor_ = cursor;
 }
 
-// A sequence begun but not finished waits no longer than the decoder's
-// deadline: a lone Esc is a key once that has passed.
+// A terminal of key presses gives each key whole. Of bytes, a sequence
+// begun but not finished waits no longer than the decoder's deadline: a lone
+// Esc is a key once that has passed.
 std::vector<KeyEvent> TerminalDevice::readKeys(std::optional<std::chrono::milliseconds> timeout) {
+  if (terminal_->givesKeyPresses()) {
+    std::vector<KeyEvent> keys;
+    for (const platform::KeyPress& press : terminal_->readKeyPresses(timeout)) keys.push_back(keyOf(press));
+    return keys;
+  }
   if (const std::optional<KeyTime> deadline = decoder_.deadline()) {
     const std::chrono::milliseconds untilDeadline = std::max(*deadline - terminal_->now(), std::chrono::milliseconds(0));
     timeout = timeout ? std::min(*timeout, untilDeadline) : untilDeadline;
@@ -65,8 +71,11 @@ std::vector<KeyEvent> TerminalDevice::readKeys(std::optional<std::chrono::millis
 
 void TerminalDevice::discardKeys() {
   // Everything that has arrived so far, but no waiting.
+  const std::chrono::milliseconds noWait(0);
   for (int round = 0; round < 64; ++round) {
-    if (terminal_->readKeys(std::chrono::milliseconds(0)).empty()) break;
+    const bool none = terminal_->givesKeyPresses() ? terminal_->readKeyPresses(noWait).empty()
+                                                   : terminal_->readKeys(noWait).empty();
+    if (none) break;
   }
   decoder_.reset();
 }

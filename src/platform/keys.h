@@ -39,6 +39,16 @@ struct KeyEvent {
   bool operator==(const KeyEvent&) const = default;
 };
 
+// A key press as a keyboard that tells its keys apart gives it (the Windows
+// console's key records): a key the program knows, or, with Key::Character,
+// the character typed as its Unicode value, which the console looks up in
+// its code page.
+struct KeyPress {
+  KeyEvent key;
+  char32_t character = 0;
+  bool operator==(const KeyPress&) const = default;
+};
+
 // One key as a terminal sends it: the whole byte string stands for the key.
 struct KeySequence {
   std::string bytes;

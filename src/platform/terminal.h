@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/character_set.h"
 #include "platform/keys.h"
@@ -60,7 +61,12 @@ class Terminal {
   virtual void drawCells(std::span<const TerminalCell> cells, int columns, TerminalCursor cursor, bool ringBell);
   // Waits until keys arrive or a stop request is recorded, at most
   // `timeout` (none: without limit), and gives the bytes read, maybe none.
-  virtual std::string readKeys(std::optional<std::chrono::milliseconds> timeout) = 0;
+  virtual std::string readKeys(std::optional<std::chrono::milliseconds> timeout);
+  // True for a terminal whose keys come as whole key presses (a console of
+  // key records): it is read with readKeyPresses, never with readKeys.
+  virtual bool givesKeyPresses() const { return false; }
+  // As readKeys, for a terminal that gives key presses.
+  virtual std::vector<KeyPress> readKeyPresses(std::optional<std::chrono::milliseconds> timeout);
   // Milliseconds on a clock that never goes back.
   virtual std::chrono::milliseconds now() const = 0;
   virtual StopRequests takeStopRequests() = 0;
@@ -72,9 +78,16 @@ class Terminal {
   virtual void close() = 0;
 };
 
-// Only a terminal that takes cells is ever asked to draw them.
+// Only a terminal that takes cells is ever asked to draw them; a terminal is
+// read the one way it gives its keys.
 inline void Terminal::drawCells(std::span<const TerminalCell>, int, TerminalCursor, bool) {
   throw SystemError("drawCells", ErrorKind::badHandle);
+}
+inline std::string Terminal::readKeys(std::optional<std::chrono::milliseconds>) {
+  throw SystemError("readKeys", ErrorKind::badHandle);
+}
+inline std::vector<KeyPress> Terminal::readKeyPresses(std::optional<std::chrono::milliseconds>) {
+  throw SystemError("readKeyPresses", ErrorKind::badHandle);
 }
 
 }  // namespace torvelin::platform

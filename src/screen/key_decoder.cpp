@@ -181,10 +181,7 @@ Step utf8Character(std::string_view bytes) {
     if ((next & 0xC0) != 0x80) return key(at, Key::Unassigned);
     value = (value << 6) | (next & 0x3Fu);
   }
-  if (const std::optional<std::uint8_t> code = cp437CodeOf(value)) {
-    return key(length, Key::Character, *code);
-  }
-  return key(length, Key::Unassigned);
+  return {length, keyOfCharacter(value)};
 }
 
 Step escapeSequence(std::string_view bytes) {
@@ -208,22 +205,9 @@ Step escapeSequence(std::string_view bytes) {
 
 Step singleByte(std::string_view bytes) {
   const auto c = static_cast<unsigned char>(bytes[0]);
-  switch (c) {
-    case 0x1b: return escapeSequence(bytes);
-    case 0x7f:
-    case 0x08: return key(1, Key::Backspace);
-    case 0x09: return key(1, Key::Tab);
-    case 0x0d:
-    case 0x0a: return key(1, Key::Enter);
-    case 0x03: return key(1, Key::CtrlC);
-    case 0x13: return key(1, Key::Pause);
-    case 0x10: return key(1, Key::PrinterEcho);
-    case 0x1a: return key(1, Key::Suspend);
-    default:
-      if (c < 0x20) return key(1, Key::Unassigned);
-      if (c < 0x7f) return key(1, Key::Character, c);
-      return utf8Character(bytes);
-  }
+  if (c == escape) return escapeSequence(bytes);
+  if (c < 0x80) return {1, keyOfCharacter(c)};
+  return utf8Character(bytes);
 }
 
 // What an incomplete sequence stands for once no more bytes come.
@@ -254,6 +238,30 @@ std::optional<Step> knownSequence(std::string_view bytes, bool timeIsUp,
 }
 
 }  // namespace
+
+KeyEvent keyOfCharacter(char32_t character) {
+  switch (character) {
+    case 0x1b: return {Key::Escape};
+    case 0x7f:
+    case 0x08: return {Key::Backspace};
+    case 0x09: return {Key::Tab};
+    case 0x0d:
+    case 0x0a: return {Key::Enter};
+    case 0x03: return {Key::CtrlC};
+    case 0x13: return {Key::Pause};
+    case 0x10: return {Key::PrinterEcho};
+    case 0x1a: return {Key::Suspend};
+    default:
+      if (character < 0x20) return {Key::Unassigned};
+      if (character < 0x7f) return {Key::Character, static_cast<std::uint8_t>(character)};
+      if (const std::optional<std::uint8_t> code = cp437CodeOf(character)) return {Key::Character, *code};
+      return {Key::Unassigned};
+  }
+}
+
+KeyEvent keyOf(const platform::KeyPress& press) {
+  return press.key.key == Key::Character ? keyOfCharacter(press.character) : press.key;
+}
 
 KeyDecoder::KeyDecoder(platform::KeySequences terminalKeys) : terminalKeys_(std::move(terminalKeys)) {
   // Only escape sequences are looked up; a single byte keeps its meaning.

@@ -25,6 +25,14 @@ using platform::KeyEvent;
 
 using KeyTime = std::chrono::milliseconds;
 
+// The key a typed character stands for, as the byte of a terminal does: a
+// control character's own key (Ctrl+C, Ctrl+S, Tab, Enter and the rest),
+// the code page's character, or Unassigned for one the code page lacks.
+KeyEvent keyOfCharacter(char32_t character);
+// The key of a keyboard that gives its key presses whole: nothing waits to
+// be told from the start of a longer string.
+KeyEvent keyOf(const platform::KeyPress& press);
+
 class KeyDecoder {
  public:
   static constexpr KeyTime escapeWait{50};

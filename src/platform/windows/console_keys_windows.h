@@ -1,19 +1,23 @@
 #pragma once
-// The console's key records in the bytes a terminal sends for the same keys,
-// which the program's key decoder reads: one decoder for both platforms.
+// The console's key records as the program's key presses: each key whole,
+// so that nothing (a lone Esc above all) waits to be told from the start of
+// a longer string.
 
 #include <windows.h>
 
-#include <string>
+#include <vector>
+
+#include "platform/keys.h"
 
 namespace torvelin::platform {
 
 class ConsoleKeyTranslator {
  public:
-  // The bytes for one key record; none for a release, a lone modifier or a
-  // lock key. The Pause key and Ctrl+NumLock are the pause key, Ctrl+PrtSc
-  // the printer-echo key.
-  std::string bytesOf(const KEY_EVENT_RECORD& key);
+  // The presses of one key record, as many as it repeats; none for a
+  // release, a lone modifier or a lock key. The Pause key and Ctrl+NumLock
+  // are the pause key, Ctrl+PrtSc the printer-echo key; a typed character
+  // is given as its Unicode value.
+  std::vector<KeyPress> pressesOf(const KEY_EVENT_RECORD& key);
 
  private:
   wchar_t highSurrogate_ = 0;  // the first half of a character outside the BMP

@@ -96,27 +96,30 @@ void WindowsConsole::drawCells(std::span<const TerminalCell> cells, int columns,
   if (ringBell) write("\a");
 }
 
-std::string WindowsConsole::takeInput() {
-  std::string bytes;
+std::vector<KeyPress> WindowsConsole::takeInput() {
+  std::vector<KeyPress> presses;
   std::array<INPUT_RECORD, 64> records{};
   for (;;) {
     DWORD waiting = 0;
     if (!::GetNumberOfConsoleInputEvents(input_, &waiting)) failWithLastError("GetNumberOfConsoleInputEvents");
-    if (waiting == 0) return bytes;
+    if (waiting == 0) return presses;
     DWORD got = 0;
     if (!::ReadConsoleInputW(input_, records.data(), static_cast<DWORD>(records.size()), &got)) {
       failWithLastError("ReadConsoleInputW");
     }
     for (DWORD at = 0; at < got; ++at) {
-      if (records[at].EventType == KEY_EVENT) bytes += keys_.bytesOf(records[at].Event.KeyEvent);
+      if (records[at].EventType == KEY_EVENT) {
+        const std::vector<KeyPress> more = keys_.pressesOf(records[at].Event.KeyEvent);
+        presses.insert(presses.end(), more.begin(), more.end());
+      }
       if (records[at].EventType == WINDOW_BUFFER_SIZE_EVENT) resized_ = true;
     }
   }
 }
 
-std::string WindowsConsole::readKeys(std::optional<std::chrono::milliseconds> timeout) {
+std::vector<KeyPress> WindowsConsole::readKeyPresses(std::optional<std::chrono::milliseconds> timeout) {
   if (!inputIsConsole_) return {};
-  const std::string ready = takeInput();
+  const std::vector<KeyPress> ready = takeInput();
   if (!ready.empty()) return ready;
   const std::array<HANDLE, 2> waited{input_, watch_.wakeEvent()};
   const DWORD wait = timeout ? static_cast<DWORD>(timeout->count()) : INFINITE;

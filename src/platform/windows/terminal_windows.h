@@ -25,14 +25,14 @@ class WindowsConsole final : public Terminal {
   bool hasTrueColour() const override { return false; }
   TerminalExtent extent() const override;
   const CharacterSet& characterSet() const override { return characters_; }
-  // The key records come as the xterm strings the key decoder knows without
-  // being told (see ConsoleKeyTranslator).
+  // The keys come as key presses (see ConsoleKeyTranslator), never as bytes.
   KeySequences keySequences() const override { return {}; }
+  bool givesKeyPresses() const override { return true; }
 
   void write(std::string_view frame) override;
   bool takesCells() const override { return true; }
   void drawCells(std::span<const TerminalCell> cells, int columns, TerminalCursor cursor, bool ringBell) override;
-  std::string readKeys(std::optional<std::chrono::milliseconds> timeout) override;
+  std::vector<KeyPress> readKeyPresses(std::optional<std::chrono::milliseconds> timeout) override;
   std::chrono::milliseconds now() const override;
   StopRequests takeStopRequests() override;
 
@@ -45,7 +45,7 @@ class WindowsConsole final : public Terminal {
   HANDLE screenBuffer() const { return screen_; }
 
  private:
-  std::string takeInput();
+  std::vector<KeyPress> takeInput();
 
   bool inputIsConsole_;
   ConsoleControlWatch& watch_;

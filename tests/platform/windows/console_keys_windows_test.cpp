@@ -1,6 +1,6 @@
-// The console's key records, through the translation and the key decoder
-// that both platforms share, give the keys the line editor and the
-// keyboard watch act on.
+// The console's key records, each given whole as a key press and looked up
+// in the code page as the terminal's bytes are, give the keys the line
+// editor and the keyboard watch act on: at once, with nothing left to wait.
 
 #include "console_keys_windows.h"
 
@@ -31,21 +31,19 @@ KEY_EVENT_RECORD recordOf(const Press& press) {
   return key;
 }
 
-// The keys the decoder makes of the records, a lone Esc included once its
-// wait has run out.
+// The keys of the records as they are read: no time passes.
 std::vector<KeyEvent> keysOf(const std::vector<Press>& presses) {
   ConsoleKeyTranslator translator;
-  KeyDecoder decoder;
-  std::string bytes;
-  for (const Press& press : presses) bytes += translator.bytesOf(recordOf(press));
-  std::vector<KeyEvent> keys = decoder.feed(bytes, KeyTime(0));
-  for (const KeyEvent& late : decoder.expire(KeyDecoder::escapeWait)) keys.push_back(late);
+  std::vector<KeyEvent> keys;
+  for (const Press& press : presses) {
+    for (const KeyPress& key : translator.pressesOf(recordOf(press))) keys.push_back(keyOf(key));
+  }
   return keys;
 }
 
 constexpr DWORD ctrl = LEFT_CTRL_PRESSED;
 
-TEST(ConsoleKeys, TranslateToTheDecodersKeys) {
+TEST(ConsoleKeys, TranslateToTheConsolesKeys) {
   struct Case {
     const char* name;
     std::vector<Press> presses;
@@ -64,6 +62,11 @@ TEST(ConsoleKeys, TranslateToTheDecodersKeys) {
       {"Shift+Tab", {{VK_TAB, L'\t', SHIFT_PRESSED}}, {{Key::Unassigned}}},
       {"Esc without a character", {{VK_ESCAPE}}, {{Key::Escape}}},
       {"Esc with its character", {{VK_ESCAPE, L'\x1b'}}, {{Key::Escape}}},
+      // Esc is a key at once, and what follows it is typed, not the rest of
+      // a terminal's escape sequence.
+      {"Esc, then [ and A", {{VK_ESCAPE, L'\x1b'}, {VK_OEM_4, L'['}, {'A', L'A', SHIFT_PRESSED}},
+       {{Key::Escape}, {Key::Character, '['}, {Key::Character, 'A'}}},
+      {"Ctrl+[ types Esc", {{VK_OEM_4, L'\x1b', ctrl}}, {{Key::Escape}}},
       {"arrows", {{VK_LEFT}, {VK_RIGHT}, {VK_UP}, {VK_DOWN}},
        {{Key::Left}, {Key::Right}, {Key::Up}, {Key::Down}}},
       {"Ctrl+arrows", {{VK_LEFT, 0, ctrl}, {VK_RIGHT, 0, RIGHT_CTRL_PRESSED}}, {{Key::CtrlLeft}, {Key::CtrlRight}}},

@@ -40,7 +40,7 @@ void type(std::wstring_view keys) {
     record.EventType = KEY_EVENT;
     record.Event.KeyEvent.bKeyDown = TRUE;
     record.Event.KeyEvent.wRepeatCount = 1;
-    record.Event.KeyEvent.wVirtualKeyCode = key == L'\r' ? VK_RETURN : 0;
+    record.Event.KeyEvent.wVirtualKeyCode = key == L'\r' ? VK_RETURN : key == L'\x1b' ? VK_ESCAPE : 0;
     record.Event.KeyEvent.uChar.UnicodeChar = key;
     DWORD written = 0;
     ASSERT_TRUE(::WriteConsoleInputW(input, &record, 1, &written));
@@ -141,6 +141,15 @@ TEST_F(ConsoleWindow, TypedKeysAnswerThePromptAndAreEchoed) {
   EXPECT_EQ(L"Press <enter> to continue...a,b", textOf(rowOf(window.screenBuffer(), 1)));
   EXPECT_EQ(L"Redo from start", textOf(rowOf(window.screenBuffer(), 2)));
   EXPECT_EQ(L"Press <enter> to continue...ok", textOf(rowOf(window.screenBuffer(), 3)));
+}
+
+// A key record is a whole key: Esc is read at once, with no wait for the
+// sequence it could begin on a terminal.
+TEST_F(ConsoleWindow, EscIsAKeyAtOnce) {
+  TerminalDevice device(std::make_unique<WindowsConsole>(true, watch));
+  type(L"\x1b[A");
+  EXPECT_EQ((std::vector<KeyEvent>{{Key::Escape}, {Key::Character, '['}, {Key::Character, 'A'}}),
+            device.readKeys(std::chrono::milliseconds(0)));
 }
 
 // Wine cannot deliver Ctrl+Break: the handler is called as Windows would.
