@@ -11,20 +11,23 @@ namespace {
 
 using ValueField = std::optional<std::string> ProgramOptions::*;
 
-// One option: a flag chooses an action, a value option fills a field. Every
-// option has a long name; '\0' stands for no short one.
+// One option: a flag chooses an action, a value option fills a field (and
+// may choose an action too). Every option has a long name; '\0' stands for
+// no short one.
 struct OptionDefinition {
   char shortName;
   std::string_view longName;
   ProgramAction action;
   ValueField value;
+  std::string_view valueNeeded;  // what a value option without its value is told it needs
 };
 
 constexpr OptionDefinition optionTable[] = {
-    {'h', "help", ProgramAction::Help, nullptr},
-    {'V', "version", ProgramAction::Version, nullptr},
-    {'C', "directory", ProgramAction::Report, &ProgramOptions::directory},
-    {'\0', "save-pages", ProgramAction::Report, &ProgramOptions::savePagesDirectory},
+    {'h', "help", ProgramAction::Help, nullptr, ""},
+    {'V', "version", ProgramAction::Version, nullptr, ""},
+    {'C', "directory", ProgramAction::Report, &ProgramOptions::directory, "a directory"},
+    {'\0', "save-pages", ProgramAction::Report, &ProgramOptions::savePagesDirectory, "a directory"},
+    {'\0', "explain", ProgramAction::Explain, &ProgramOptions::explainAddress, "an address"},
 };
 
 
@@ -95,10 +98,10 @@ class OptionReader {
 
   void take(const OptionDefinition& option, std::string_view spelling,
             std::optional<std::string_view> attachedValue) {
+    // The first of --help, --version and --explain decides.
+    if (options_.action == ProgramAction::Report) options_.action = option.action;
     if (option.value == nullptr) {
       if (attachedValue) refuse("option", spelling, " takes no value");
-      // The first of --help and --version decides.
-      if (options_.action == ProgramAction::Report) options_.action = option.action;
       return;
     }
     std::optional<std::string>& field = options_.*option.value;
@@ -108,7 +111,7 @@ class OptionReader {
     } else if (next_ < arguments_.size()) {
       field.emplace(arguments_[next_++]);
     } else {
-      refuse("option", spelling, " needs a directory");
+      refuse("option", spelling, " needs " + std::string(option.valueNeeded));
     }
   }
 
@@ -144,6 +147,8 @@ std::string usageText(const ProgramIdentity& program) {
          "  -C DIR, --directory DIR\n"
          "                    run in DIR as if started there; the log goes to DIR\n" +
          std::string(pagesLine) +
+         "  --explain SSSS:OOOO\n"
+         "                    tell what the failure address SSSS:OOOO means and exit\n"
          "  -h, --help        show this help and exit\n"
          "  -V, --version     show the version and exit\n"
          "\n"

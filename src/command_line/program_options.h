@@ -10,7 +10,7 @@
 
 namespace torvelin {
 
-enum class ProgramAction { Report, Help, Version };
+enum class ProgramAction { Report, Help, Version, Explain };
 
 // Who the command line speaks for: each program's composition gives its own.
 // The usage, the refusals and the version line begin with `name`; `shownAs`
@@ -28,6 +28,9 @@ struct ProgramOptions {
   std::optional<std::string> directory;
   // Where to save each page as an image, besides showing it.
   std::optional<std::string> savePagesDirectory;
+  // The failure address to explain, as given: it is checked against the
+  // addresses there are where it is explained.
+  std::optional<std::string> explainAddress;
 };
 
 // A command line the program refuses. The message is the whole line to show

@@ -7,7 +7,7 @@
 namespace torvelin {
 
 void PlainConsole::prepareScreen() {
-  if (display_ == Display::Unavailable) throw RunFailure(message::illegalFunctionCall);
+  if (display_ == Display::Unavailable) throw RunFailure(message::illegalFunctionCall, FailurePlace::displayUnavailable);
   screen_.clear();
   screen_.setColour(15);
 }
@@ -46,9 +46,9 @@ std::string PlainConsole::readEntry() {
   try {
     entry = streams_.readInputLine([this] { actOnSignals(); });
   } catch (const platform::SystemError&) {
-    throw RunFailure(message::deviceIoError);
+    throw RunFailure(message::deviceIoError, FailurePlace::plainInputRefused);
   }
-  if (!entry) throw RunFailure(message::inputPastEndOfFile);
+  if (!entry) throw RunFailure(message::inputPastEndOfFile, FailurePlace::plainInputEnded);
   return std::move(*entry);
 }
 
@@ -115,7 +115,7 @@ void PlainConsole::flush() {
   try {
     streams_.writeOutput(text);
   } catch (const platform::SystemError&) {
-    throw RunFailure(message::deviceIoError);
+    throw RunFailure(message::deviceIoError, FailurePlace::plainOutputRefused);
   }
 }
 

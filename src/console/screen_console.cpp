@@ -12,11 +12,11 @@ namespace {
 constexpr std::size_t typeAheadRoom = 4096;
 
 template <typename Action>
-auto asDeviceError(Action action) {
+auto asDeviceError(FailurePlace place, Action action) {
   try {
     return action();
   } catch (const platform::SystemError&) {
-    throw RunFailure(message::deviceIoError);
+    throw RunFailure(message::deviceIoError, place);
   }
 }
 
@@ -83,9 +83,9 @@ std::string ScreenConsole::readEntryFromInput() {
   show();
   actOnSignals();
   std::optional<std::string> entry =
-      asDeviceError([&] { return streams_.readInputLine([this] { actOnSignals(); }); });
+      asDeviceError(FailurePlace::screenInputRefused, [&] { return streams_.readInputLine([this] { actOnSignals(); }); });
   actOnSignals();
-  if (!entry) throw RunFailure(message::inputPastEndOfFile);
+  if (!entry) throw RunFailure(message::inputPastEndOfFile, FailurePlace::screenInputEnded);
   return std::move(*entry);
 }
 
@@ -103,12 +103,12 @@ void ScreenConsole::checkKeyboard() {
 void ScreenConsole::restoreDisplay() {
   if (restored_) return;
   restored_ = true;
-  asDeviceError([this] { device_->close(); });
+  asDeviceError(FailurePlace::restoreDisplayRefused, [this] { device_->close(); });
 }
 
 void ScreenConsole::writeAfterRestore(std::string_view line) {
   if (!restored_) return;
-  asDeviceError([&] { device_->writeAfterClose(line); });
+  asDeviceError(FailurePlace::writeAfterRestoreRefused, [&] { device_->writeAfterClose(line); });
 }
 
 void ScreenConsole::discardTypeAhead() {
@@ -169,7 +169,7 @@ void ScreenConsole::echoToPrinter(std::string_view text) {
   if (!printerEcho_ || text.empty()) return;
   if (printerFailed_) {
     printerEcho_ = false;
-    throw RunFailure(message::deviceIoError);
+    throw RunFailure(message::deviceIoError, FailurePlace::printerFailedBefore);
   }
   std::string printed;
   printed.reserve(text.size() + 2);
@@ -183,13 +183,13 @@ void ScreenConsole::echoToPrinter(std::string_view text) {
     // Echo ends with the failure, so that the failure's own texts can still
     // be shown.
     printerEcho_ = false;
-    throw RunFailure(message::deviceIoError);
+    throw RunFailure(message::deviceIoError, FailurePlace::printerRefused);
   }
 }
 
 void ScreenConsole::show(bool cursorVisible) {
   const bool ringBell = screen_.takeBells() > 0;
-  asDeviceError([&] { device_->show(screen_, cursorVisible, ringBell); });
+  asDeviceError(FailurePlace::terminalRefused, [&] { device_->show(screen_, cursorVisible, ringBell); });
 }
 
 // The next key for the line editor, waiting as long as it takes; signals are
@@ -270,7 +270,7 @@ void ScreenConsole::actOnSignals() {
 }
 
 void ScreenConsole::suspend() {
-  asDeviceError([this] { device_->suspend(); });
+  asDeviceError(FailurePlace::suspendRefused, [this] { device_->suspend(); });
   show();
 }
 

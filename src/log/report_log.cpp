@@ -14,12 +14,14 @@ namespace {
 using platform::ErrorKind;
 using platform::SystemError;
 
+std::string logPath() { return std::string(reportLogName); }
+
 }  // namespace
 
 ReportLog::~ReportLog() { closeFile(); }
 
 void ReportLog::openLogBlock() {
-  if (file_) throw RunFailure(message::fileAlreadyOpen);
+  if (file_) throw RunFailure(message::fileAlreadyOpen, FailurePlace::logAlreadyOpen, logPath());
   const platform::FileHandle file = openOrCreate();
   file_ = file;
   fill_ = 0;
@@ -35,7 +37,7 @@ void ReportLog::openLogBlock() {
     placeAtWritePosition(file);
   } catch (const SystemError& error) {
     closeFile();
-    throw RunFailure(failureMessage(FileStep::useLog, error.kind()));
+    throw RunFailure(failureMessage(FileStep::useLog, error.kind()), FailurePlace::lockLog, logPath());
   }
   fill_ = 0;
 }
@@ -48,20 +50,22 @@ platform::FileHandle ReportLog::openOrCreate() {
     return withNamesMatched(files_, name,
                             [this](const std::string& matched) { return files_.openReadWrite(matched); });
   } catch (const SystemError& error) {
-    if (error.kind() != ErrorKind::missingFile) throw RunFailure(failureMessage(FileStep::openLog, error.kind()));
+    if (error.kind() != ErrorKind::missingFile) {
+      throw RunFailure(failureMessage(FileStep::openLog, error.kind()), FailurePlace::openLog, name);
+    }
   }
   try {
     files_.createFile(name);
   } catch (const SystemError& error) {
     // Another run may have created it a moment ago; then it is simply there.
     if (error.kind() != ErrorKind::alreadyExists) {
-      throw RunFailure(failureMessage(FileStep::createLog, error.kind()));
+      throw RunFailure(failureMessage(FileStep::createLog, error.kind()), FailurePlace::createLog, name);
     }
   }
   try {
     return files_.openReadWrite(name);
   } catch (const SystemError& error) {
-    throw RunFailure(failureMessage(FileStep::reopenLog, error.kind()));
+    throw RunFailure(failureMessage(FileStep::reopenLog, error.kind()), FailurePlace::reopenCreatedLog, name);
   }
 }
 
@@ -91,13 +95,13 @@ void ReportLog::placeAtWritePosition(platform::FileHandle file) {
 }
 
 void ReportLog::writeLogLine(std::string_view text) {
-  if (!file_) throw RunFailure(message::badFileNameOrNumber);
+  if (!file_) throw RunFailure(message::badFileNameOrNumber, FailurePlace::logLineWithoutBlock, logPath());
   writeText(text);
   writeText("\r\n");
 }
 
 void ReportLog::writeLogRow(const ReportRow& row) {
-  if (!file_) throw RunFailure(message::badFileNameOrNumber);
+  if (!file_) throw RunFailure(message::badFileNameOrNumber, FailurePlace::logRowWithoutBlock, logPath());
   // The layout works the speed out first: a bad lap time fails here, before
   // any character of the row is in the buffer.
   for (const std::string& line : formatLogRow(row)) {
@@ -114,7 +118,7 @@ void ReportLog::closeLogBlock() {
   try {
     files_.close(file);
   } catch (const SystemError& error) {
-    failWrite(error.kind());
+    failWrite(error.kind(), FailurePlace::closeLog);
   }
 }
 
@@ -144,17 +148,17 @@ void ReportLog::writeBuffer() {
   try {
     stored = files_.write(*file_, std::as_bytes(std::span(buffer_.data(), count)));
   } catch (const SystemError& error) {
-    failWrite(error.kind());
+    failWrite(error.kind(), FailurePlace::writeLog);
   }
   if (stored < count) {
     closeFile();
-    throw RunFailure(message::diskFull);
+    throw RunFailure(message::diskFull, FailurePlace::logDiskFull, logPath());
   }
 }
 
-void ReportLog::failWrite(ErrorKind kind) {
+void ReportLog::failWrite(ErrorKind kind, FailurePlace place) {
   closeFile();
-  throw RunFailure(failureMessage(FileStep::useLog, kind));
+  throw RunFailure(failureMessage(FileStep::useLog, kind), place, logPath());
 }
 
 void ReportLog::closeFile() noexcept {

@@ -12,6 +12,7 @@
 #include "platform/file_system.h"
 #include "platform/stop_requests.h"
 #include "report/report_output.h"
+#include "vocabulary/failure_place.h"
 
 namespace torvelin {
 
@@ -49,7 +50,7 @@ class ReportLog final : public LogChannel {
   void writeText(std::string_view text);
   void writeBuffer();
   void closeFile() noexcept;
-  [[noreturn]] void failWrite(platform::ErrorKind kind);
+  [[noreturn]] void failWrite(platform::ErrorKind kind, FailurePlace place);
 
   platform::FileSystem& files_;
   std::optional<platform::FileHandle> file_;

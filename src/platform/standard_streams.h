@@ -15,6 +15,7 @@ class StandardStreams {
   virtual ~StandardStreams() = default;
   virtual bool inputIsTerminal() const = 0;
   virtual bool outputIsTerminal() const = 0;
+  virtual bool errorIsTerminal() const = 0;
   // Writes every byte or throws SystemError.
   virtual void writeOutput(std::string_view bytes) = 0;
   // One line of the standard input without its line end (LF, or CR LF); a

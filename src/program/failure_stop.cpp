@@ -1,12 +1,12 @@
 #include "program/failure_stop.h"
 
 #include <chrono>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "report/failure_guide.h"
 #include "vocabulary/run_failure.h"
 
 namespace torvelin {
@@ -18,21 +18,6 @@ constexpr std::string_view breakText = "*Break*";
 // Long enough for a key still bouncing from the last entry to arrive and be
 // thrown away, short enough not to be noticed.
 constexpr auto settleBeforeKeyWait = std::chrono::milliseconds(200);
-
-std::uint16_t placeNumber(const std::source_location& where) {
-  // FNV-1a over the file's base name and the line: stable across build
-  // directories, distinct for the program's few throw sites.
-  std::string_view file = where.file_name();
-  if (const auto slash = file.rfind('/'); slash != std::string_view::npos) file.remove_prefix(slash + 1);
-  std::uint32_t hash = 2166136261u;
-  auto mix = [&hash](unsigned char byte) {
-    hash ^= byte;
-    hash *= 16777619u;
-  };
-  for (char c : file) mix(static_cast<unsigned char>(c));
-  for (std::uint_least32_t line = where.line(); line != 0; line >>= 8) mix(static_cast<unsigned char>(line & 0xFF));
-  return static_cast<std::uint16_t>((hash >> 16) ^ (hash & 0xFFFF));
-}
 
 // Closing order is the report's own: the log first, then the record file.
 void closeOpenFiles(RunParts& parts) {
@@ -89,13 +74,6 @@ void waitForKeyUnlessTerminated(const RunParts& parts, RunEnding& ending, std::s
 
 }  // namespace
 
-std::string failureLocation(const std::source_location& step, const std::source_location& raisedAt) {
-  char text[10];
-  std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(step.line() & 0xFFFF),
-                static_cast<unsigned>(placeNumber(raisedAt)));
-  return text;
-}
-
 std::string failureLine(std::string_view message, std::optional<int> rowLabel,
                         std::string_view location) {
   std::string line(message);
@@ -120,8 +98,9 @@ RunEnding runWithFailureStop(RunParts parts) {
   try {
     runReport({parts.log, parts.console}, parts.records, parts.clock, progress);
   } catch (const RunFailure& failure) {
-    const std::string line =
-        failureLine(failure.message(), progress.rowLabel, failureLocation(progress.step, failure.where()));
+    const std::string address = addressText({progress.step, failure.place()});
+    const std::string line = failureLine(failure.message(), progress.rowLabel, address);
+    ending.failure = StoppedBy{failure.message(), address, failure.path()};
     bestEffort([&] {
       parts.console.writeStopLineEnd();
       parts.console.writeStopText(line);

@@ -3,8 +3,8 @@
 // the key wait, the display given back.
 
 #include <optional>
-#include <source_location>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "console/page_sink.h"
@@ -14,10 +14,6 @@
 #include "report/report_run.h"
 
 namespace torvelin {
-
-// SSSS:OOOO: the report step under way, then the place inside it that
-// raised, so that every failing step has its own.
-std::string failureLocation(const std::source_location& step, const std::source_location& raisedAt);
 
 // "M in line L of module TORVELIN at address SSSS:OOOO", or with
 // "No line number in " where there is no row label.
@@ -35,10 +31,18 @@ struct RunParts {
   PageSink* pages = nullptr;
 };
 
+// A failure that ended the run, as the failure line told it.
+struct StoppedBy {
+  std::string_view message;
+  std::string address;  // SSSS:OOOO
+  std::string path;     // the file or directory that failed; empty for none
+};
+
 // How the run ended; a termination means the caller must still end the
 // process the way that request expects.
 struct RunEnding {
   std::optional<platform::TerminationRequest> termination;
+  std::optional<StoppedBy> failure;
 };
 
 // Runs the report inside the failure stop. Always gives the display back.

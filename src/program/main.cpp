@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "platform/system_error.h"
 #include "records/track_record_file.h"
+#include "report/failure_guide.h"
 #include "vocabulary/run_failure.h"
 
 namespace {
@@ -41,8 +42,9 @@ struct WorkingStorage {
 };
 
 // Standard error carries only the command line's own complaints, written
-// before anything else is shown, and a page that could not be saved, told
-// once the display is given back; the report never uses it.
+// before anything else is shown, and, told once the display is given back, a
+// page that could not be saved and where a terminal shows it, what failed;
+// the report never uses it.
 void writeErrorLine(const std::string& line) {
   std::fputs((line + "\n").c_str(), stderr);
   std::fflush(stderr);
@@ -57,6 +59,30 @@ std::string_view whyNotEntered(platform::ErrorKind kind) {
     case platform::ErrorKind::refused: return "permission denied";
     default: return platform::errorKindName(kind);
   }
+}
+
+// The guide's entry for a failure address; none, with the refusal told,
+// for a text that is not one or an address no failure has.
+std::optional<std::string> explainedAddress(std::string_view text) {
+  const std::optional<FailureAddress> address = parseAddress(text);
+  if (!address) {
+    complain("'" + std::string(text) + "' is not a failure address; one reads SSSS:OOOO, such as 0201:0102");
+    return std::nullopt;
+  }
+  std::optional<std::string> entry = explainAddress(*address);
+  if (!entry) complain("no failure has the address " + addressText(*address));
+  return entry;
+}
+
+// Where standard error is a terminal, the failure once more, in a form to
+// act on: what failed, and how to learn what to check.
+void tellFailure(const StoppedBy& failure, const platform::StandardStreams& streams) {
+  if (!streams.errorIsTerminal()) return;
+  std::string line;
+  if (!failure.path.empty()) line += failure.path + ": ";
+  line += std::string(failure.message) + "; see " + std::string(programIdentity().name) + " --explain " +
+          failure.address;
+  complain(line);
 }
 
 // Acts on the command line before anything is opened or shown: gives the exit
@@ -74,9 +100,15 @@ std::optional<int> actOnCommandLine(int argc, char** argv, platform::Platform& s
     return 2;
   }
   if (options.action != ProgramAction::Report) {
+    std::string text;
+    if (options.action == ProgramAction::Explain) {
+      const std::optional<std::string> entry = explainedAddress(*options.explainAddress);
+      if (!entry) return 1;
+      text = *entry;
+    } else {
+      text = options.action == ProgramAction::Help ? usageText(program) : versionText(program);
+    }
     try {
-      const std::string text =
-          options.action == ProgramAction::Help ? usageText(program) : versionText(program);
       system.streams().writeOutput(text);
     } catch (const platform::SystemError&) {
       complain("standard output refused the text");
@@ -137,8 +169,9 @@ int main(int argc, char** argv) {
   storage->log.setStopCheck([&console] { console->checkKeyboard(); });
   const RunEnding ending =
       runWithFailureStop({*console, storage->log, storage->records, system->clock(), pages.get()});
-  // The display has been given back: a page that could not be saved can be
-  // told now.
+  // The display has been given back: a failure and a page that could not be
+  // saved can be told now.
+  if (ending.failure) tellFailure(*ending.failure, system->streams());
   const bool pagesFailed = pages && pages->failed();
   if (pagesFailed) complain(pages->fault());
   if (ending.termination) {

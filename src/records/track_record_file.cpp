@@ -1,7 +1,6 @@
 #include "records/track_record_file.h"
 
 #include <algorithm>
-#include <source_location>
 
 #include "platform/system_error.h"
 #include "vocabulary/entry_names.h"
@@ -20,44 +19,43 @@ constexpr std::byte lineFeed{0x0A};
 constexpr std::byte nul{0x00};
 constexpr std::byte endOfDataMark{0x1A};  // Ctrl-Z
 
-// Each helper that raises a failure takes its caller's location, so every
-// step of the reading names its own place in the failure line.
-using Where = std::source_location;
+constexpr std::string_view recordFileName = "records.txt";
 
-void changeDirectory(FileSystem& files, const std::string& path,
-                     Where where = Where::current()) {
+// Each of the three directory changes names its own place.
+void changeDirectory(FileSystem& files, const std::string& path, FailurePlace place) {
   try {
     withNamesMatched(files, path, [&](const std::string& matched) { files.changeDirectory(matched); });
   } catch (const SystemError& error) {
-    throw RunFailure(failureMessage(FileStep::enterDirectory, error.kind()), where);
+    throw RunFailure(failureMessage(FileStep::enterDirectory, error.kind()), place, path);
   }
 }
 
-FileHandle openRecordFile(FileSystem& files, const std::string& path,
-                          Where where = Where::current()) {
+FileHandle openRecordFile(FileSystem& files) {
+  const std::string path(recordFileName);
   try {
     return withNamesMatched(files, path, [&](const std::string& matched) { return files.openReadOnly(matched); });
   } catch (const SystemError& error) {
-    throw RunFailure(failureMessage(FileStep::openRecordFile, error.kind()), where);
+    throw RunFailure(failureMessage(FileStep::openRecordFile, error.kind()), FailurePlace::openRecordFile, path);
   }
 }
 
-FileHandle holdDirectory(FileSystem& files, Where where = Where::current()) {
+FileHandle holdDirectory(FileSystem& files) {
   try {
     return files.openCurrentDirectory();
   } catch (const SystemError& error) {
-    throw RunFailure(failureMessage(FileStep::enterDirectory, error.kind()), where);
+    throw RunFailure(failureMessage(FileStep::enterDirectory, error.kind()), FailurePlace::holdStartDirectory, ".");
   }
 }
 
 // The two ".." steps follow the physical parents: out of a linked track or
 // tracks directory they lead somewhere else, whose log must not get the
 // report. The start is then reached through the directory held since.
-void returnToStartWhereElsewhere(FileSystem& files, FileHandle start, Where where = Where::current()) {
+void returnToStartWhereElsewhere(FileSystem& files, FileHandle start) {
   try {
     if (!files.isCurrentDirectory(start)) files.returnToDirectory(start);
   } catch (const SystemError& error) {
-    throw RunFailure(failureMessage(FileStep::enterDirectory, error.kind()), where);
+    throw RunFailure(failureMessage(FileStep::enterDirectory, error.kind()), FailurePlace::returnToStartDirectory,
+                     ".");
   }
 }
 
@@ -79,9 +77,9 @@ class RecordData {
   void beginLine() { checkedForLine_ = true; }
 
   // The next byte, not yet taken; none once the data has ended.
-  std::optional<std::byte> peek(Where where) {
+  std::optional<std::byte> peek() {
     if (ended_) return std::nullopt;
-    if (position_ == filled_ && !refill(where)) return std::nullopt;
+    if (position_ == filled_ && !refill()) return std::nullopt;
     if (buffer_[position_] == endOfDataMark) {
       ended_ = true;
       return std::nullopt;
@@ -91,7 +89,7 @@ class RecordData {
   void take() { ++position_; }
 
  private:
-  bool refill(Where where) {
+  bool refill() {
     // A line that never ends (a huge file of NULs) stays breakable: the
     // keyboard is checked before every further buffer of it.
     if (!checkedForLine_) stopCheck_();
@@ -99,7 +97,8 @@ class RecordData {
     try {
       filled_ = files_.read(file_, buffer_);
     } catch (const SystemError& error) {
-      throw RunFailure(failureMessage(FileStep::readRecordFile, error.kind()), where);
+      throw RunFailure(failureMessage(FileStep::readRecordFile, error.kind()), FailurePlace::readRecordFile,
+                       std::string(recordFileName));
     }
     position_ = 0;
     ended_ = filled_ == 0;
@@ -118,29 +117,33 @@ class RecordData {
 
 // One line by the line rules. `storageLeft` is what the text storage still
 // holds room for; the line's characters are taken from it.
-std::string readLine(RecordData& data, std::size_t& storageLeft, Where where) {
+std::string readLine(RecordData& data, std::size_t& storageLeft) {
   data.beginLine();
-  std::optional<std::byte> next = data.peek(where);
-  if (!next) throw RunFailure(message::inputPastEndOfFile, where);
+  std::optional<std::byte> next = data.peek();
+  if (!next) throw RunFailure(message::inputPastEndOfFile, FailurePlace::recordFileEnded, std::string(recordFileName));
   std::string text;
   bool afterTextLineFeed = false;  // a CR right after an LF of the text is text
   while (next) {
     data.take();
     const std::byte byte = *next;
     if (byte == carriageReturn && !afterTextLineFeed) {
-      if (data.peek(where) == lineFeed) data.take();
+      if (data.peek() == lineFeed) data.take();
       return text;
     }
     afterTextLineFeed = byte == lineFeed;
     if (byte != nul) {
       // The line's own limit comes first: a line too long is refused
       // whatever room the storage has left.
-      if (text.size() == maxTextLength) throw RunFailure(message::illegalFunctionCall, where);
-      if (storageLeft == 0) throw RunFailure(message::outOfStringSpace, where);
+      if (text.size() == maxTextLength) {
+        throw RunFailure(message::illegalFunctionCall, FailurePlace::recordLineTooLong, std::string(recordFileName));
+      }
+      if (storageLeft == 0) {
+        throw RunFailure(message::outOfStringSpace, FailurePlace::recordTextStorageFull, std::string(recordFileName));
+      }
       text.push_back(static_cast<char>(byte));
       --storageLeft;
     }
-    next = data.peek(where);
+    next = data.peek();
   }
   return text;  // the end of the data ends a line already begun
 }
@@ -167,23 +170,23 @@ TrackRecordFile TrackRecordReader::readTrackRecordFile(
   if (!start_) start_ = holdDirectory(files_);
   // The whole path is entered in one change, so a failure leaves the current
   // directory where it was.
-  changeDirectory(files_, localPath(directory));
+  changeDirectory(files_, localPath(directory), FailurePlace::enterTrackDirectory);
 
   stopCheck();
-  open_ = openRecordFile(files_, "records.txt");
+  open_ = openRecordFile(files_);
 
   RecordData data(files_, *open_, stopCheck);
   std::size_t storageLeft = textStorageBytes;
   TrackRecordFile record;
   for (std::string& line : record.lines) {
     stopCheck();
-    line = readLine(data, storageLeft, Where::current());
+    line = readLine(data, storageLeft);
   }
 
   stopCheck();
-  changeDirectory(files_, "..");
+  changeDirectory(files_, "..", FailurePlace::leaveTrackDirectory);
   stopCheck();
-  changeDirectory(files_, "..");
+  changeDirectory(files_, "..", FailurePlace::leaveTracksDirectory);
   returnToStartWhereElsewhere(files_, *start_);
   return record;
 }
@@ -195,7 +198,8 @@ void TrackRecordReader::closeTrackRecordFile() {
   try {
     files_.close(file);
   } catch (const SystemError& error) {
-    throw RunFailure(failureMessage(FileStep::closeRecordFile, error.kind()));
+    throw RunFailure(failureMessage(FileStep::closeRecordFile, error.kind()), FailurePlace::closeRecordFile,
+                     std::string(recordFileName));
   }
 }
 

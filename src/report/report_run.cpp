@@ -16,9 +16,9 @@ class ReportRun {
       : log_(output.log), screen_(output.screen), records_(records), clock_(clock), progress_(progress) {}
 
   void run() {
-    step();
+    step(ReportStep::startClearScreen);
     screen_.clearScreen();
-    step();
+    step(ReportStep::startPrepareScreen);
     screen_.prepareScreen();
     for (const ReportSection& section : reportSections) {
       writeSection(section);
@@ -29,8 +29,8 @@ class ReportRun {
  private:
   // Every step is announced first: the failure stop names it, and the
   // keyboard gets its chance to break in.
-  void step(std::source_location where = std::source_location::current()) {
-    progress_.step = where;
+  void step(ReportStep step) {
+    progress_.step = step;
     screen_.checkKeyboard();
   }
 
@@ -45,30 +45,30 @@ class ReportRun {
   }
 
   void writeSection(const ReportSection& section) {
-    step();
+    step(ReportStep::sectionLogOpen);
     log_.openLogBlock();
-    step();
+    step(ReportStep::sectionLogSeparator);
     log_.writeLogLine(section.separatorLine);
-    step();
+    step(ReportStep::sectionLogHeader);
     log_.writeLogLine(headerLine(section));
-    step();
+    step(ReportStep::sectionLogBlank);
     log_.writeLogLine("");
-    step();
+    step(ReportStep::sectionLogClose);
     log_.closeLogBlock();
 
     if (section.kind == SectionKind::PlayerBest) {
-      step();
+      step(ReportStep::firstSectionColour);
       screen_.setColour(15);
     }
-    step();
+    step(ReportStep::sectionScreenSeparator);
     screen_.writeScreenLine(section.separatorLine);
-    step();
+    step(ReportStep::sectionHeaderColour);
     screen_.setColour(14);
-    step();
+    step(ReportStep::sectionScreenHeader);
     screen_.writeScreenLine(headerLine(section));
-    step();
+    step(ReportStep::sectionRowsColour);
     screen_.setColour(7);
-    step();
+    step(ReportStep::sectionScreenBlank);
     screen_.writeScreenLine("");
 
     for (std::size_t index = 0; index < trackCount; ++index) {
@@ -76,39 +76,39 @@ class ReportRun {
     }
 
     if (section.pausesAfter) {
-      step();
+      step(ReportStep::pauseColour);
       screen_.setColour(15);
-      step();
+      step(ReportStep::pauseDashLine);
       screen_.writeScreenLine(dashLine);
-      step();
+      step(ReportStep::pausePrompt);
       screen_.waitForEnter(pausePrompt);
-      step();
+      step(ReportStep::pauseClearScreen);
       screen_.clearScreen();
     }
   }
 
   void writeRow(const ReportSection& section, int position, const TrackEntry& track) {
     progress_.rowLabel = section.rowLabelBase + position;
-    step();
+    step(ReportStep::rowReadRecordFile);
     const TrackRecordFile file =
         records_.readTrackRecordFile(track.directory, [this] { screen_.checkKeyboard(); });
-    step();
+    step(ReportStep::rowLogOpen);
     log_.openLogBlock();
-    step();
+    step(ReportStep::rowTakeLapTime);
     std::string lapTimeText = fieldValue(lineNumbered(file, section.timeLine));
-    step();
+    step(ReportStep::rowTakeName);
     const std::string nameValue = fieldValue(lineNumbered(file, section.nameLine));
-    step();
+    step(ReportStep::rowCleanName);
     std::string driverName = cleanDriverName(nameValue);
-    step();
+    step(ReportStep::rowForm);
     const ReportRow row{std::move(driverName), &track, std::move(lapTimeText)};
-    step();
+    step(ReportStep::rowLogWrite);
     log_.writeLogRow(row);
-    step();
+    step(ReportStep::rowLogClose);
     log_.closeLogBlock();
-    step();
+    step(ReportStep::rowCloseRecordFile);
     records_.closeTrackRecordFile();
-    step();
+    step(ReportStep::rowScreenWrite);
     screen_.writeScreenRow(row);
   }
 
@@ -117,46 +117,46 @@ class ReportRun {
   }
 
   void writeClosing() {
-    step();
+    step(ReportStep::closingLogOpen);
     log_.openLogBlock();
-    step();
+    step(ReportStep::closingLogAsterisks);
     log_.writeLogLine(asteriskLine);
-    step();
+    step(ReportStep::closingLogClose);
     log_.closeLogBlock();
 
-    step();
+    step(ReportStep::closingColour);
     screen_.setColour(15);
-    step();
+    step(ReportStep::closingScreenAsterisks);
     screen_.writeScreenLine(asteriskLine);
-    step();
+    step(ReportStep::closingNoteColour);
     screen_.setColour(14);
     for (std::string_view line : closingNote) {
-      step();
+      step(ReportStep::closingNoteLine);
       screen_.writeScreenLine(line);
     }
 
-    step();
+    step(ReportStep::bannerLogOpen);
     log_.openLogBlock();
     for (std::string_view line : bannerLines) {
-      step();
+      step(ReportStep::bannerLogLine);
       log_.writeLogLine(line);
     }
-    step();
+    step(ReportStep::bannerLogBlank);
     log_.writeLogLine("");
-    step();
+    step(ReportStep::bannerLogClose);
     log_.closeLogBlock();
 
-    step();
+    step(ReportStep::bannerScreenBlank);
     screen_.writeScreenLine("");
-    step();
+    step(ReportStep::bannerColour);
     screen_.setColour(10);
     for (std::string_view line : bannerLines) {
-      step();
+      step(ReportStep::bannerScreenLine);
       screen_.writeScreenLine(line);
     }
-    step();
+    step(ReportStep::finalPromptColour);
     screen_.setColour(15);
-    step();
+    step(ReportStep::finalPrompt);
     screen_.waitForEnter(finalPrompt);
   }
 

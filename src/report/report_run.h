@@ -1,11 +1,11 @@
 #pragma once
 
 #include <optional>
-#include <source_location>
 
 #include "platform/clock.h"
 #include "records/track_record_file.h"
 #include "report/report_output.h"
+#include "report/report_step.h"
 
 namespace torvelin {
 
@@ -13,7 +13,7 @@ namespace torvelin {
 // begun (none before the first) and the step under way.
 struct RunProgress {
   std::optional<int> rowLabel;
-  std::source_location step;
+  ReportStep step = ReportStep::startClearScreen;
 };
 
 // The whole report: three sections of sixteen rows, to the log and the screen,

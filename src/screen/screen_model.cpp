@@ -26,7 +26,7 @@ void ScreenModel::clear() {
 }
 
 void ScreenModel::setColour(int colour) {
-  if (colour < 0 || colour > 15) throw RunFailure(message::illegalFunctionCall);
+  if (colour < 0 || colour > 15) throw RunFailure(message::illegalFunctionCall, FailurePlace::colourOutOfRange);
   colour_ = colour;
 }
 

@@ -85,8 +85,9 @@ inline std::uint64_t roundToGrid(const Extended& value, int bits, int minimumLsb
   return kept;
 }
 
-// Stores an extended value as a double. Throws "Overflow" from 2^1024 on.
-inline double toDouble(const Extended& value) {
+// Stores an extended value as a double. Throws "Overflow" from 2^1024 on,
+// raised at the caller's `place`.
+inline double toDouble(const Extended& value, FailurePlace place) {
   std::uint64_t bits = value.negative ? std::uint64_t{1} << 63 : 0;
   const int leading = value.exponent + 63;  // exponent of the leading bit
   if (value.significand != 0 && leading >= -1022 && leading <= 1022) {
@@ -105,22 +106,23 @@ inline double toDouble(const Extended& value) {
     const std::uint64_t kept = roundToGrid(value, 53, -1074, lsb);
     if (kept != 0) {
       const std::uint64_t biased = (kept >> 52) != 0 ? static_cast<std::uint64_t>(lsb + 1075) : 0;
-      if (biased >= 2047) throw RunFailure(message::overflow);
+      if (biased >= 2047) throw RunFailure(message::overflow, place);
       bits |= (biased << 52) | (kept & ((std::uint64_t{1} << 52) - 1));
     }
   }
   return std::bit_cast<double>(bits);
 }
 
-// Stores an extended value as a single. Throws "Overflow" from 2^128 on.
-inline float toFloat(const Extended& value) {
+// Stores an extended value as a single. Throws "Overflow" from 2^128 on,
+// raised at the caller's `place`.
+inline float toFloat(const Extended& value, FailurePlace place) {
   std::uint32_t bits = value.negative ? std::uint32_t{1} << 31 : 0;
   if (value.significand != 0) {
     int lsb = 0;
     const std::uint64_t kept = roundToGrid(value, 24, -149, lsb);
     if (kept != 0) {
       const std::uint32_t biased = (kept >> 23) != 0 ? static_cast<std::uint32_t>(lsb + 150) : 0;
-      if (biased >= 255) throw RunFailure(message::overflow);
+      if (biased >= 255) throw RunFailure(message::overflow, place);
       bits |= (biased << 23) | static_cast<std::uint32_t>(kept & ((std::uint32_t{1} << 23) - 1));
     }
   }

@@ -10,9 +10,10 @@
 namespace torvelin {
 
 float lapSpeed(const TrackEntry& track, std::string_view lapTimeText) {
-  const float lapTime = binary::toFloat(binary::fromDouble(textToNumber(lapTimeText)));
+  const float lapTime =
+      binary::toFloat(binary::fromDouble(textToNumber(lapTimeText)), FailurePlace::lapTimeTooLargeForSingle);
   if ((std::bit_cast<std::uint32_t>(lapTime) & 0x7fffffffu) == 0) {
-    throw RunFailure(message::divisionByZero);
+    throw RunFailure(message::divisionByZero, FailurePlace::lapTimeZero);
   }
 
   const binary::Extended dividend = binary::fromDouble(track.speedConstant);
@@ -28,7 +29,8 @@ float lapSpeed(const TrackEntry& track, std::string_view lapTimeText) {
   const binary::uint128 quotient = wide / oddDivisor;
   const bool inexact = wide % oddDivisor != 0;
   const int exponent = dividend.exponent - 64 - (divisor.exponent + trailingZeros);
-  return binary::toFloat(binary::toExtended(negative, quotient, exponent, inexact));
+  return binary::toFloat(binary::toExtended(negative, quotient, exponent, inexact),
+                        FailurePlace::lapSpeedTooLargeForSingle);
 }
 
 }  // namespace torvelin

@@ -325,7 +325,7 @@ double integerForm(std::string_view text) {
     if (digit >= base) break;
     value = value * base + digit;
     // More than 32 bits cannot be an integer of this form.
-    if (value > 0xFFFFFFFFu) throw RunFailure(message::overflow);
+    if (value > 0xFFFFFFFFu) throw RunFailure(message::overflow, FailurePlace::lapTimeWholeNumberTooLarge);
   }
   if (hasSign) {
     const auto magnitude = static_cast<double>(value);  // exact: below 2^32
@@ -365,11 +365,12 @@ std::optional<double> plainDecimal(std::string_view text) {
   // into it would set up its large frame.
   if (fractionDigits == 0) {
     const int shift = std::countl_zero(mantissa);
-    return binary::toDouble(Extended{negative, mantissa << shift, -shift});
+    return binary::toDouble(Extended{negative, mantissa << shift, -shift}, FailurePlace::shortWholeNumberTooLarge);
   }
   const auto fives = static_cast<int>(fractionDigits);
   const auto quotient = estimatedDividedByPowerOfTen(negative, mantissa, fives);
-  return binary::toDouble(quotient ? *quotient : dividedByPowerOfTen(negative, mantissa, fives));
+  return binary::toDouble(quotient ? *quotient : dividedByPowerOfTen(negative, mantissa, fives),
+                          FailurePlace::shortDecimalTooLarge);
 }
 
 // The decimal form with all its rules; `text` starts after the leading blanks.
@@ -441,14 +442,14 @@ std::optional<double> plainDecimal(std::string_view text) {
                                              : (negative ? 2147483648u : 2147483647u);
     const bool isInteger = anyDigit && !point && !exponentMark;
     const bool fits = mantissa == 0 || (decimalExponent == 0 && mantissa <= limit);
-    if (!isInteger || !fits) throw RunFailure(message::typeMismatch);
+    if (!isInteger || !fits) throw RunFailure(message::typeMismatch, FailurePlace::lapTimeTypeMarkRefused);
   }
 
   if (mantissa == 0) return 0.0;
   const int scale = decimalExponent + exponent;
-  if (scale > largestFiniteExponent) throw RunFailure(message::overflow);
+  if (scale > largestFiniteExponent) throw RunFailure(message::overflow, FailurePlace::lapTimeExponentTooLarge);
   if (scale < smallestNonZeroExponent) return negative ? -0.0 : 0.0;
-  return binary::toDouble(decimalToExtended(negative, mantissa, scale));
+  return binary::toDouble(decimalToExtended(negative, mantissa, scale), FailurePlace::lapTimeTooLargeForDouble);
 }
 
 }  // namespace

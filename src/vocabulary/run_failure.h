@@ -4,10 +4,12 @@
 // failure stop in main does.
 
 #include <exception>
-#include <source_location>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/stop_requests.h"
+#include "vocabulary/failure_place.h"
 
 namespace torvelin {
 
@@ -32,21 +34,25 @@ inline constexpr std::string_view deviceIoError = "Device I/O error";
 inline constexpr std::string_view outOfMemory = "Out of memory";
 }  // namespace message
 
-// Raised by any step that cannot complete. `where` is the throw site; together
-// with the report step under way it forms the failure's location.
+// Raised by any step that cannot complete. `place` is where it was raised;
+// together with the report step under way it forms the failure's address.
+// `path` is the file or directory the failing call used, as the program
+// named it ("tracks/atlanta", "records.txt", "torvelin.txt"); empty where no
+// file was involved.
 class RunFailure : public std::exception {
  public:
-  explicit RunFailure(std::string_view message,
-                      std::source_location where = std::source_location::current()) noexcept
-      : message_(message), where_(where) {}
+  RunFailure(std::string_view message, FailurePlace place, std::string path = {})
+      : message_(message), place_(place), path_(std::move(path)) {}
 
   const char* what() const noexcept override { return message_.data(); }
   std::string_view message() const noexcept { return message_; }
-  const std::source_location& where() const noexcept { return where_; }
+  FailurePlace place() const noexcept { return place_; }
+  const std::string& path() const noexcept { return path_; }
 
  private:
   std::string_view message_;  // always one of the constants above
-  std::source_location where_;
+  FailurePlace place_;
+  std::string path_;
 };
 
 // Ctrl+Break between steps or at a prompt, or Ctrl+C at a prompt.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "console/plain_console.h"
 #include "support/fake_file_system.h"
@@ -20,30 +21,6 @@ TEST(FailureLine, NamesTheRowOrSaysThereIsNone) {
             failureLine(message::fileNotFound, 5, "0012:ABCD"));
   EXPECT_EQ("Path/File access error in line No line number in module TORVELIN at address 0012:ABCD",
             failureLine(message::pathFileAccessError, std::nullopt, "0012:ABCD"));
-}
-
-std::source_location here(std::source_location where = std::source_location::current()) { return where; }
-
-TEST(FailureLocation, IsFourHexDigitsColonFourAndDiffersByStepAndPlace) {
-  const std::source_location stepA = here();
-  const std::source_location stepB = here();
-  const std::source_location placeA = here();
-  const std::source_location placeB = here();
-  const std::string location = failureLocation(stepA, placeA);
-  ASSERT_EQ(9u, location.size());
-  for (std::size_t i = 0; i < 9; ++i) {
-    if (i == 4) {
-      EXPECT_EQ(':', location[i]);
-    } else {
-      EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(location[i])) ||
-                  (location[i] >= 'A' && location[i] <= 'F'))
-          << location;
-    }
-  }
-  const std::set<std::string> distinct = {failureLocation(stepA, placeA), failureLocation(stepB, placeA),
-                                          failureLocation(stepA, placeB), failureLocation(stepB, placeB)};
-  EXPECT_EQ(4u, distinct.size());
-  EXPECT_EQ(location, failureLocation(stepA, placeA));
 }
 
 }  // namespace
@@ -72,8 +49,12 @@ TEST_F(StoppedRun, CompleteRunLeavesTheReportAndNothingOpen) {
 
 TEST_F(StoppedRun, MissingRecordFileNamesItsRowAndLeavesTheTrackDirectoryCurrent) {
   files.failCall(FileOperation::openReadOnly, 16 + 5, platform::ErrorKind::missingFile);
-  run();
-  EXPECT_EQ("File not found in line 105 of module TORVELIN at address ", withoutAddress(lastOutputLine()));
+  const RunEnding ending = run();
+  EXPECT_EQ("File not found in line 105 of module TORVELIN at address 0201:0103", lastOutputLine());
+  ASSERT_TRUE(ending.failure);
+  EXPECT_EQ("0201:0103", ending.failure->address);
+  EXPECT_EQ("records.txt", ending.failure->path);
+  EXPECT_EQ(message::fileNotFound, ending.failure->message);
   EXPECT_EQ("/tracks/dover", files.currentDirectory());
   EXPECT_EQ(19u + 3u + 4u, logLineCount());
   EXPECT_EQ(0u, files.openFileCount());
@@ -199,7 +180,7 @@ TEST(FailureStop, WithoutAKeyWaitTheFailureLineIsShownAgainAfterTheRestore) {
   console.interactive = false;
   ReportLog log(files);
   testing::MemoryRecords records;
-  records.onRead = [](std::string_view) { throw RunFailure(message::fileNotFound); };
+  records.onRead = [](std::string_view) { throw RunFailure(message::fileNotFound, FailurePlace::openRecordFile); };
   testing::SequenceClock clock;
   runWithFailureStop({console, log, records, clock});
   ASSERT_EQ(5u, console.calls.size());
@@ -241,7 +222,7 @@ TEST(TerminationStop, ARequestDuringTheKeyWaitStillEndsTheProgramByIt) {
   TerminalStandIn console;
   ReportLog log(files);
   testing::MemoryRecords records;
-  records.onRead = [](std::string_view) { throw RunFailure(message::fileNotFound); };
+  records.onRead = [](std::string_view) { throw RunFailure(message::fileNotFound, FailurePlace::openRecordFile); };
   testing::SequenceClock clock;
   console.terminationAtKey = platform::TerminationRequest(Cause::hangUp);
   const RunEnding ending = runWithFailureStop({console, log, records, clock});

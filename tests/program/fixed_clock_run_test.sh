@@ -40,8 +40,8 @@ for name in complete-screen.txt complete-log.txt short-screen.txt short-log.txt 
   fi
 done
 if [ $status -ne 0 ]; then
-  # The failure's address names the source line that raised it, so moving a
-  # throw changes the output on every system alike.
+  # The failure's address is the fixed number of the step and of the place
+  # that failed: it changes only where a step or a place is renumbered.
   echo "Where the change is meant, record the Linux build's output again:" \
        "$0 --record EXPECTED-DIR SAMPLE-GAME build/default/tests/program/fixed_clock_run" >&2
 fi

@@ -228,26 +228,33 @@ TEST_F(RecordFileCalls, ARefusedCloseStillReleasesTheFile) {
   EXPECT_EQ(1, std::ranges::count(files.calls(), FileOperation::close, &testing::FakeFileCall::operation));
 }
 
-TEST_F(RecordFileCalls, EachFailingStepHasItsOwnLocation) {
-  std::vector<unsigned> lines;
-  const auto failureLine = [&](FileOperation operation, int callNumber, platform::ErrorKind error) {
+TEST_F(RecordFileCalls, EachFailingStepNamesItsOwnPlaceAndThePathItUsed) {
+  struct Case {
+    FileOperation operation;
+    int callNumber;
+    FailurePlace place;
+    std::string path;
+  } cases[] = {
+      {FileOperation::openCurrentDirectory, 1, FailurePlace::holdStartDirectory, "."},
+      {chdir, 1, FailurePlace::enterTrackDirectory, "tracks/atlanta"},
+      {open, 1, FailurePlace::openRecordFile, "records.txt"},
+      {read, 1, FailurePlace::readRecordFile, "records.txt"},
+      {chdir, 2, FailurePlace::leaveTrackDirectory, ".."},
+      {chdir, 3, FailurePlace::leaveTracksDirectory, ".."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(testing::operationName(c.operation)) + " " + std::to_string(c.callNumber));
     FakeFileSystem failing;
     failing.addFile("tracks/atlanta/records.txt", nineLines());
-    failing.failCall(operation, callNumber, error);
+    failing.failCall(c.operation, c.callNumber, platform::ErrorKind::refused);
     TrackRecordReader failingReader(failing);
     try {
       failingReader.readTrackRecordFile("tracks\\atlanta", [] {});
+      ADD_FAILURE() << "no failure";
     } catch (const RunFailure& failure) {
-      return failure.where().line();
+      EXPECT_EQ(c.place, failure.place());
+      EXPECT_EQ(c.path, failure.path());
     }
-    return 0u;
-  };
-  const std::uint_least32_t found[] = {
-      failureLine(chdir, 1, platform::ErrorKind::missingFile), failureLine(open, 1, platform::ErrorKind::missingFile), failureLine(read, 1, platform::ErrorKind::deviceFault),
-      failureLine(chdir, 2, platform::ErrorKind::missingFile), failureLine(chdir, 3, platform::ErrorKind::missingFile)};
-  for (std::size_t i = 0; i < std::size(found); ++i) {
-    EXPECT_NE(0u, found[i]) << i;
-    for (std::size_t j = 0; j < i; ++j) EXPECT_NE(found[j], found[i]) << j << ' ' << i;
   }
 }
 

@@ -166,7 +166,7 @@ TEST_F(RunFixture, EachHeaderLineReadsTheClockWhenItIsWritten) {
 TEST_F(RunFixture, FailureEndsTheRunAtOnceAndNamesTheRow) {
   int reads = 0;
   records.onRead = [&reads](std::string_view directory) {
-    if (directory == "tracks\\dover" && ++reads == 2) throw RunFailure(message::fileNotFound);
+    if (directory == "tracks\\dover" && ++reads == 2) throw RunFailure(message::fileNotFound, FailurePlace::openRecordFile);
   };
   EXPECT_THROW(run(), RunFailure);
   EXPECT_EQ(105, progress.rowLabel);
@@ -197,7 +197,7 @@ TEST_F(RunFixture, RowLabelNamesTheLastRowBegun) {
     RunProgress where;
     int seen = 0;
     failing.onCall = [&](const std::string& call) {
-      if (call == c.failingCall && ++seen == c.occurrence) throw RunFailure(message::overflow);
+      if (call == c.failingCall && ++seen == c.occurrence) throw RunFailure(message::overflow, FailurePlace::lapTimeExponentTooLarge);
     };
     EXPECT_THROW(runReport(failing.channels(), memory, clock, where), RunFailure);
     EXPECT_EQ(c.label, where.rowLabel);

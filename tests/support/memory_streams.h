@@ -18,6 +18,7 @@ class MemoryStreams : public platform::StandardStreams {
 
   bool inputIsTerminal() const override { return false; }
   bool outputIsTerminal() const override { return false; }
+  bool errorIsTerminal() const override { return false; }
   void writeOutput(std::string_view bytes) override {
     if (refuseWrites) throw platform::SystemError("write", platform::ErrorKind::deviceFault);
     output += bytes;

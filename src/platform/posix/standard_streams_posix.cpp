@@ -29,6 +29,8 @@ void waitForInput(const SignalWatch* signals, const StopCheck& stopCheck) {
 PosixStandardStreams::PosixStandardStreams()
     : inputIsTerminal_(isatty(STDIN_FILENO) == 1), outputIsTerminal_(isatty(STDOUT_FILENO) == 1) {}
 
+bool PosixStandardStreams::errorIsTerminal() const { return isatty(STDERR_FILENO) == 1; }
+
 void PosixStandardStreams::writeOutput(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
 
 // Reads straight from the descriptor, a block at a time, so that nothing is

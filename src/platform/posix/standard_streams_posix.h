@@ -13,6 +13,7 @@ class PosixStandardStreams final : public StandardStreams {
   PosixStandardStreams();
   bool inputIsTerminal() const override { return inputIsTerminal_; }
   bool outputIsTerminal() const override { return outputIsTerminal_; }
+  bool errorIsTerminal() const override;
   void writeOutput(std::string_view bytes) override;
   std::optional<std::string> readInputLine(const StopCheck& stopCheck) override;
 

@@ -29,6 +29,8 @@ WindowsStandardStreams::WindowsStandardStreams()
       inputIsConsole_(isConsole(input_)),
       outputIsConsole_(isConsole(output_)) {}
 
+bool WindowsStandardStreams::errorIsTerminal() const { return isConsole(::GetStdHandle(STD_ERROR_HANDLE)); }
+
 void WindowsStandardStreams::writeOutput(std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD written = 0;

@@ -18,6 +18,7 @@ class WindowsStandardStreams final : public StandardStreams {
   WindowsStandardStreams();
   bool inputIsTerminal() const override { return inputIsConsole_; }
   bool outputIsTerminal() const override { return outputIsConsole_; }
+  bool errorIsTerminal() const override;
   void writeOutput(std::string_view bytes) override;
   std::optional<std::string> readInputLine(const StopCheck& stopCheck) override;
 
