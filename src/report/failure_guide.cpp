@@ -232,6 +232,25 @@ std::string hex4(std::uint16_t number) {
 std::string number(ReportStep step) { return hex4(static_cast<std::uint16_t>(step)); }
 std::string number(FailurePlace place) { return hex4(static_cast<std::uint16_t>(place)); }
 
+// `text` cut at spaces into lines of at most 79 characters, each ending in a
+// line feed, so that an entry reads well on an 80-column terminal.
+std::string wrapped(std::string_view text) {
+  constexpr std::size_t width = 79;
+  std::string lines;
+  std::size_t lineStart = 0;
+  while (text.size() - lineStart > width) {
+    std::size_t cut = text.rfind(' ', lineStart + width);
+    if (cut == std::string_view::npos || cut <= lineStart) cut = text.find(' ', lineStart + width);
+    if (cut == std::string_view::npos) break;
+    lines += text.substr(lineStart, cut - lineStart);
+    lines += '\n';
+    lineStart = cut + 1;
+  }
+  lines += text.substr(lineStart);
+  lines += '\n';
+  return lines;
+}
+
 std::string messageList(const PlaceEntry& place, std::string_view quote) {
   std::string list;
   for (std::string_view message : place.messages) {
@@ -296,10 +315,10 @@ std::optional<std::string> explainAddress(FailureAddress address) {
   const StepEntry* step = stepEntry(address.step);
   const PlaceEntry* place = placeEntry(address.place);
   if (step == nullptr || place == nullptr || !meets(*step, *place)) return std::nullopt;
-  return addressText(address) + ": " + messageList(*place, "") + "\n" +
-         "Step " + number(step->step) + ": " + std::string(step->doing) + "\n" +
-         "Place " + number(place->place) + ": " + std::string(place->failed) + "\n" +
-         "What to check: " + std::string(place->check) + "\n";
+  return wrapped(addressText(address) + ": " + messageList(*place, "")) +
+         wrapped("Step " + number(step->step) + ": " + std::string(step->doing)) +
+         wrapped("Place " + number(place->place) + ": " + std::string(place->failed)) +
+         wrapped("What to check: " + std::string(place->check));
 }
 
 std::string failureGuideDocument(std::string_view programName) {
@@ -329,8 +348,8 @@ std::string failureGuideDocument(std::string_view programName) {
   for (const PlaceEntry& place : placeEntries) {
     if (place.metIn == noStep) continue;
     text += "\n### " + number(place.place) + ": " + std::string(place.failed) + "\n\n";
-    text += "Messages: " + messageList(place, "\"") + ".\n\n";
-    text += std::string(place.check) + "\n";
+    text += wrapped("Messages: " + messageList(place, "\"") + ".") + "\n";
+    text += wrapped(place.check);
   }
   text +=
       "\n## Every address\n"

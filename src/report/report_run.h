@@ -13,7 +13,7 @@ namespace torvelin {
 // begun (none before the first) and the step under way.
 struct RunProgress {
   std::optional<int> rowLabel;
-  ReportStep step = ReportStep::startClearScreen;
+  ReportStep step{};
 };
 
 // The whole report: three sections of sixteen rows, to the log and the screen,

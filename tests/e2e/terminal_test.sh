@@ -34,6 +34,7 @@ set -g history-limit 0
 CONF
 
 screen() { T capture-pane -p -t e2e; }
+joined_screen() { T capture-pane -p -J -t e2e; }  # a line longer than the pane is one line
 # The screen with its colours; the black background, set on every cell, is
 # left out.
 coloured_row() {
@@ -325,7 +326,24 @@ expect_clean_end 0
 [ "$(wc -l < "$work/game/torvelin.txt")" = 19 ] || fail "log lines"
 # The failure line left with the alternate screen; it is written once more
 # on the normal screen, where it stays.
-screen | grep -q '^Input past end of file in line 16 of module TORVELIN at address' || fail "the failure line vanished"
+screen | grep -q '^Input past end of file in line 16 of module TORVELIN at address 010E:0408$' || fail "the failure line vanished"
+# Standard error is the terminal: below it, what to run to learn more.
+joined_screen | grep -qxF "torvelin: Input past end of file; see torvelin --explain 010E:0408" \
+  || fail "no line on standard error"
+pass
+
+begin "started outside the game: the failure names the track directory it used"
+rm -rf "$work/elsewhere"; mkdir "$work/elsewhere"
+type_line "cd '$work/elsewhere'; stty -g > '$work/before'; '$program' 2> '$work/errors'; '$program' < /dev/null; echo \$? > '$work/rc'; stty -g > '$work/after'; echo ENDED"
+wait_for '^Hit any key to return to system$'
+sleep 0.3
+T send-keys -t e2e -l "q"
+expect_clean_end 0
+# Redirected, standard error has nothing; on the terminal it has one line.
+[ ! -s "$work/errors" ] || fail "standard error, redirected, has: $(cat "$work/errors")"
+[ "$(screen | grep -c '^torvelin: ')" = 1 ] || fail "not one line on standard error"
+joined_screen | grep -qxF "torvelin: tracks/atlanta: Path not found; see torvelin --explain 0201:0102" \
+  || fail "the failure on standard error"
 pass
 
 # ---------------------------------------------------------------------------

@@ -99,6 +99,19 @@ if [ "$page_images" = no ]; then
   ends_early 1 "--save-pages is not available in this build" -C "$work/game" --save-pages "$work/game/shots"
   [ ! -e "$work/game/shots" ] || fail "--save-pages: created the directory in the game"
 fi
+# --explain prints the guide's entry for an address, as the failure line
+# shows it or in lower case, and creates nothing.
+for arguments in "--explain 0201:0102" "--explain=0201:0102" "--explain 0201:0102 -C $work/missing"; do
+  out=$(run $arguments < /dev/null 2> "$work/errors.txt") || fail "$arguments: exit status $?"
+  head -n 1 <<<"$out" | grep -qx '0201:0102: Path not found, Path/File access error' || fail "$arguments: $out"
+  grep -qF -- "-C DIR" <<<"$out" || fail "$arguments: no word of -C: $out"
+  [ ! -s "$work/errors.txt" ] || fail "$arguments: standard error has $(cat "$work/errors.txt")"
+  empty_dir_or_fail "$arguments" .
+done
+[ "$(run --explain 010e:0405 < /dev/null)" = "$(run --explain 010E:0405 < /dev/null)" ] || fail "--explain: case matters"
+ends_early 1 "'12:34' is not a failure address" --explain 12:34
+ends_early 1 "no failure has the address 0201:FFFF" --explain 0201:ffff
+ends_early 2 "'--explain' needs an address" --explain
 ends_early 2 "'--bogus'" --bogus
 ends_early 2 "'stray' (try 'torvelin --help')" stray
 ends_early 2 "'-C' needs a directory" -C

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "report/failure_guide.h"
 #include "support/fake_file_system.h"
 #include "vocabulary/run_failure.h"
 #include "support/game_run.h"
@@ -136,7 +137,7 @@ class FaultInjection : public ::testing::TestWithParam<FileOperation> {
                  std::size_t callsBefore, const std::string& what) {
     GameRun run;
     arrange(run);
-    run.run();
+    const RunEnding ending = run.run();
     const std::vector<FakeFileCall>& calls = run.files.calls();
     ASSERT_LT(callsBefore, calls.size()) << what;
     EXPECT_TRUE(std::equal(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(callsBefore),
@@ -149,6 +150,17 @@ class FaultInjection : public ::testing::TestWithParam<FileOperation> {
     } else {
       const std::string line = run.lastOutputLine();
       EXPECT_EQ(failureLineStart(*outcome.message, rowsBegun), line.substr(0, line.size() - 9)) << what;
+      // The address is one the guide explains, with this message among its own.
+      const std::string address = line.substr(line.size() - 9);
+      const std::optional<FailureAddress> parsed = parseAddress(address);
+      ASSERT_TRUE(parsed) << what << ": " << address;
+      const std::vector<std::string_view> messages = messagesAt(*parsed);
+      EXPECT_NE(messages.end(), std::ranges::find(messages, *outcome.message))
+          << what << ": the guide lists no " << *outcome.message << " at " << address;
+      // A file that failed is named as the program used it.
+      ASSERT_TRUE(ending.failure) << what;
+      EXPECT_EQ(address, ending.failure->address) << what;
+      EXPECT_FALSE(ending.failure->path.empty()) << what;
       EXPECT_EQ(reference_.logBytes().substr(0, outcome.logBytes), log) << what;
     }
     EXPECT_EQ(outcome.directory, run.files.currentDirectory()) << what;
