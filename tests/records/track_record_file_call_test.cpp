@@ -248,13 +248,11 @@ TEST_F(RecordFileCalls, EachFailingStepNamesItsOwnPlaceAndThePathItUsed) {
     failing.addFile("tracks/atlanta/records.txt", nineLines());
     failing.failCall(c.operation, c.callNumber, platform::ErrorKind::refused);
     TrackRecordReader failingReader(failing);
-    try {
-      failingReader.readTrackRecordFile("tracks\\atlanta", [] {});
-      ADD_FAILURE() << "no failure";
-    } catch (const RunFailure& failure) {
-      EXPECT_EQ(c.place, failure.place());
-      EXPECT_EQ(c.path, failure.path());
-    }
+    const std::optional<RunFailure> failure =
+        testing::raisedBy([&] { failingReader.readTrackRecordFile("tracks\\atlanta", [] {}); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(c.place, failure->place());
+    EXPECT_EQ(c.path, failure->path());
   }
 }
 
