@@ -101,7 +101,8 @@ constexpr PlaceEntry placeEntries[] = {
     {openRecordFile, "opening records.txt in the track's directory",
      {message::fileNotFound, message::pathFileAccessError, message::permissionDenied}, readingRecordFile,
      "File not found: the track's directory holds no records.txt; restore it from a backup or the "
-     "game's disk. Path/File access error: records.txt may not be read, or is a directory. "
+     "game's disk. Path/File access error: records.txt may not be read, or is not a plain file "
+     "(a directory, a pipe, a device). "
      "Permission denied: another program holds the file locked; close it and run again."},
     {readRecordFile, "reading records.txt",
      {message::pathFileAccessError, message::permissionDenied}, readingRecordFile,
@@ -126,7 +127,8 @@ constexpr PlaceEntry placeEntries[] = {
     {openLog, "opening torvelin.txt, the report log",
      {message::pathFileAccessError, message::permissionDenied, message::pathNotFound}, openingLogBlock,
      "The report is appended to torvelin.txt in the game's folder. Path/File access error: "
-     "torvelin.txt is read-only, or a directory of that name; make it a writable file. Permission "
+     "torvelin.txt is read-only, or not a plain file (a directory, a link, a pipe); make it a "
+     "writable file. Permission "
      "denied: another program holds torvelin.txt; close it and run again. Path not found: the "
      "game's folder was removed during the run."},
     {createLog, "creating torvelin.txt, which was not there",
@@ -140,8 +142,9 @@ constexpr PlaceEntry placeEntries[] = {
      "nothing else works in the folder."},
     {lockLog, "locking torvelin.txt and finding where the new text goes",
      {message::pathFileAccessError, message::permissionDenied}, openingLogBlock,
-     "Permission denied: another program holds torvelin.txt; close it and run again. Path/File "
-     "access error: the file could not be read or placed; check the disk."},
+     "Permission denied: another program holds torvelin.txt, or another run of the report kept it "
+     "locked for two seconds; close it, or wait, and run again. Path/File access error: the file "
+     "could not be read or placed; check the disk."},
     {logLineWithoutBlock, "writing a line to torvelin.txt while it is closed", {message::badFileNameOrNumber},
      noStep, neverInRun},
     {logRowWithoutBlock, "writing a row to torvelin.txt while it is closed", {message::badFileNameOrNumber},
