@@ -63,7 +63,31 @@ void chooseSize(WindowOptions& options) {
   options.height = roomForTwice ? 2 * pageHeight : pageHeight;
 }
 
+#ifdef _WIN32
+constexpr SystemBreakKey systemBreakKey = SystemBreakKey::ownCode;
+#else
+constexpr SystemBreakKey systemBreakKey = SystemBreakKey::pauseWithCtrl;
+#endif
+
+// The keys SDL names Ctrl+Break after when the system gives it a code of
+// its own: ScrollLock on Windows, NumLock under Wine.
+bool underTheBreakKey(SDL_Keycode key) {
+  return key == SDLK_SCROLLLOCK || key == SDLK_NUMLOCKCLEAR || key == SDLK_PAUSE || key == SDLK_CANCEL;
+}
+
 }  // namespace
+
+#ifdef _WIN32
+// Sees each window message before SDL does: Ctrl+Break's own key code.
+void SDLCALL WindowDevice::watchBreakKey(void* device, void*, unsigned int message, Uint64 key, Sint64 details) {
+  constexpr unsigned int keyDown = 0x0100;          // WM_KEYDOWN
+  constexpr Uint64 cancelKey = 0x03;                // VK_CANCEL
+  constexpr Sint64 wasDown = Sint64{1} << 30;       // the key repeats
+  if (message == keyDown && key == cancelKey && (details & wasDown) == 0) {
+    static_cast<WindowDevice*>(device)->breakKeyPressed_ = true;
+  }
+}
+#endif
 
 WindowDevice::WindowDevice(platform::StopRequestWatch* stopRequests, WindowOptions options)
     : systemRequests_(stopRequests), framePixels_(static_cast<std::size_t>(pageWidth * pageHeight)) {
@@ -71,7 +95,13 @@ WindowDevice::WindowDevice(platform::StopRequestWatch* stopRequests, WindowOptio
   // the program's own watch.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // Every pixel of the page a whole number of the display's own pixels, at
+  // any scaling on each monitor (Windows).
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) failWith("no video");
+#ifdef _WIN32
+  SDL_SetWindowsMessageHook(watchBreakKey, this);
+#endif
   try {
     chooseSize(options);
     window_ = SDL_CreateWindow("Torvelin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
@@ -163,6 +193,7 @@ std::vector<KeyEvent> WindowDevice::readKeys(std::optional<milliseconds> timeout
   for (;;) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) handle(event);
+    takeBreakKey();
     takeSystemRequests();
     if (somethingToGive()) break;
     const milliseconds waited = std::chrono::duration_cast<milliseconds>(steady_clock::now() - start);
@@ -198,7 +229,12 @@ void WindowDevice::handle(const SDL_Event& event) {
       }
       break;
     case SDL_KEYDOWN: {
-      const WindowKeyPress press = translateKeyPress(event.key.keysym.sym, event.key.keysym.mod, event.key.repeat != 0);
+      if (breakKeyPressed_ && underTheBreakKey(event.key.keysym.sym)) {
+        takeBreakKey();
+        break;
+      }
+      const WindowKeyPress press =
+          translateKeyPress(event.key.keysym.sym, event.key.keysym.mod, event.key.repeat != 0, systemBreakKey);
       dropNextText_ = press.dropsItsText;
       switch (press.action) {
         case WindowKeyAction::ConsoleKey: keys_.push_back(press.key); break;
@@ -224,6 +260,11 @@ void WindowDevice::handle(const SDL_Event& event) {
       break;
     default: break;
   }
+}
+
+void WindowDevice::takeBreakKey() {
+  if (breakKeyPressed_) requests_.breakRequested = true;
+  breakKeyPressed_ = false;
 }
 
 void WindowDevice::takeSystemRequests() {
@@ -285,6 +326,9 @@ void WindowDevice::close() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
+#ifdef _WIN32
+  SDL_SetWindowsMessageHook(nullptr, nullptr);
+#endif
   SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_VIDEO);
 }
 

@@ -63,6 +63,7 @@ class WindowDevice final : public ConsoleDevice {
   void drawFrame();
   void handle(const SDL_Event& event);
   void takeSystemRequests();
+  void takeBreakKey();
   bool somethingToGive() const;
   void ringBell();
   void drawCursor(std::vector<std::uint32_t>& pixels) const;
@@ -89,6 +90,11 @@ class WindowDevice final : public ConsoleDevice {
   std::deque<KeyEvent> keys_;
   KeyDecoder textDecoder_;
   bool dropNextText_ = false;
+  // Ctrl+Break seen by its own key code, before SDL's event for it.
+  bool breakKeyPressed_ = false;
+#ifdef _WIN32
+  static void SDLCALL watchBreakKey(void* device, void* window, unsigned int message, Uint64 key, Sint64 details);
+#endif
   platform::StopRequests requests_{};
   bool closed_ = false;
 };

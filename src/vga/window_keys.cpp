@@ -9,14 +9,15 @@ bool isLetter(SDL_Keycode key) { return key >= SDLK_a && key <= SDLK_z; }
 
 }  // namespace
 
-WindowKeyPress translateKeyPress(SDL_Keycode key, Uint16 modifiers, bool repeated) {
+WindowKeyPress translateKeyPress(SDL_Keycode key, Uint16 modifiers, bool repeated, SystemBreakKey breakKey) {
   const bool ctrl = (modifiers & KMOD_CTRL) != 0;
   // AltGr types characters on many layouts; only Alt itself is the DOS Alt.
   const bool alt = (modifiers & KMOD_ALT) != 0 && (modifiers & KMOD_MODE) == 0;
   switch (key) {
     case SDLK_PAUSE:
       if (repeated) return {};
-      return ctrl ? WindowKeyPress{WindowKeyAction::Break} : consoleKey(Key::Pause);
+      return ctrl && breakKey == SystemBreakKey::pauseWithCtrl ? WindowKeyPress{WindowKeyAction::Break}
+                                                               : consoleKey(Key::Pause);
     case SDLK_NUMLOCKCLEAR:
       return ctrl && !repeated ? consoleKey(Key::Pause) : WindowKeyPress{};
     case SDLK_PRINTSCREEN:

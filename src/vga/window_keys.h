@@ -24,6 +24,12 @@ struct WindowKeyPress {
   bool dropsItsText = false;
 };
 
-WindowKeyPress translateKeyPress(SDL_Keycode key, Uint16 modifiers, bool repeated);
+// How the system tells Ctrl+Break. X11 sends the Pause key with Ctrl.
+// Windows gives it a key code of its own (VK_CANCEL), which the window takes
+// before SDL names it after another key, and makes Pause of Ctrl+NumLock.
+enum class SystemBreakKey { pauseWithCtrl, ownCode };
+
+WindowKeyPress translateKeyPress(SDL_Keycode key, Uint16 modifiers, bool repeated,
+                                 SystemBreakKey breakKey = SystemBreakKey::pauseWithCtrl);
 
 }  // namespace torvelin::vga

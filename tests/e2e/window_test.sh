@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # torvelin-vga under a virtual X server: keys sent with xdotool, the window
-# read back with a screenshot and compared with the page images the run saves.
+# read back with a screenshot and compared with the page images the run saves,
+# at the page's whole-number scale. The Windows program runs under Wine, given
+# as the emulator; the tools are the build machine's own.
 # Skipped (exit 77) where the X server or the tools are missing.
+# Usage: window_test.sh PROGRAM SAMPLE-GAME SHOT-MATCHES CLOSE-WINDOW [EMULATOR...]
 set -euo pipefail
 program=$(realpath "$1")
 sample=$(realpath "$2")
 matches=$(realpath "$3")
 close_window=$(realpath "$4")
+shift 4
+emulator=("$@")
+for tool in "$matches" "$close_window"; do
+  [ -x "$tool" ] || { echo "SKIPPED: $tool is missing (build the Linux tests first); this test did not run" >&2; exit 77; }
+done
 
 for tool in Xvfb xdotool import compare; do
   command -v "$tool" > /dev/null || { echo "SKIPPED: $tool is missing; this test did not run" >&2; exit 77; }
@@ -26,7 +34,8 @@ fail() { echo "FAIL [$scenario]: $*" >&2; exit 1; }
 
 # A display of its own, whatever number is free.
 mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+# Room for the window at twice the page's size.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
 xvfb_pid=$!
 read -r -t 10 number < "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$number"
@@ -56,10 +65,10 @@ shot_matches() {  # page [--cursor]: the window as it is shows the page
 }
 start() {
   rm -rf shots  # a page of an earlier run must not pass for this one's
-  "$program" --save-pages shots > out.txt 2> err.txt &
+  "${emulator[@]}" "$program" --save-pages shots > out.txt 2> err.txt &
   run_pid=$!
   wait_for shots/page-1.png
-  window=$(xdotool search --sync --name '^Torvelin$' | head -n 1)
+  window=$(xdotool search --sync --onlyvisible --name '^Torvelin$' | head -n 1)
   xdotool windowfocus --sync "$window"
 }
 finish() {  # expected exit status
@@ -72,6 +81,9 @@ finish() {  # expected exit status
 scenario="pages, the pause key, Ctrl+Break at a prompt"
 start
 shot_matches shots/page-1.png --cursor
+# The desktop has room for twice the page: the window shows it so.
+[ "$(identify -format %wx%h "$work/shot.png")" = 1280x960 ] \
+  || fail "the window is $(identify -format %wx%h "$work/shot.png"), not twice the page"
 xdotool key Return
 wait_for shots/page-2.png
 shot_matches shots/page-2.png --cursor
@@ -92,6 +104,7 @@ finish 0
 [ "$(wc -l < torvelin.txt)" -eq 63 ] || fail "log has $(wc -l < torvelin.txt) lines"
 [ ! -f shots/page-5.png ] || fail "a fifth page"
 
+if [ ${#emulator[@]} -eq 0 ]; then
 scenario="the interrupt signal is Ctrl+Break"
 start
 kill -INT "$run_pid"
@@ -102,13 +115,17 @@ xdotool key space
 finish 0
 # Broken at the first prompt: the first section's 19 lines behind the report.
 [ "$(wc -l < torvelin.txt)" -eq 82 ] || fail "log has $(wc -l < torvelin.txt) lines"
+fi
 
-scenario="closing the window ends the run as SIGTERM does"
+scenario="closing the window ends the run as the system's request to end does"
+lines_before=$(wc -l < torvelin.txt)
 start
 "$close_window" "$window" || fail "the close was not sent"
-finish 143
+# SIGTERM's status on Linux; on Windows a program the console stopped
+# ends with STATUS_CONTROL_C_EXIT, whose low byte Wine passes on.
+if [ ${#emulator[@]} -eq 0 ]; then finish 143; else finish $((0xC000013A & 0xFF)); fi
 # Closed at the first prompt: the first section's 19 lines, each whole.
-[ "$(wc -l < torvelin.txt)" -eq 101 ] || fail "log has $(wc -l < torvelin.txt) lines"
+[ "$(wc -l < torvelin.txt)" -eq $((lines_before + 19)) ] || fail "log has $(wc -l < torvelin.txt) lines"
 [ "$(tail -c 2 torvelin.txt | od -An -tx1 | tr -d ' ')" = "0d0a" ] || fail "the log ends half-written"
 
 echo "window scenarios passed"

@@ -1,4 +1,5 @@
-// Compares a screenshot of the window with a page image, pixel for pixel.
+// Compares a screenshot of the window with a page image, pixel for pixel at
+// the page's whole-number scale, the shot's size over the page's.
 // With --cursor, the pixels of one cursor (the two lines near the foot of a
 // single cell) may differ: the page images have no cursor.
 // Usage: window_shot_matches SHOT.png PAGE.png [--cursor]
@@ -20,20 +21,23 @@ int main(int argc, char** argv) {
   try {
     const RgbImage shot = readRgbPng(readFileBytes(argv[1]));
     const RgbImage page = readRgbPng(readFileBytes(argv[2]));
-    if (shot.width != page.width || shot.height != page.height) {
-      std::cerr << "the shot is " << shot.width << "x" << shot.height << ", the page " << page.width << "x"
-                << page.height << "\n";
+    const int scale = page.width > 0 ? shot.width / page.width : 0;
+    if (scale < 1 || shot.width != scale * page.width || shot.height != scale * page.height) {
+      std::cerr << "the shot is " << shot.width << "x" << shot.height << ", not a whole multiple of the page's "
+                << page.width << "x" << page.height << "\n";
       return 1;
     }
     std::set<std::pair<int, int>> cells;
     int differing = 0;
     bool outsideACursor = false;
-    for (int y = 0; y < page.height; ++y) {
-      for (int x = 0; x < page.width; ++x) {
-        if (shot.at(x, y) == page.at(x, y)) continue;
+    for (int y = 0; y < shot.height; ++y) {
+      for (int x = 0; x < shot.width; ++x) {
+        const int pageX = x / scale;
+        const int pageY = y / scale;
+        if (shot.at(x, y) == page.at(pageX, pageY)) continue;
         ++differing;
-        cells.insert({x / 8, y / 16});
-        if (y % 16 != 13 && y % 16 != 14) outsideACursor = true;
+        cells.insert({pageX / 8, pageY / 16});
+        if (pageY % 16 != 13 && pageY % 16 != 14) outsideACursor = true;
       }
     }
     if (differing == 0 || (cursorAllowed && !outsideACursor && cells.size() == 1)) return 0;

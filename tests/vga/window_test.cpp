@@ -84,6 +84,20 @@ TEST(WindowKeys, TheDosKeysAndTheWindowsOwn) {
   }
 }
 
+// Where Ctrl+Break has a key code of its own, the Pause key with Ctrl is
+// Ctrl+NumLock, which pauses; everything else is as before.
+TEST(WindowKeys, WhereBreakHasItsOwnCodePauseWithCtrlPauses) {
+  using vga::SystemBreakKey;
+  for (const Uint16 ctrl : {Uint16{KMOD_LCTRL}, Uint16{KMOD_RCTRL}}) {
+    const vga::WindowKeyPress press = vga::translateKeyPress(SDLK_PAUSE, ctrl, false, SystemBreakKey::ownCode);
+    EXPECT_EQ(WindowKeyAction::ConsoleKey, press.action);
+    EXPECT_EQ(KeyEvent{Key::Pause}, press.key);
+  }
+  EXPECT_EQ(WindowKeyAction::None, vga::translateKeyPress(SDLK_PAUSE, KMOD_LCTRL, true, SystemBreakKey::ownCode).action);
+  EXPECT_EQ(KeyEvent{Key::PrinterEcho},
+            vga::translateKeyPress(SDLK_PRINTSCREEN, KMOD_LCTRL, false, SystemBreakKey::ownCode).key);
+}
+
 // The window under SDL's dummy video driver, read back pixel for pixel.
 class WindowTest : public ::testing::Test {
  protected:
@@ -184,8 +198,14 @@ TEST_F(WindowTest, TakesTextAndKeysAsTheConsolesKeysAndTheCloseAsARequestToEnd) 
             window.readKeys(std::chrono::milliseconds(0)));
 
   keyDown(SDLK_PAUSE, KMOD_LCTRL);
+#ifdef _WIN32
+  // Ctrl+Break comes by its own key code, which only a real window gets (the
+  // window test under Wine); Pause with Ctrl is Windows' Ctrl+NumLock.
+  EXPECT_EQ(std::vector<KeyEvent>{{Key::Pause}}, window.readKeys(std::nullopt));
+#else
   EXPECT_TRUE(window.readKeys(std::nullopt).empty()) << "Break is a request, not a key";
   EXPECT_TRUE(window.takeStopRequests().breakRequested);
+#endif
 
   SDL_Event quit{};
   quit.type = SDL_QUIT;
