@@ -13,8 +13,26 @@ export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer prompts
 wine64=/usr/lib/wine/wine64
 [ -x "$wine64" ] || wine64=$(command -v wine64 || command -v wine)
 
-stop_wine() { wineserver -k >/dev/null 2>&1 || true; }
+xvfb_pid=""
+stop_wine() {
+  wineserver -k >/dev/null 2>&1 || true
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+}
 trap stop_wine EXIT
+
+# Wine's desktop takes the display it starts with for the whole session, and
+# without one no program of the session can open a window: a virtual X
+# server of its own, where there is one. The window test shows its window
+# on a display of its own again, but the desktop's size is this one's: room
+# for twice the page, as there.
+if command -v Xvfb >/dev/null; then
+  display_pipe=$(mktemp -u)
+  mkfifo "$display_pipe"
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$display_pipe" </dev/null >/dev/null 2>&1 &
+  xvfb_pid=$!
+  read -r -t 10 display_number <"$display_pipe" && export DISPLAY=":$display_number"
+  rm -f "$display_pipe"
+fi
 
 mkdir -p "$WINEPREFIX"
 wineserver -p </dev/null >/dev/null 2>&1
