@@ -18,10 +18,25 @@ done
 work=$(mktemp -d)
 xvfb_pid=""
 dosbox_pid=""
+stop() {  # pid...: ends each, at last by force, and waits for it
+  local pid
+  for pid in "$@"; do
+    [ -n "$pid" ] || continue
+    kill "$pid" 2> /dev/null || true
+    for _ in $(seq 30); do
+      kill -0 "$pid" 2> /dev/null || break
+      sleep 0.1
+    done
+    kill -9 "$pid" 2> /dev/null || true
+    wait "$pid" 2> /dev/null || true
+  done
+}
+stop_session() {
+  stop "$dosbox_pid" "$xvfb_pid"
+  dosbox_pid="" xvfb_pid=""
+}
 cleanup() {
-  [ -n "$dosbox_pid" ] && kill "$dosbox_pid" 2> /dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
-  wait 2> /dev/null
+  stop_session
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -71,15 +86,33 @@ DRAW.COM
 exit
 EOF
 
-# A display of its own, whatever number is free.
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-xvfb_pid=$!
-read -r -t 10 number < "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$number" SDL_AUDIODRIVER=dummy HOME="$work"
-
-dosbox -conf "$work/dosbox.conf" > "$work/dosbox.log" 2>&1 &
-dosbox_pid=$!
+# A display of its own, whatever number is free, and DOSBox's window on it.
+# Another X server may come and go on the same number while this one starts
+# (a server started with -displayfd takes no lock file), so the server must
+# answer with this one's own screen size, and a start that does not come to a
+# window is tried again on a new server.
+start_session() {  # attempt
+  local width=$((1024 + 8 * ($$ % 64) + $1)) number
+  rm -f "$work/display" "$work"/dos/DRAWN*.TXT "$work"/capture/*
+  mkfifo "$work/display"
+  Xvfb -displayfd 3 -screen 0 "${width}x768x24" -nolisten tcp 3> "$work/display" > /dev/null 2> "$work/xvfb.log" &
+  xvfb_pid=$!
+  read -r -t 10 number < "$work/display" || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; return 1; }
+  export DISPLAY=":$number"
+  [ "$(timeout 5 xdotool getdisplaygeometry 2> /dev/null)" = "$width 768" ] ||
+    { echo "display :$number is not the one just started" >&2; return 1; }
+  dosbox -conf "$work/dosbox.conf" > "$work/dosbox.log" 2>&1 < /dev/null &
+  dosbox_pid=$!
+  window=$(timeout 15 xdotool search --sync --name '^DOSBox' | head -n 1)
+  [ -n "$window" ] || { echo "no DOSBox window on :$number: $(tail -n 2 "$work/dosbox.log")" >&2; return 1; }
+}
+export SDL_AUDIODRIVER=dummy HOME="$work"
+window=""
+for attempt in 1 2 3; do
+  start_session "$attempt" && break
+  stop_session
+  [ "$attempt" -lt 3 ] || fail "DOSBox did not start on a display of its own, 3 times"
+done
 
 wait_for() {  # file, what: waits up to 20 s while DOSBox runs
   for _ in $(seq 200); do
@@ -99,8 +132,8 @@ written_whole() {  # png: waits up to 5 s for its closing chunk
 shot() {  # n, the screen just drawn: DOSBox's screenshot of it
   local taken
   wait_for "$work/dos/DRAWN$1.TXT" "screen $1 was drawn"
-  xdotool windowfocus --sync "$window"
-  xdotool key ctrl+F5
+  timeout 10 xdotool windowfocus --sync "$window" || fail "the DOSBox window takes no focus"
+  timeout 10 xdotool key ctrl+F5
   for _ in $(seq 100); do
     taken=$(find "$work/capture" -name '*.png' | wc -l)
     [ "$taken" -ge "$1" ] && break
@@ -109,10 +142,9 @@ shot() {  # n, the screen just drawn: DOSBox's screenshot of it
   [ "$taken" -ge "$1" ] || fail "DOSBox saved no screenshot of screen $1"
   written_whole "$(find "$work/capture" -name '*.png' | sort | tail -n 1)" ||
     fail "DOSBox did not finish the screenshot of screen $1"
-  xdotool key Return
+  timeout 10 xdotool key Return
 }
 
-window=$(timeout 20 xdotool search --sync --name '^DOSBox' | head -n 1) || fail "no DOSBox window"
 shot 1
 shot 2
 for _ in $(seq 100); do
