@@ -113,6 +113,9 @@ class OptionReader {
     } else {
       refuse("option", spelling, " needs " + std::string(option.valueNeeded));
     }
+    // An empty name is no directory on any system, and would stand for the
+    // current one in some calls.
+    if (field->empty()) refuse("option", spelling, " needs a directory, not an empty name");
   }
 
   const ProgramIdentity& program_;

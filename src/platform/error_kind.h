@@ -19,6 +19,9 @@ enum class ErrorKind {
   tooManyOpenFiles,  // no free handle
   badHandle,         // the handle is not open, or not open for this
   lockUnsupported,   // the file system cannot lock
+  linkLoop,          // the links on the path do not end in a file
+  nameTooLong,       // the path, or a name on it, is longer than the system takes
+  invalidName,       // a name the file system cannot hold
   deviceFault,       // anything else the device reports
 };
 
@@ -36,6 +39,9 @@ constexpr std::string_view errorKindName(ErrorKind kind) {
     case ErrorKind::tooManyOpenFiles: return "too many open files";
     case ErrorKind::badHandle: return "bad handle";
     case ErrorKind::lockUnsupported: return "lock unsupported";
+    case ErrorKind::linkLoop: return "too many levels of symbolic links";
+    case ErrorKind::nameTooLong: return "file name too long";
+    case ErrorKind::invalidName: return "invalid name";
     case ErrorKind::deviceFault: return "device fault";
   }
   return "unknown";

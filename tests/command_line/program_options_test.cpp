@@ -71,6 +71,9 @@ TEST(ProgramOptions, RefusalsNameTheOffendingArgumentAndPointToHelp) {
       {{"-C"}, "option '-C' needs a directory"},
       {{"--directory"}, "option '--directory' needs a directory"},
       {{"--save-pages"}, "option '--save-pages' needs a directory"},
+      {{"-C", ""}, "option '-C' needs a directory, not an empty name"},
+      {{"--directory="}, "option '--directory' needs a directory, not an empty name"},
+      {{"--save-pages", ""}, "option '--save-pages' needs a directory, not an empty name"},
       {{"--help=yes"}, "option '--help' takes no value"},
       {{"-C", "a", "--directory=b"}, "option '--directory' given twice"},
       {{"--help", "-x"}, "unknown option '-x'"},  // --help does not hide a mistake

@@ -119,5 +119,16 @@ ends_early 2 "'-x'" -C "$work/game" -x
 ends_early 1 "'$work/missing'" -C "$work/missing"
 touch "$work/a-file"
 ends_early 1 "'$work/a-file'" --directory "$work/a-file"
+# Each cause of a directory that cannot be entered in its own words, on
+# every system.
+ends_early 2 "option '-C' needs a directory, not an empty name" -C ""
+ln -s loop "$work/loop"
+ends_early 1 "cannot enter directory '$work/loop': too many levels of symbolic links" -C "$work/loop"
+long_name=$(printf 'n%.0s' $(seq 300))
+ends_early 1 "cannot enter directory '$long_name': file name too long" -C "$long_name"
+if [ ${#emulator[@]} -gt 0 ]; then
+  # A character no Windows name may hold.
+  ends_early 1 "cannot enter directory 'a|b': invalid name" -C 'a|b'
+fi
 
 echo "1 passed, 0 failed"

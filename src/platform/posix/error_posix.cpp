@@ -33,6 +33,10 @@ ErrorKind errorKindOf(int error) {
     case ENOTSUP:
 #endif
       return ErrorKind::lockUnsupported;
+    case ELOOP: return ErrorKind::linkLoop;
+    case ENAMETOOLONG: return ErrorKind::nameTooLong;
+    // A name the file system's encoding cannot hold.
+    case EILSEQ: return ErrorKind::invalidName;
     default: return ErrorKind::deviceFault;
   }
 }

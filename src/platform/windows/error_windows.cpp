@@ -32,6 +32,12 @@ ErrorKind errorKindOf(unsigned long error) {
     case ERROR_FILE_TOO_LARGE: return ErrorKind::full;
     case ERROR_TOO_MANY_OPEN_FILES: return ErrorKind::tooManyOpenFiles;
     case ERROR_INVALID_HANDLE: return ErrorKind::badHandle;
+    // The links on the path lead round, or too deep.
+    case ERROR_CANT_RESOLVE_FILENAME: return ErrorKind::linkLoop;
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BUFFER_OVERFLOW: return ErrorKind::nameTooLong;
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME: return ErrorKind::invalidName;
     default: return ErrorKind::deviceFault;
   }
 }

@@ -150,6 +150,19 @@ void moveTo(HANDLE file, std::uint64_t offset) {
   if (!::SetFilePointerEx(file, target, nullptr, FILE_BEGIN)) failWithLastError("SetFilePointerEx");
 }
 
+// A name longer than a file system's longest (255 characters), or a
+// current directory longer than the system's paths.
+bool longerThanTheSystemTakes(const std::wstring& directory) {
+  std::size_t nameStart = 0;
+  for (;;) {
+    const std::size_t nameEnd = directory.find(L'\\', nameStart);
+    if ((nameEnd == std::wstring::npos ? directory.size() : nameEnd) - nameStart > 255) return true;
+    if (nameEnd == std::wstring::npos) break;
+    nameStart = nameEnd + 1;
+  }
+  return ::GetFullPathNameW(directory.c_str(), 0, nullptr, nullptr) >= MAX_PATH;
+}
+
 struct FindCloser {
   void operator()(HANDLE search) const { ::FindClose(search); }
 };
@@ -157,7 +170,14 @@ struct FindCloser {
 }  // namespace
 
 void WindowsFileSystem::changeDirectory(const std::string& path) {
-  if (!::SetCurrentDirectoryW(systemPath(path).c_str())) failWithLastError("SetCurrentDirectoryW");
+  const std::wstring directory = systemPath(path);
+  if (!::SetCurrentDirectoryW(directory.c_str())) {
+    // Windows says a name is too long, Wine that it is missing.
+    if (::GetLastError() != ERROR_FILENAME_EXCED_RANGE && longerThanTheSystemTakes(directory)) {
+      throw SystemError("SetCurrentDirectoryW", ErrorKind::nameTooLong);
+    }
+    failWithLastError("SetCurrentDirectoryW");
+  }
 }
 
 FileHandle WindowsFileSystem::openCurrentDirectory() {
