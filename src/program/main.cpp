@@ -135,6 +135,15 @@ std::optional<int> actOnCommandLine(int argc, char** argv, platform::Platform& s
       return 1;
     }
   }
+  // Made last, so that a run refused for any other reason creates nothing.
+  if (pages) {
+    try {
+      pages->prepare();
+    } catch (const PageSavingRefused& refusal) {
+      complain(refusal.what());
+      return 1;
+    }
+  }
   return std::nullopt;
 }
 
@@ -174,6 +183,7 @@ int main(int argc, char** argv) {
   if (ending.failure) tellFailure(*ending.failure, system->streams());
   const bool pagesFailed = pages && pages->failed();
   if (pagesFailed) complain(pages->fault());
+  if (pages && !pages->notice().empty()) complain(pages->notice());
   if (ending.termination) {
     console.reset();
     system->endProcess(*ending.termination);

@@ -13,10 +13,15 @@ namespace torvelin {
 
 class SavedPages : public PageSink {
  public:
+  // Makes the directory. Throws PageSavingRefused when it cannot be made or
+  // written.
+  virtual void prepare() = 0;
   // Whether a page could not be saved, and the first such fault as the
   // message to show once the run is over.
   virtual bool failed() const = 0;
   virtual const std::string& fault() const = 0;
+  // Why the saving stopped without a fault, when it did; empty otherwise.
+  virtual const std::string& notice() const = 0;
 };
 
 // Why pages cannot be saved: the message to show after the program's name.
@@ -25,8 +30,9 @@ class PageSavingRefused : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The pages saved in `directory`, which is prepared now. Throws
-// PageSavingRefused when that cannot be done.
+// The pages to be saved in `directory`, a relative one taken from the
+// current directory as it is now; nothing is made before prepare. Throws
+// PageSavingRefused when pages cannot be saved there.
 std::unique_ptr<SavedPages> savePagesIn(const std::string& directory);
 
 }  // namespace torvelin

@@ -9,9 +9,17 @@ namespace {
 class PageImages final : public SavedPages {
  public:
   explicit PageImages(const std::string& directory) : files_(directory, writer_) {}
+  void prepare() override {
+    try {
+      files_.prepare();
+    } catch (const vga::PageImageError& refusal) {
+      throw PageSavingRefused(refusal.what());
+    }
+  }
   void savePage(const ScreenModel& screen) noexcept override { files_.savePage(screen); }
   bool failed() const override { return files_.failed(); }
   const std::string& fault() const override { return files_.fault(); }
+  const std::string& notice() const override { return files_.notice(); }
 
  private:
   vga::DiskImageFileWriter writer_;

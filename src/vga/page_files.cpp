@@ -1,66 +1,108 @@
 #include "vga/page_files.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <span>
 
+#include "platform/system_error.h"
 
 namespace torvelin::vga {
 namespace {
 
-namespace fs = std::filesystem;
+using platform::ErrorKind;
 
-// The same directory may be named with or without a trailing separator.
-std::string inDirectory(const std::string& directory, std::string_view name) {
-  return (fs::path(directory) / name).string();
+std::string pageName(int number) { return "page-" + std::to_string(number) + ".png"; }
+
+// The reason a refused call gives, after the file's name.
+std::string reasonOf(const platform::SystemError& error) {
+  switch (error.kind()) {
+    case ErrorKind::full: return "the disk is full";
+    case ErrorKind::refused: return "permission denied";
+    case ErrorKind::missingFile: return "no such directory";
+    case ErrorKind::missingPath: return "not a directory";
+    case ErrorKind::sharingViolation: return "another run holds the directory";
+    case ErrorKind::alreadyExists: return "every name for a new file is taken";
+    default: return std::string(platform::errorKindName(error.kind()));
+  }
 }
 
-// A stream says only that it failed; the room left on the disk tells the
-// usual cause apart.
-std::string whyNotWritten(const std::string& path, std::size_t size) {
-  std::error_code error;
-  const fs::space_info space = fs::space(fs::path(path).parent_path(), error);
-  if (!error && space.available < size) return "the disk is full";
-  return "the file cannot be written";
-}
+// Held for the few steps of one page that must not interleave with another
+// run's in the same directory. A file system that cannot lock (some network
+// ones) saves without it: only runs side by side there can mix their pages.
+class DirectoryHeld {
+ public:
+  explicit DirectoryHeld(platform::WritableFolder& folder) : folder_(folder) {
+    try {
+      folder_.lock();
+      held_ = true;
+    } catch (const platform::SystemError& error) {
+      if (error.kind() != ErrorKind::lockUnsupported) throw;
+    }
+  }
+  ~DirectoryHeld() {
+    if (held_) folder_.unlock();
+  }
+  DirectoryHeld(const DirectoryHeld&) = delete;
+  DirectoryHeld& operator=(const DirectoryHeld&) = delete;
 
-void writeWholeFile(const std::string& path, std::string_view bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) throw PageImageError("the file cannot be created");
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  if (!file) throw PageImageError(whyNotWritten(path, bytes.size()));
-}
+ private:
+  platform::WritableFolder& folder_;
+  bool held_ = false;
+};
 
 }  // namespace
 
-void DiskImageFileWriter::prepareDirectory(const std::string& directory) {
-  std::error_code error;
-  fs::create_directories(directory, error);
-  if (error) throw PageImageError(error.message());
-  if (!fs::is_directory(directory, error)) throw PageImageError("not a directory");
-  // Only a file actually written shows the directory takes files.
-  const std::string probe = inDirectory(directory, ".torvelin-probe");
-  writeFile(probe, {});
-  fs::remove(probe, error);
+bool isPageName(std::string_view name) {
+  constexpr std::string_view before = "page-";
+  constexpr std::string_view after = ".png";
+  if (!name.starts_with(before) || !name.ends_with(after)) return false;
+  const std::string_view number = name.substr(before.size(), name.size() - before.size() - after.size());
+  return !number.empty() && number.front() != '0' &&
+         std::ranges::all_of(number, [](char c) { return c >= '0' && c <= '9'; });
 }
 
-void DiskImageFileWriter::writeFile(const std::string& path, std::string_view bytes) {
-  // Written beside its place and moved there whole, so that a full disk
-  // leaves no broken image under the page's name.
-  const std::string partial = path + ".part";
-  std::error_code error;
+void DiskImageFileWriter::prepareDirectory(const std::string& directory) {
   try {
-    writeWholeFile(partial, bytes);
-  } catch (const PageImageError&) {
-    fs::remove(partial, error);
-    throw;
+    folder_ = platform::openWritableFolder(directory);
+    // Only a file actually made shows the directory takes files.
+    folder_->remove(folder_->writeNewFile(".torvelin-probe-", {}));
+  } catch (const platform::SystemError& error) {
+    throw PageImageError(reasonOf(error));
   }
-  fs::rename(partial, path, error);
-  if (error) {
-    std::error_code ignored;
-    fs::remove(partial, ignored);
-    throw PageImageError(error.message());
+}
+
+bool DiskImageFileWriter::writePage(int number, std::string_view bytes) {
+  std::string temporary;
+  try {
+    temporary = folder_->writeNewFile(".torvelin-page-" + std::to_string(number) + "-",
+                                      std::as_bytes(std::span(bytes.data(), bytes.size())));
+    const DirectoryHeld held(*folder_);
+    if (number == 1) {
+      removeEarlierPages();
+      firstPage_ = folder_->keep(temporary);
+    } else if (folder_->identityOf(pageName(1)) != firstPage_) {
+      folder_->remove(temporary);
+      return false;
+    }
+    folder_->replace(temporary, pageName(number));
+    return true;
+  } catch (const platform::SystemError& error) {
+    if (!temporary.empty()) {
+      try {
+        folder_->remove(temporary);
+      } catch (const platform::SystemError&) {
+        // The fault already told is the one that matters.
+      }
+    }
+    throw PageImageError(reasonOf(error));
+  }
+}
+
+// Only regular files named as pages are an earlier run's pages; anything
+// else in the directory is left as it is.
+void DiskImageFileWriter::removeEarlierPages() {
+  for (const std::string& name : folder_->regularFiles()) {
+    if (isPageName(name)) folder_->remove(name);
   }
 }
 
@@ -69,27 +111,42 @@ PageFiles::PageFiles(std::string directory, ImageFileWriter& writer)
   try {
     // The run changes into the track directories, and a failure there
     // stops it without changing back: the place is fixed at the start.
-    std::error_code error;
-    absoluteDirectory_ = fs::absolute(directory_, error).string();
-    if (error) throw PageImageError(error.message());
+    absoluteDirectory_ = platform::absolutePath(directory_);
+  } catch (const platform::SystemError& error) {
+    throw PageImageError("cannot save pages in '" + directory_ + "': " + reasonOf(error));
+  }
+}
+
+void PageFiles::prepare() {
+  try {
     writer_.prepareDirectory(absoluteDirectory_);
   } catch (const PageImageError& error) {
     throw PageImageError("cannot save pages in '" + directory_ + "': " + error.what());
   }
 }
 
+// The directory as the player named it, with the system's separator.
+std::string PageFiles::inDirectory(std::string_view name) const {
+  constexpr char separator = static_cast<char>(std::filesystem::path::preferred_separator);
+  const bool ended = !directory_.empty() && (directory_.back() == '/' || directory_.back() == separator);
+  return directory_ + (ended ? "" : std::string(1, separator)) + std::string(name);
+}
+
 void PageFiles::savePage(const ScreenModel& screen) noexcept {
-  if (failed_) return;
-  std::string name;
+  if (failed_ || !notice_.empty()) return;
+  const int number = saved_ + 1;
   try {
-    name = "page-" + std::to_string(saved_ + 1) + ".png";
     rasterisePage(screen, pixels_);
-    writer_.writeFile(inDirectory(absoluteDirectory_, name), encodePagePng(pixels_));
+    if (!writer_.writePage(number, encodePagePng(pixels_))) {
+      notice_ = "pages from " + pageName(number) + " on not saved in '" + directory_ +
+                "': page-1.png there is no longer this run's";
+      return;
+    }
     ++saved_;
   } catch (const std::exception& error) {
     failed_ = true;
     try {
-      fault_ = "cannot save page image '" + inDirectory(directory_, name) + "': " + error.what();
+      fault_ = "cannot save page image '" + inDirectory(pageName(number)) + "': " + error.what();
     } catch (...) {
       // Short of memory even for the message: the fault still counts.
     }

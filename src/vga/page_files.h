@@ -1,16 +1,19 @@
 #pragma once
 // The pages saved as DIR/page-1.png, DIR/page-2.png, ... in the order shown.
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "vga/page_raster.h"
 #include "console/page_sink.h"
+#include "platform/writable_folder.h"
 #include "vga/page_png.h"
+#include "vga/page_raster.h"
 
 namespace torvelin::vga {
 
-// Where the images go, one whole file at a time. Each call throws
+// Where the images go, one whole page at a time. Each call throws
 // PageImageError with the reason when it cannot do its work.
 class ImageFileWriter {
  public:
@@ -18,22 +21,41 @@ class ImageFileWriter {
   // Creates the directory when it is missing and makes sure a file can be
   // written in it.
   virtual void prepareDirectory(const std::string& directory) = 0;
-  // Writes the whole file, or leaves nothing of it under `path`.
-  virtual void writeFile(const std::string& path, std::string_view bytes) = 0;
+  // Saves `bytes` as page `number` of this run, whole or not at all; the
+  // first page also removes the pages an earlier run left. False, and
+  // nothing written, when a later run has saved its own first page there
+  // since this run's: the directory holds that run's pages now.
+  virtual bool writePage(int number, std::string_view bytes) = 0;
 };
 
-// The writer on the machine's own file system.
+// The writer on the machine's own file system. The directory may be one
+// the player does not own: every file is made new under a name of this
+// run's, never through a link, and put in its page's place only when whole.
 class DiskImageFileWriter final : public ImageFileWriter {
  public:
   void prepareDirectory(const std::string& directory) override;
-  void writeFile(const std::string& path, std::string_view bytes) override;
+  bool writePage(int number, std::string_view bytes) override;
+
+ private:
+  void removeEarlierPages();
+
+  std::unique_ptr<platform::WritableFolder> folder_;
+  // This run's first page, as long as the directory is this run's.
+  std::optional<platform::FileIdentity> firstPage_;
 };
+
+// Whether `name` is one a page is saved under: page-<number>.png.
+bool isPageName(std::string_view name);
 
 class PageFiles final : public PageSink {
  public:
-  // Prepares the directory; throws PageImageError with the message to show
-  // when it cannot be made or written.
+  // Fixes where the pages go; a relative directory is taken from the
+  // current directory as it is now. Nothing is made yet. Throws
+  // PageImageError with the message to show when the place cannot be told.
   PageFiles(std::string directory, ImageFileWriter& writer);
+  // Makes the directory; throws PageImageError with the message to show
+  // when it cannot be made or written.
+  void prepare();
 
   // A page that cannot be saved ends the saving, so that the pages on disk
   // are always the first ones shown, in order; the fault is kept for the end.
@@ -44,8 +66,13 @@ class PageFiles final : public PageSink {
   // message to show once the run is over.
   bool failed() const { return failed_; }
   const std::string& fault() const { return fault_; }
+  // Why the saving stopped without a fault, when it did: the message to
+  // show once the run is over; empty otherwise.
+  const std::string& notice() const { return notice_; }
 
  private:
+  std::string inDirectory(std::string_view name) const;
+
   std::string directory_;  // as the player named it
   std::string absoluteDirectory_;
   ImageFileWriter& writer_;
@@ -53,6 +80,7 @@ class PageFiles final : public PageSink {
   int saved_ = 0;
   bool failed_ = false;
   std::string fault_;
+  std::string notice_;
 };
 
 }  // namespace torvelin::vga

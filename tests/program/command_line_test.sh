@@ -112,6 +112,11 @@ done
 ends_early 1 "'12:34' is not a failure address" --explain 12:34
 ends_early 1 "no failure has the address 0201:FFFF" --explain 0201:ffff
 ends_early 2 "'--explain' needs an address" --explain
+if [ "$page_images" = yes ]; then
+  # The page directory is made only once everything else is in order.
+  ends_early 1 "cannot enter directory '$work/missing'" --save-pages new/shots -C "$work/missing"
+  ends_early 2 "'--bogus'" --save-pages new/shots --bogus
+fi
 ends_early 2 "'--bogus'" --bogus
 ends_early 2 "'stray' (try 'torvelin --help')" stray
 ends_early 2 "'-C' needs a directory" -C

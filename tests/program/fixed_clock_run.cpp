@@ -21,7 +21,10 @@ int main(int argc, char** argv) {
   TrackRecordReader records(system->files());
   vga::DiskImageFileWriter writer;
   std::unique_ptr<vga::PageFiles> pages;
-  if (argc > 1) pages = std::make_unique<vga::PageFiles>(argv[1], writer);
+  if (argc > 1) {
+    pages = std::make_unique<vga::PageFiles>(argv[1], writer);
+    pages->prepare();
+  }
   PlainConsole console(system->streams(), PlainConsole::Display::Text, nullptr, pages.get());
   testing::SequenceClock clock;
   clock.last = {2026, 12, 24, 1, 2, 3, 45};

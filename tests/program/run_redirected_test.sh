@@ -157,6 +157,72 @@ mv tracks/dover/records.txt tracks/dover/gone.txt
 [ "$(ls failed)" = "page-1.png" ] || fail "failure pages: $(ls failed | tr '\n' ' ')"
 mv tracks/dover/gone.txt tracks/dover/records.txt
 
+# A run that fails on its first page leaves that page alone: the pages an
+# earlier run left go, whatever else is there stays.
+printf '\n\n\n' | "$program" --save-pages stale > /dev/null || fail "exit code $? before the stale pages"
+touch stale/notes.txt stale/page-01.png
+mv tracks/dover/records.txt tracks/dover/gone.txt
+"$program" --save-pages stale > /dev/null < <(printf '\n\n\n') || fail "exit code $? at a failure"
+mv tracks/dover/gone.txt tracks/dover/records.txt
+[ "$(ls stale | tr '\n' ' ')" = "notes.txt page-01.png page-1.png " ] || fail "stale pages: $(ls stale | tr '\n' ' ')"
+cmp -s stale/page-1.png failed/page-1.png || fail "stale pages: page-1.png is not the failure's"
+
+# A page directory someone else prepared: a link at every name the run
+# writes, its temporary files' included (they carry the process number,
+# which exec keeps), is never written through; the run saves its pages.
+mkdir linked
+echo kept > victim.txt
+# shellcheck disable=SC2016  # expanded by the shell that becomes the run
+printf '\n\n\n' | sh -c 'for stem in probe page-1 page-2 page-3; do
+    ln -s ../victim.txt "linked/.torvelin-$stem-$$-0.part"
+  done
+  ln -s ../victim.txt linked/page-2.png
+  exec "$0" --save-pages linked' "$program" > /dev/null 2> linked.err || fail "links: exit code $?"
+[ ! -s linked.err ] || fail "links: standard error: $(cat linked.err)"
+[ "$(cat victim.txt)" = kept ] || fail "links: the victim was written"
+[ "$(find linked -type l | wc -l)" -eq 4 ] || fail "links: $(find linked -type l | tr '\n' ' ')"
+for page in 1 2 3; do
+  [ -f linked/page-$page.png ] && [ ! -L linked/page-$page.png ] || fail "links: page-$page.png"
+done
+
+# Eight runs side by side into one directory, each with a game of its own
+# whose drivers are named after it, their prompts answered at random: each
+# finishes, and the directory ends with one run's three pages, nothing else.
+if command -v compare > /dev/null; then
+  for run in 1 2 3 4 5 6 7 8; do
+    mkdir "side-$run"
+    cp -r tracks "side-$run/"
+    sed -i -E "s/Geoff_Labonne|Player_One|Mark_Shepard/Run_$run/" "side-$run/tracks/atlanta/records.txt"
+  done
+  answers() { for _ in 1 2 3; do sleep "0.0$((RANDOM % 10))"; printf '\n'; done; }
+  for run in 1 2 3 4 5 6 7 8; do
+    (answers | "$program" -C "side-$run" --save-pages side > "side-$run.txt" 2> "side-$run.err"
+     echo $? > "side-$run.status") &
+  done
+  wait
+  for run in 1 2 3 4 5 6 7 8; do
+    [ "$(cat "side-$run.status")" = 0 ] || fail "side by side: run $run: exit code $(cat "side-$run.status")"
+    grep -q "Run $run" "side-$run.txt" || fail "side by side: run $run did not show its report"
+    [ "$(wc -l < "side-$run/torvelin.txt")" -eq 63 ] || fail "side by side: run $run's log"
+  done
+  [ "$(ls -A side | tr '\n' ' ')" = "page-1.png page-2.png page-3.png " ] || fail "side by side: $(ls -A side)"
+  # Whose pages they are: each run's own, saved alone, the clock's row aside.
+  same_page() {  # page, page
+    [ "$(compare -metric AE "$1[640x16+0+0]" "$2[640x16+0+0]" null: 2>&1)" = 0 ] &&
+      [ "$(compare -metric AE "$1[640x448+0+32]" "$2[640x448+0+32]" null: 2>&1)" = 0 ]
+  }
+  owners=""
+  for run in 1 2 3 4 5 6 7 8; do
+    answers | "$program" -C "side-$run" --save-pages "alone-$run" > /dev/null
+    for page in 1 2 3; do
+      if same_page side/page-$page.png "alone-$run/page-$page.png"; then owners="$owners $page:$run"; fi
+    done
+  done
+  owner=${owners#* 1:}
+  owner=${owner%% *}
+  [ "$owners" = " 1:$owner 2:$owner 3:$owner" ] || fail "side by side: the pages are of runs$owners"
+fi
+
 # A place that cannot take the pages: refused before anything is shown or
 # logged.
 cp torvelin.txt before.txt

@@ -20,10 +20,11 @@ class FakeImageFileWriter final : public vga::ImageFileWriter {
   void prepareDirectory(const std::string&) override {
     if (refuseDirectory) throw vga::PageImageError(*refuseDirectory);
   }
-  void writeFile(const std::string& path, std::string_view bytes) override {
+  bool writePage(int number, std::string_view bytes) override {
     ++writes_;
     if (refuseFromWrite != 0 && writes_ >= refuseFromWrite) throw vga::PageImageError("the disk is full");
-    files[path] = std::string(bytes);
+    files["page-" + std::to_string(number) + ".png"] = std::string(bytes);
+    return true;
   }
 
  private:

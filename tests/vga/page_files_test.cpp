@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "support/fake_image_writer.h"
@@ -18,22 +19,36 @@ ScreenModel screenWith(std::string_view text) {
   return screen;
 }
 
+std::vector<std::string> namesIn(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::uint8_t> pageIn(const fs::path& file) {
+  return testing::readIndexedPng(testing::readFileBytes(file.string())).indices;
+}
+
 TEST(PageFiles, NumbersThePagesInTheOrderShown) {
   testing::FakeImageFileWriter writer;
   vga::PageFiles pages("shots", writer);
+  pages.prepare();
   pages.savePage(screenWith("one"));
   pages.savePage(screenWith("two"));
   EXPECT_EQ(2, pages.pagesSaved());
   EXPECT_FALSE(pages.failed());
   ASSERT_EQ(2u, writer.files.size());
-  EXPECT_EQ(rasterisePage(screenWith("two")).indices,
-            testing::readIndexedPng(writer.files.at((fs::absolute("shots") / "page-2.png").string())).indices);
+  EXPECT_EQ(rasterisePage(screenWith("two")).indices, testing::readIndexedPng(writer.files.at("page-2.png")).indices);
 }
 
 TEST(PageFiles, AFailedPageEndsTheSavingAndIsKeptForTheEnd) {
   testing::FakeImageFileWriter writer;
   writer.refuseFromWrite = 2;
   vga::PageFiles pages("shots", writer);
+  pages.prepare();
   pages.savePage(screenWith("one"));
   pages.savePage(screenWith("two"));  // does not throw: the run goes on
   writer.refuseFromWrite = 0;
@@ -46,14 +61,23 @@ TEST(PageFiles, AFailedPageEndsTheSavingAndIsKeptForTheEnd) {
   EXPECT_EQ(1u, writer.files.size());
 }
 
-TEST(PageFiles, ADirectoryThatCannotBeUsedIsRefusedAtOnce) {
+TEST(PageFiles, ADirectoryThatCannotBeUsedIsRefusedWhenPrepared) {
   testing::FakeImageFileWriter writer;
-  writer.refuseDirectory = "Permission denied";
+  writer.refuseDirectory = "permission denied";
+  vga::PageFiles pages("/shots", writer);  // only the place is fixed
   try {
-    vga::PageFiles pages("/shots", writer);
+    pages.prepare();
     FAIL();
   } catch (const vga::PageImageError& error) {
-    EXPECT_STREQ("cannot save pages in '/shots': Permission denied", error.what());
+    EXPECT_STREQ("cannot save pages in '/shots': permission denied", error.what());
+  }
+}
+
+TEST(PageNames, AreExactlyPageAndANumber) {
+  for (const char* name : {"page-1.png", "page-10.png", "page-123456789.png"}) EXPECT_TRUE(vga::isPageName(name)) << name;
+  for (const char* name : {"page-.png", "page-01.png", "page-0.png", "page-1.PNG", "page-1.png.part", "xpage-1.png",
+                           "page-1a.png", "page--1.png", "page-1.png~", "notes.txt"}) {
+    EXPECT_FALSE(vga::isPageName(name)) << name;
   }
 }
 
@@ -62,21 +86,14 @@ TEST(DiskImageFileWriter, MakesTheDirectoryAndWritesWholeFiles) {
   const fs::path directory = temp.path() / "new" / "shots";
   vga::DiskImageFileWriter writer;
   vga::PageFiles pages(directory.string(), writer);
+  EXPECT_FALSE(fs::exists(directory)) << "made only when prepared";
+  pages.prepare();
+  EXPECT_EQ(std::vector<std::string>{}, namesIn(directory)) << "the probe is gone";
   pages.savePage(screenWith("one"));
   pages.savePage(screenWith("two"));
   ASSERT_FALSE(pages.failed()) << pages.fault();
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ((std::vector<std::string>{"page-1.png", "page-2.png"}), names) << "nothing else is left there";
-
-  // A second run replaces the pages.
-  vga::PageFiles again(directory.string() + "/", writer);
-  again.savePage(screenWith("three"));
-  EXPECT_EQ(rasterisePage(screenWith("three")).indices,
-            testing::readIndexedPng(testing::readFileBytes((directory / "page-1.png").string())).indices);
+  EXPECT_EQ((std::vector<std::string>{"page-1.png", "page-2.png"}), namesIn(directory)) << "nothing else is left there";
+  EXPECT_EQ(rasterisePage(screenWith("two")).indices, pageIn(directory / "page-2.png"));
 }
 
 TEST(DiskImageFileWriter, RefusesAPlaceThatIsNoDirectory) {
@@ -86,30 +103,64 @@ TEST(DiskImageFileWriter, RefusesAPlaceThatIsNoDirectory) {
   for (const fs::path& place : {temp.path() / "taken", temp.path() / "taken" / "below"}) {
     try {
       vga::PageFiles pages(place.string(), writer);
+      pages.prepare();
       ADD_FAILURE() << place;
     } catch (const vga::PageImageError& error) {
-      EXPECT_NE(std::string::npos, std::string(error.what()).find("cannot save pages in '" + place.string() + "': "))
-          << error.what();
+      EXPECT_EQ("cannot save pages in '" + place.string() + "': not a directory", std::string(error.what()));
     }
   }
 }
 
-TEST(DiskImageFileWriter, ARefusedWriteLeavesNoPartOfTheImage) {
-  // /dev/full refuses every write as a full disk does; a link to it stands
-  // where the partial file goes.
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+// A run's first page clears the pages an earlier run left, and only those:
+// regular files named as pages, nothing else.
+TEST(DiskImageFileWriter, TheFirstPageRemovesTheEarlierRunsPagesAndNothingElse) {
   testing::TempDirectory temp;
-  fs::create_symlink("/dev/full", temp.path() / "page-1.png.part");
-  vga::DiskImageFileWriter writer;
-  try {
-    writer.writeFile((temp.path() / "page-1.png").string(), std::string(8192, 'x'));
-    FAIL();
-  } catch (const vga::PageImageError& error) {
-    // The temporary directory's own disk has room: the write just failed.
-    EXPECT_STREQ("the file cannot be written", error.what());
+  for (const char* name : {"shots/page-1.png", "shots/page-2.png", "shots/page-3.png", "shots/page-17.png",
+                           "shots/page-01.png", "shots/page-x.png", "shots/notes.txt", "victim.png"}) {
+    temp.writeFile(name, "earlier");
   }
-  EXPECT_FALSE(fs::exists(temp.path() / "page-1.png"));
-  EXPECT_FALSE(fs::is_symlink(temp.path() / "page-1.png.part"));
+  const fs::path directory = temp.path() / "shots";
+  fs::create_directory(directory / "page-4.png");
+  std::error_code noLinks;
+  fs::create_symlink(temp.path() / "victim.png", directory / "page-5.png", noLinks);
+  vga::DiskImageFileWriter writer;
+  vga::PageFiles pages(directory.string(), writer);
+  pages.prepare();
+  EXPECT_TRUE(fs::exists(directory / "page-3.png")) << "nothing is removed before a page is saved";
+  pages.savePage(screenWith("one"));
+  ASSERT_FALSE(pages.failed()) << pages.fault();
+  std::vector<std::string> expected{"notes.txt", "page-01.png", "page-1.png", "page-4.png", "page-x.png"};
+  if (!noLinks) expected.insert(expected.begin() + 4, "page-5.png");
+  EXPECT_EQ(expected, namesIn(directory));
+  EXPECT_EQ(rasterisePage(screenWith("one")).indices, pageIn(directory / "page-1.png"));
+  EXPECT_EQ("earlier", testing::readFileBytes((temp.path() / "victim.png").string()));
+}
+
+// Runs side by side: the one that saved its first page last has the
+// directory; an earlier one stops saving and says why, with no fault.
+TEST(DiskImageFileWriter, ALaterRunTakesTheDirectoryAndTheEarlierOneStops) {
+  testing::TempDirectory temp;
+  const fs::path directory = temp.path() / "shots";
+  vga::DiskImageFileWriter earlierWriter;
+  vga::DiskImageFileWriter laterWriter;
+  vga::PageFiles earlier(directory.string(), earlierWriter);
+  vga::PageFiles later(directory.string(), laterWriter);
+  earlier.prepare();
+  later.prepare();
+  earlier.savePage(screenWith("earlier one"));
+  earlier.savePage(screenWith("earlier two"));
+  later.savePage(screenWith("later one"));
+  earlier.savePage(screenWith("earlier three"));
+  later.savePage(screenWith("later two"));
+  EXPECT_EQ(2, earlier.pagesSaved());
+  EXPECT_FALSE(earlier.failed());
+  EXPECT_EQ("pages from page-3.png on not saved in '" + directory.string() + "': page-1.png there is no longer this run's",
+            earlier.notice());
+  EXPECT_FALSE(later.failed()) << later.fault();
+  EXPECT_EQ("", later.notice());
+  EXPECT_EQ((std::vector<std::string>{"page-1.png", "page-2.png"}), namesIn(directory));
+  EXPECT_EQ(rasterisePage(screenWith("later one")).indices, pageIn(directory / "page-1.png"));
+  EXPECT_EQ(rasterisePage(screenWith("later two")).indices, pageIn(directory / "page-2.png"));
 }
 
 }  // namespace
