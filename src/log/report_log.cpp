@@ -22,33 +22,26 @@ ReportLog::~ReportLog() { closeFile(); }
 
 void ReportLog::openLogBlock() {
   if (file_) throw RunFailure(message::fileAlreadyOpen, FailurePlace::logAlreadyOpen, logPath());
-  const platform::FileHandle file = openOrCreate();
-  file_ = file;
+  const platform::LockedFile opened = openOrCreate();
+  file_ = opened.handle;
   fill_ = 0;
   try {
-    // Two runs in one directory would otherwise both append at the same end
-    // and overwrite each other's blocks. Where the file system cannot lock,
-    // the block is written without: the lock must never fail a run.
-    try {
-      files_.lockExclusive(file, stopCheck_);
-    } catch (const SystemError& error) {
-      if (error.kind() != ErrorKind::lockUnsupported) throw;
-    }
-    placeAtWritePosition(file);
+    placeAtWritePosition(opened);
   } catch (const SystemError& error) {
     closeFile();
-    throw RunFailure(failureMessage(FileStep::useLog, error.kind()), FailurePlace::lockLog, logPath());
+    throw RunFailure(failureMessage(FileStep::useLog, error.kind()), FailurePlace::placeLogText, logPath());
   }
-  fill_ = 0;
 }
 
-platform::FileHandle ReportLog::openOrCreate() {
+// The log is opened under its lock: two runs in one directory would
+// otherwise both append at the same end and overwrite each other's blocks.
+platform::LockedFile ReportLog::openOrCreate() {
+  const auto openLocked = [this](const std::string& path) { return files_.openReadWriteLocked(path, stopCheck_); };
   // A log copied from another system may be upper case (TORVELIN.TXT): that
   // file is the log, and no second one is created beside it.
   const std::string name(reportLogName);
   try {
-    return withNamesMatched(files_, name,
-                            [this](const std::string& matched) { return files_.openReadWrite(matched); });
+    return withNamesMatched(files_, name, openLocked);
   } catch (const SystemError& error) {
     if (error.kind() != ErrorKind::missingFile) {
       throw RunFailure(failureMessage(FileStep::openLog, error.kind()), FailurePlace::openLog, name);
@@ -63,7 +56,7 @@ platform::FileHandle ReportLog::openOrCreate() {
     }
   }
   try {
-    return files_.openReadWrite(name);
+    return openLocked(name);
   } catch (const SystemError& error) {
     throw RunFailure(failureMessage(FileStep::reopenLog, error.kind()), FailurePlace::reopenCreatedLog, name);
   }
@@ -71,27 +64,45 @@ platform::FileHandle ReportLog::openOrCreate() {
 
 // New text goes over a Ctrl-Z that an editor left in the last 128 bytes, so
 // the mark does not end the file for readers that stop at it. Otherwise it
-// goes at the end, where reading the tail has left the file.
-void ReportLog::placeAtWritePosition(platform::FileHandle file) {
-  const std::uint64_t length = files_.seekToEnd(file);
-  if (length == 0) return;
+// goes at the end.
+//
+// Those bytes are read afresh unless the file is as this run's last block
+// left it: the same file, the same length, and a tail this run knows, read
+// or written by itself, without a mark. Then no other run has written since,
+// for another run appends, or cuts at a mark in its last 128 bytes, and
+// either way changes the length.
+void ReportLog::placeAtWritePosition(const platform::LockedFile& opened) {
+  const std::uint64_t length = opened.length;
   const std::uint64_t start = length > tailSearched ? length - tailSearched : 0;
-  std::array<std::byte, tailSearched> tail{};
-  const std::size_t wanted = static_cast<std::size_t>(length - start);
+  const bool asLeft = left_ && left_->identity == opened.identity && left_->length == length &&
+                      length - tail_.size() <= start && tail_.find(endOfFileMark) == std::string::npos;
+  left_.reset();
+  identity_ = opened.identity;
+  position_ = length;
+  if (asLeft) {
+    tail_.erase(0, tail_.size() - static_cast<std::size_t>(length - start));
+    return;
+  }
+  tail_.assign(static_cast<std::size_t>(length - start), '\0');
   std::size_t held = 0;
-  while (held < wanted) {
-    const std::size_t got = files_.readAt(file, start + held, std::span(tail).subspan(held, wanted - held));
+  while (held < tail_.size()) {
+    const std::size_t got =
+        files_.readAt(opened.handle, start + held, std::as_writable_bytes(std::span(tail_).subspan(held)));
     if (got == 0) break;
     held += got;
   }
-  const auto end = tail.begin() + static_cast<std::ptrdiff_t>(held);
-  const auto mark = std::find(tail.begin(), end, endOfFileMark);
-  if (mark == end) return;
+  const std::size_t mark = tail_.find(endOfFileMark);
+  if (mark >= held) {
+    // A file shorter than its length a moment ago tells nothing of what
+    // comes before the end.
+    if (held < tail_.size()) tail_.clear();
+    return;
+  }
   // The bytes after the mark are not text: the file is cut there, so that
   // none of them is left inside or after the new text.
-  const std::uint64_t markOffset = start + static_cast<std::uint64_t>(mark - tail.begin());
-  files_.truncate(file, markOffset);
-  files_.seek(file, markOffset);
+  position_ = start + mark;
+  files_.truncate(opened.handle, position_);
+  tail_.resize(mark);
 }
 
 void ReportLog::writeLogLine(std::string_view text) {
@@ -120,6 +131,7 @@ void ReportLog::closeLogBlock() {
   } catch (const SystemError& error) {
     failWrite(error.kind(), FailurePlace::closeLog);
   }
+  left_ = LeftFile{identity_, position_};
 }
 
 void ReportLog::closeAfterFailure() noexcept {
@@ -146,7 +158,7 @@ void ReportLog::writeBuffer() {
   fill_ = 0;
   std::size_t stored = 0;
   try {
-    stored = files_.write(*file_, std::as_bytes(std::span(buffer_.data(), count)));
+    stored = files_.writeAt(*file_, position_, std::as_bytes(std::span(buffer_.data(), count)));
   } catch (const SystemError& error) {
     failWrite(error.kind(), FailurePlace::writeLog);
   }
@@ -154,6 +166,9 @@ void ReportLog::writeBuffer() {
     closeFile();
     throw RunFailure(message::diskFull, FailurePlace::logDiskFull, logPath());
   }
+  position_ += count;
+  tail_.append(buffer_.data(), count);
+  if (tail_.size() > tailSearched) tail_.erase(0, tail_.size() - tailSearched);
 }
 
 void ReportLog::failWrite(ErrorKind kind, FailurePlace place) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -41,11 +42,16 @@ class ReportLog final : public LogChannel {
 
  private:
   static constexpr std::size_t bufferSize = 512;
-  static constexpr std::uint64_t tailSearched = 128;
-  static constexpr std::byte endOfFileMark{26};
+  static constexpr std::size_t tailSearched = 128;
+  static constexpr char endOfFileMark = 26;
+  // The file as this run's last block left it.
+  struct LeftFile {
+    platform::FileIdentity identity;
+    std::uint64_t length = 0;
+  };
 
-  platform::FileHandle openOrCreate();
-  void placeAtWritePosition(platform::FileHandle file);
+  platform::LockedFile openOrCreate();
+  void placeAtWritePosition(const platform::LockedFile& opened);
   void put(char c);
   void writeText(std::string_view text);
   void writeBuffer();
@@ -56,6 +62,11 @@ class ReportLog final : public LogChannel {
   std::optional<platform::FileHandle> file_;
   std::array<char, bufferSize> buffer_{};
   std::size_t fill_ = 0;
+  platform::FileIdentity identity_;  // of the open file
+  std::uint64_t position_ = 0;       // where the buffer's text goes in the file
+  // The bytes of the file right before `position_`, at most the last 128.
+  std::string tail_;
+  std::optional<LeftFile> left_;
   platform::StopCheck stopCheck_ = [] {};
 };
 

@@ -30,6 +30,22 @@ class FileHandle {
 // holds it longer has been paused or suspended and may never let go.
 inline constexpr std::chrono::seconds longestLockWait{2};
 
+// Which file an open file is, as the system tells files apart: the same for
+// every open of one file, different for a file put in its place.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// A file open for writing under the exclusive lock, with its length as the
+// lock found it.
+struct LockedFile {
+  FileHandle handle;
+  std::uint64_t length = 0;
+  FileIdentity identity;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -50,9 +66,14 @@ class FileSystem {
   // a device) is refused with isDirectory or notRegularFile, without
   // waiting for it.
   virtual FileHandle openReadOnly(const std::string& path) = 0;
-  // No append mode: the caller places every write itself. A symbolic link
-  // is refused (notRegularFile), not followed.
-  virtual FileHandle openReadWrite(const std::string& path) = 0;
+  // Opens for reading and writing, with an exclusive lock against other
+  // programs held until close. A symbolic link is refused (notRegularFile),
+  // not followed. Waits for another holder of the lock longestLockWait at
+  // most, then fails with sharingViolation, running `stopCheck` every few
+  // hundredths of a second meanwhile (it may throw to end the wait). Where
+  // the file system cannot lock, the file is opened without the lock: the
+  // lock must never fail a run.
+  virtual LockedFile openReadWriteLocked(const std::string& path, const StopCheck& stopCheck) = 0;
   // Creates an empty file; fails with alreadyExists when one is there.
   virtual void createFile(const std::string& path) = 0;
 
@@ -60,20 +81,13 @@ class FileSystem {
   virtual std::size_t read(FileHandle file, std::span<std::byte> buffer) = 0;
   // The same from `offset`, leaving the position where it was.
   virtual std::size_t readAt(FileHandle file, std::uint64_t offset, std::span<std::byte> buffer) = 0;
-  virtual void seek(FileHandle file, std::uint64_t offset) = 0;
-  // Moves the position to the end of the file and returns the file's length.
-  virtual std::uint64_t seekToEnd(FileHandle file) = 0;
   // Cuts the file to `length` bytes; the position is left where it was.
   virtual void truncate(FileHandle file, std::uint64_t length) = 0;
-  // Returns how many bytes were stored; fewer than asked means the device is
-  // full. Any other refusal throws.
-  virtual std::size_t write(FileHandle file, std::span<const std::byte> data) = 0;
-  // Exclusive lock against other programs, held until close. Waits for
-  // another holder longestLockWait at most, then fails with sharingViolation,
-  // running `stopCheck` every few hundredths of a second meanwhile (it may
-  // throw to end the wait); lockUnsupported where the file system cannot
-  // lock.
-  virtual void lockExclusive(FileHandle file, const StopCheck& stopCheck) = 0;
+  // Writes at `offset`, leaving the position where it was: no append mode,
+  // the caller places every write itself. Returns how many bytes were
+  // stored; fewer than asked means the device is full. Any other refusal
+  // throws.
+  virtual std::size_t writeAt(FileHandle file, std::uint64_t offset, std::span<const std::byte> data) = 0;
   virtual void close(FileHandle file) = 0;
 };
 

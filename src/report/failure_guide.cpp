@@ -124,27 +124,28 @@ constexpr PlaceEntry placeEntries[] = {
      "The system would not close the file: a fault of the disk or the network drive. Check it."},
 
     {logAlreadyOpen, "opening torvelin.txt while it is open", {message::fileAlreadyOpen}, noStep, neverInRun},
-    {openLog, "opening torvelin.txt, the report log",
+    {openLog, "opening and locking torvelin.txt, the report log",
      {message::pathFileAccessError, message::permissionDenied, message::pathNotFound}, openingLogBlock,
      "The report is appended to torvelin.txt in the game's folder. Path/File access error: "
      "torvelin.txt is read-only, or not a plain file (a directory, a link, a pipe); make it a "
      "writable file. Permission "
-     "denied: another program holds torvelin.txt; close it and run again. Path not found: the "
+     "denied: another program holds torvelin.txt, or another run of the report kept it locked for "
+     "two seconds; close it, or wait, and run again. Path not found: the "
      "game's folder was removed during the run."},
     {createLog, "creating torvelin.txt, which was not there",
      {message::pathFileAccessError, message::tooManyFiles}, openingLogBlock,
      "Path/File access error: the game's folder may not be written; make it writable, or run a "
      "copy of the game in a folder of your own. Too many files: the folder has no room for another "
      "entry; remove one."},
-    {reopenCreatedLog, "opening torvelin.txt right after creating it",
+    {reopenCreatedLog, "opening and locking torvelin.txt right after creating it",
      {message::fileNotFound, message::pathFileAccessError, message::permissionDenied}, openingLogBlock,
      "Another program removed, changed or locked the new torvelin.txt at once. Run again when "
      "nothing else works in the folder."},
-    {lockLog, "locking torvelin.txt and finding where the new text goes",
+    {placeLogText, "finding where the new text goes in torvelin.txt",
      {message::pathFileAccessError, message::permissionDenied}, openingLogBlock,
-     "Permission denied: another program holds torvelin.txt, or another run of the report kept it "
-     "locked for two seconds; close it, or wait, and run again. Path/File access error: the file "
-     "could not be read or placed; check the disk."},
+     "The end of torvelin.txt is read to find an end-of-file mark an editor may have left. "
+     "Permission denied: another program holds a part of the file locked; close it and run again. "
+     "Path/File access error: the file could not be read or cut; check the disk."},
     {logLineWithoutBlock, "writing a line to torvelin.txt while it is closed", {message::badFileNameOrNumber},
      noStep, neverInRun},
     {logRowWithoutBlock, "writing a row to torvelin.txt while it is closed", {message::badFileNameOrNumber},

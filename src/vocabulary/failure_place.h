@@ -28,7 +28,7 @@ enum class FailurePlace : std::uint16_t {
   openLog = 0x0202,
   createLog = 0x0203,
   reopenCreatedLog = 0x0204,
-  lockLog = 0x0205,
+  placeLogText = 0x0205,
   logLineWithoutBlock = 0x0206,
   logRowWithoutBlock = 0x0207,
   writeLog = 0x0208,

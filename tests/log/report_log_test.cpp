@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "log/report_log_test_support.h"
@@ -70,7 +72,7 @@ TEST(ReportLog, ABlockReachesTheFileInOneWriteOrInPiecesOf512) {
   const std::string longLine(1100, 'n');
   writeBlock(log, {longLine});
   long writes = 0;
-  for (const auto& call : files.calls()) writes += call.operation == FileOperation::write;
+  for (const auto& call : files.calls()) writes += call.operation == FileOperation::writeAt;
   EXPECT_EQ(1 + 3, writes);  // 1100 + 2 bytes: 512, 512, 78
   EXPECT_EQ("one\r\ntwo\r\nthree\r\n" + longLine + "\r\n", files.fileBytes("torvelin.txt"));
 }
@@ -94,21 +96,19 @@ TEST(ReportLog, EachRefusalGivesItsMessageAndLeavesNoFileOpen) {
     std::string_view message;
     bool logExists = true;
   } cases[] = {
-      {"open refused", FileOperation::openReadWrite, 1, platform::ErrorKind::refused, message::pathFileAccessError},
-      {"open: a directory of that name", FileOperation::openReadWrite, 1, platform::ErrorKind::isDirectory, message::pathFileAccessError},
-      {"open: file held by another program", FileOperation::openReadWrite, 1, platform::ErrorKind::sharingViolation, message::permissionDenied},
-      {"open: no free handle", FileOperation::openReadWrite, 1, platform::ErrorKind::tooManyOpenFiles, message::pathFileAccessError},
+      {"open refused", FileOperation::openReadWriteLocked, 1, platform::ErrorKind::refused, message::pathFileAccessError},
+      {"open: a directory of that name", FileOperation::openReadWriteLocked, 1, platform::ErrorKind::isDirectory, message::pathFileAccessError},
+      {"open: file held by another program, or its lock beyond the wait", FileOperation::openReadWriteLocked, 1, platform::ErrorKind::sharingViolation, message::permissionDenied},
+      {"open: no free handle", FileOperation::openReadWriteLocked, 1, platform::ErrorKind::tooManyOpenFiles, message::pathFileAccessError},
+      {"open: the lock or the length refused", FileOperation::openReadWriteLocked, 1, platform::ErrorKind::deviceFault, message::pathFileAccessError},
       {"create: directory full", FileOperation::createFile, 1, platform::ErrorKind::full, message::tooManyFiles, false},
       {"create refused", FileOperation::createFile, 1, platform::ErrorKind::refused, message::pathFileAccessError, false},
-      {"reopen after create: vanished", FileOperation::openReadWrite, 2, platform::ErrorKind::missingFile, message::fileNotFound, false},
-      {"reopen after create: held", FileOperation::openReadWrite, 2, platform::ErrorKind::sharingViolation, message::permissionDenied, false},
-      {"lock: held beyond the wait", FileOperation::lockExclusive, 1, platform::ErrorKind::sharingViolation, message::permissionDenied},
-      {"lock refused", FileOperation::lockExclusive, 1, platform::ErrorKind::deviceFault, message::pathFileAccessError},
-      {"length refused", FileOperation::seekToEnd, 1, platform::ErrorKind::deviceFault, message::pathFileAccessError},
+      {"reopen after create: vanished", FileOperation::openReadWriteLocked, 2, platform::ErrorKind::missingFile, message::fileNotFound, false},
+      {"reopen after create: held", FileOperation::openReadWriteLocked, 2, platform::ErrorKind::sharingViolation, message::permissionDenied, false},
       {"tail read: held", FileOperation::readAt, 1, platform::ErrorKind::sharingViolation, message::permissionDenied},
       {"tail read refused", FileOperation::readAt, 1, platform::ErrorKind::deviceFault, message::pathFileAccessError},
-      {"write refused", FileOperation::write, 1, platform::ErrorKind::deviceFault, message::pathFileAccessError},
-      {"write: held", FileOperation::write, 1, platform::ErrorKind::sharingViolation, message::permissionDenied},
+      {"write refused", FileOperation::writeAt, 1, platform::ErrorKind::deviceFault, message::pathFileAccessError},
+      {"write: held", FileOperation::writeAt, 1, platform::ErrorKind::sharingViolation, message::permissionDenied},
       {"close refused", FileOperation::close, 1, platform::ErrorKind::deviceFault, message::pathFileAccessError},
   };
   for (const Case& c : cases) {
@@ -124,16 +124,66 @@ TEST(ReportLog, EachRefusalGivesItsMessageAndLeavesNoFileOpen) {
   }
 }
 
-// A file system that cannot lock (as some network ones) takes the block all
-// the same: the lock must never make a run fail.
-TEST(ReportLog, WritesWithoutTheLockWhereTheFileSystemCannotLock) {
-  FakeFileSystem files;
-  files.addFile("torvelin.txt", "old\r\n");
-  files.failCall(FileOperation::lockExclusive, 1, platform::ErrorKind::lockUnsupported);
-  ReportLog log(files);
-  writeBlock(log, {"new"});
-  EXPECT_EQ("old\r\nnew\r\n", files.fileBytes("torvelin.txt"));
-  EXPECT_EQ(0u, files.openFileCount());
+// A block after this run's own finds the file's last bytes where it left
+// them, without reading them again; the file comes out exactly as when every
+// block reads them afresh, also where an end-of-file mark lies further back
+// than the bytes this run has seen, and where another run or program wrote
+// in between.
+TEST(ReportLog, KnowsTheTailItLeftAndReadsItAgainOnlyWhereItMustBe) {
+  const std::string far(100, 'f');
+  const std::string blocks[] = {"first block", "second", std::string(200, 'r') + "ow", "last"};
+  struct Case {
+    const char* label;
+    std::string before;
+    // What another writer does to the file after the block of that number
+    // (counted from 1); 0: nothing.
+    int changedAfter = 0;
+    std::function<void(FakeFileSystem&)> change = {};
+    int tailReads = 1;
+  } cases[] = {
+      {"plain text", "old\r\n"},
+      {"a mark at the end", "old\r\n\x1a"},
+      // The first block goes over the later mark and ends short of where
+      // the file ended, so the second block's last 128 bytes reach the
+      // earlier mark, which no block has seen yet.
+      {"two marks, the earlier unseen", "a\x1a" + std::string(30, 'b') + "\x1a" + far, 0, {}, 2},
+      {"another run appended",
+       "old\r\n",
+       1,
+       [](FakeFileSystem& files) {
+         ReportLog other(files);
+         writeBlock(other, {"another run's block"});
+       },
+       3},
+      {"the file replaced by one of the same length with a mark",
+       "old\r\n",
+       2,
+       [&](FakeFileSystem& files) {
+         std::string same = files.fileBytes("torvelin.txt");
+         same[same.size() - 3] = '\x1a';
+         files.addFile("torvelin.txt", same);
+       },
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    FakeFileSystem knowing;
+    FakeFileSystem afresh;
+    knowing.addFile("torvelin.txt", c.before);
+    afresh.addFile("torvelin.txt", c.before);
+    ReportLog log(knowing);
+    for (int number = 1; const std::string& block : blocks) {
+      writeBlock(log, {block});
+      ReportLog fresh(afresh);
+      writeBlock(fresh, {block});
+      if (number++ == c.changedAfter) {
+        c.change(knowing);
+        c.change(afresh);
+      }
+    }
+    EXPECT_EQ(afresh.fileBytes("torvelin.txt"), knowing.fileBytes("torvelin.txt"));
+    EXPECT_EQ(c.tailReads, std::ranges::count(knowing.calls(), FileOperation::readAt, &testing::FakeFileCall::operation));
+  }
 }
 
 TEST(ReportLog, AShortWriteIsDiskFullAndKeepsWhatWasStored) {

@@ -41,9 +41,9 @@ TEST(FakeFileSystem, AShortenedWriteStoresOnlyPartOfTheData) {
   FakeFileSystem files;
   files.addFile("log.txt", "");
   files.shortenWrite(2, 3);
-  const FileHandle log = files.openReadWrite("log.txt");
-  EXPECT_EQ(2u, files.write(log, bytesOf("ab")));
-  EXPECT_EQ(3u, files.write(log, bytesOf("cdefg")));
+  const FileHandle log = files.openReadWriteLocked("log.txt", [] {}).handle;
+  EXPECT_EQ(2u, files.writeAt(log, 0, bytesOf("ab")));
+  EXPECT_EQ(3u, files.writeAt(log, 2, bytesOf("cdefg")));
   files.close(log);
   EXPECT_EQ("abcde", files.fileBytes("log.txt"));
 }

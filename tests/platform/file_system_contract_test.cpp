@@ -74,25 +74,42 @@ class FileSystemNames {
 };
 TYPED_TEST_SUITE(FileSystemContract, FileSystems, FileSystemNames);
 
-TYPED_TEST(FileSystemContract, WritesWhereTheCallerSeeksAndNeverAppends) {
+TYPED_TEST(FileSystemContract, WritesWhereTheCallerSaysAndNeverAppends) {
   FileSystem& files = this->setup.files();
   files.createFile("log.txt");
-  FileHandle file = files.openReadWrite("log.txt");
-  EXPECT_EQ(11u, files.write(file, bytesOf("hello world")));
-  files.close(file);
+  LockedFile opened = files.openReadWriteLocked("log.txt", [] {});
+  EXPECT_EQ(0u, opened.length);
+  EXPECT_EQ(11u, files.writeAt(opened.handle, 0, bytesOf("hello world")));
+  files.close(opened.handle);
 
-  file = files.openReadWrite("log.txt");
-  EXPECT_EQ(1u, files.write(file, bytesOf("J")));  // at offset 0, not at the end
-  files.seek(file, 6);
-  EXPECT_EQ(5u, files.write(file, bytesOf("World")));
+  opened = files.openReadWriteLocked("log.txt", [] {});
+  EXPECT_EQ(11u, opened.length);
+  const FileHandle file = opened.handle;
+  EXPECT_EQ(1u, files.writeAt(file, 0, bytesOf("J")));
+  EXPECT_EQ(5u, files.writeAt(file, 6, bytesOf("World")));
   std::array<std::byte, 5> word{};
-  EXPECT_EQ(5u, files.readAt(file, 6, word));  // from there, the position staying
+  EXPECT_EQ(5u, files.readAt(file, 6, word));
   EXPECT_EQ(std::byte{'W'}, word[0]);
-  EXPECT_EQ(11u, files.seekToEnd(file));
-  EXPECT_EQ(1u, files.write(file, bytesOf("!")));
-  files.seek(file, 0);
+  EXPECT_EQ(1u, files.writeAt(file, 11, bytesOf("!")));
+  // Neither the positioned reads nor the writes moved the position.
   EXPECT_EQ("Jello World!", this->readAll(file));
   files.close(file);
+}
+
+// The same file has the same identity at every open, another file another.
+TYPED_TEST(FileSystemContract, TellsOneFileFromAnother) {
+  this->setup.addFile("torvelin.txt", "log");
+  this->setup.addFile("other.txt", "log");
+  FileSystem& files = this->setup.files();
+  const LockedFile first = files.openReadWriteLocked("torvelin.txt", [] {});
+  files.close(first.handle);
+  const LockedFile again = files.openReadWriteLocked("torvelin.txt", [] {});
+  const LockedFile other = files.openReadWriteLocked("other.txt", [] {});
+  EXPECT_EQ(first.identity, again.identity);
+  EXPECT_NE(first.identity, other.identity);
+  EXPECT_EQ(3u, other.length);
+  files.close(again.handle);
+  files.close(other.handle);
 }
 
 TYPED_TEST(FileSystemContract, WalksIntoDirectoriesAndBack) {
@@ -127,14 +144,15 @@ TYPED_TEST(FileSystemContract, ComesBackToAHeldDirectory) {
 TYPED_TEST(FileSystemContract, TruncatesWithoutMovingThePosition) {
   this->setup.addFile("torvelin.txt", "hello world");
   FileSystem& files = this->setup.files();
-  const FileHandle file = files.openReadWrite("torvelin.txt");
-  files.seek(file, 2);
+  const FileHandle file = files.openReadWriteLocked("torvelin.txt", [] {}).handle;
+  std::array<std::byte, 2> start{};
+  EXPECT_EQ(2u, files.read(file, start));
   files.truncate(file, 5);
-  EXPECT_EQ(1u, files.write(file, bytesOf("X")));  // still at 2
-  EXPECT_EQ(5u, files.seekToEnd(file));
-  files.seek(file, 0);
-  EXPECT_EQ("heXlo", this->readAll(file));
+  EXPECT_EQ("llo", this->readAll(file));  // still at 2
   files.close(file);
+  const LockedFile cut = files.openReadWriteLocked("torvelin.txt", [] {});
+  EXPECT_EQ(5u, cut.length);
+  files.close(cut.handle);
 }
 
 TYPED_TEST(FileSystemContract, ListsTheEntriesWithoutDotAndDotDot) {
@@ -158,14 +176,14 @@ TYPED_TEST(FileSystemContract, EachRefusalHasTheSameKindEverywhere) {
       {"create over a file", [&] { files.createFile("file"); }, ErrorKind::alreadyExists},
       {"create in a missing directory", [&] { files.createFile("missing/new"); }, ErrorKind::missingPath},
       {"open a missing file", [&] { files.openReadOnly("missing"); }, ErrorKind::missingFile},
-      {"open for writing a missing file", [&] { files.openReadWrite("missing"); }, ErrorKind::missingFile},
-      {"open in a missing directory", [&] { files.openReadWrite("missing/file"); }, ErrorKind::missingPath},
+      {"open for writing a missing file", [&] { files.openReadWriteLocked("missing", [] {}); }, ErrorKind::missingFile},
+      {"open in a missing directory", [&] { files.openReadWriteLocked("missing/file", [] {}); }, ErrorKind::missingPath},
       {"open through a file", [&] { files.openReadOnly("file/records.txt"); }, ErrorKind::missingPath},
       {"enter a missing directory", [&] { files.changeDirectory("missing"); }, ErrorKind::missingFile},
       {"enter below a missing directory", [&] { files.changeDirectory("missing/deeper"); }, ErrorKind::missingPath},
       {"enter a file", [&] { files.changeDirectory("file"); }, ErrorKind::missingPath},
       {"list a file", [&] { files.listDirectory("file"); }, ErrorKind::missingPath},
-      {"open a directory for writing", [&] { files.openReadWrite("directory"); }, ErrorKind::isDirectory},
+      {"open a directory for writing", [&] { files.openReadWriteLocked("directory", [] {}); }, ErrorKind::isDirectory},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.expected, errorOf(c.action)) << c.situation;
@@ -175,7 +193,7 @@ TYPED_TEST(FileSystemContract, EachRefusalHasTheSameKindEverywhere) {
 TYPED_TEST(FileSystemContract, AFileOpenForReadingRefusesWrites) {
   this->setup.addFile("a.txt", "a");
   const FileHandle file = this->setup.files().openReadOnly("a.txt");
-  EXPECT_EQ(ErrorKind::badHandle, errorOf([&] { this->setup.files().write(file, bytesOf("b")); }));
+  EXPECT_EQ(ErrorKind::badHandle, errorOf([&] { this->setup.files().writeAt(file, 0, bytesOf("b")); }));
   this->setup.files().close(file);
 }
 

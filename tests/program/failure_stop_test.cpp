@@ -69,7 +69,7 @@ TEST_F(StoppedRun, FailuresNameTheirRowsAndEachStepHasItsOwnAddress) {
     std::function<void(GameRun&)> arrange;
     std::string expected;
   } cases[] = {
-      {"read-only log", [](GameRun& r) { r.files.failCall(FileOperation::openReadWrite, 1, platform::ErrorKind::refused); },
+      {"read-only log", [](GameRun& r) { r.files.failCall(FileOperation::openReadWriteLocked, 1, platform::ErrorKind::refused); },
        "Path/File access error in line No line number in module TORVELIN at address "},
       {"eight-line record file",
        [](GameRun& r) {
@@ -82,7 +82,7 @@ TEST_F(StoppedRun, FailuresNameTheirRowsAndEachStepHasItsOwnAddress) {
       {"input ends at the second pause", [](GameRun& r) { r.streams.inputLines = {""}; },
        "Input past end of file in line 116 of module TORVELIN at address "},
       {"row block cannot be opened",
-       [](GameRun& r) { r.files.failCall(FileOperation::openReadWrite, 3, platform::ErrorKind::refused); },
+       [](GameRun& r) { r.files.failCall(FileOperation::openReadWriteLocked, 3, platform::ErrorKind::refused); },
        "Path/File access error in line 1 of module TORVELIN at address "},
   };
   std::set<std::string> addresses;

@@ -75,7 +75,7 @@ Outcome expectedOutcome(const FakeFileCall& call, const FakeFileCall* before, co
                                           : message::fileNotFound;
       outcome.directory = track;
       return outcome;
-    case FileOperation::openReadWrite: {
+    case FileOperation::openReadWriteLocked: {
       const bool reopenAfterCreate = before != nullptr && before->operation == FileOperation::createFile;
       if (error == ErrorKind::missingFile) {
         // A missing log is created, and one that is there after all is used.
@@ -89,7 +89,7 @@ Outcome expectedOutcome(const FakeFileCall& call, const FakeFileCall* before, co
     case FileOperation::createFile:
       outcome.message = error == ErrorKind::full ? message::tooManyFiles : message::pathFileAccessError;
       return outcome;
-    case FileOperation::write:
+    case FileOperation::writeAt:
       outcome.message = accessOrSharing;
       return outcome;
     case FileOperation::close:
@@ -100,10 +100,7 @@ Outcome expectedOutcome(const FakeFileCall& call, const FakeFileCall* before, co
       if (!onLog) outcome.directory = track;
       return outcome;
     case FileOperation::readAt:
-    case FileOperation::seek:
-    case FileOperation::seekToEnd:
     case FileOperation::truncate:
-    case FileOperation::lockExclusive:
       outcome.message = accessOrSharing;
       return outcome;
   }
@@ -195,7 +192,7 @@ TEST_P(FaultInjection, EveryCallOfThisKindFailsWithEachError) {
                                  std::string(platform::errorKindName(error));
         Outcome outcome = expectedOutcome(call, before, track, error);
         outcome.logBytes = logBefore;
-        if (call.operation == FileOperation::write && error == ErrorKind::full) {
+        if (call.operation == FileOperation::writeAt && error == ErrorKind::full) {
           // A full device is a write that stores fewer bytes than asked, here none.
           outcome.message = message::diskFull;
           expectRun([&](GameRun& run) { run.files.shortenWrite(callNumber, 0); }, outcome, rowsBegun, i, what);
@@ -206,7 +203,7 @@ TEST_P(FaultInjection, EveryCallOfThisKindFailsWithEachError) {
         expectRun([&](GameRun& run) { run.files.failCall(call.operation, callNumber, error); }, outcome, label, i,
                   what);
       }
-      if (call.operation == FileOperation::write) {
+      if (call.operation == FileOperation::writeAt) {
         // The disk fills part-way through the block: the part it took stays.
         const std::size_t blockBytes = reference_.ledger.stored[writes];
         const Outcome outcome{message::diskFull, "/", logBefore + blockBytes / 2};
@@ -214,7 +211,7 @@ TEST_P(FaultInjection, EveryCallOfThisKindFailsWithEachError) {
                   "write call " + std::to_string(callNumber) + " stores half");
       }
     }
-    if (call.operation == FileOperation::write) logBefore += reference_.ledger.stored[writes++];
+    if (call.operation == FileOperation::writeAt) logBefore += reference_.ledger.stored[writes++];
   }
   EXPECT_LT(0, callNumbers[kind]) << "a complete run makes this call";
   EXPECT_EQ(53u, writes);
@@ -223,9 +220,9 @@ TEST_P(FaultInjection, EveryCallOfThisKindFailsWithEachError) {
 
 std::string callKindName(const ::testing::TestParamInfo<FileOperation>& kind) {
   const char* names[] = {"changeDirectory", "openCurrentDirectory", "isCurrentDirectory", "returnToDirectory",
-                         "listDirectory",   "openReadOnly",         "openReadWrite",      "createFile",
-                         "read",            "readAt",               "seek",               "seekToEnd",
-                         "truncate",        "write",                "lockExclusive",      "close"};
+                         "listDirectory",   "openReadOnly",         "openReadWriteLocked", "createFile",
+                         "read",            "readAt",               "truncate",            "writeAt",
+                         "close"};
   return names[static_cast<std::size_t>(kind.param)];
 }
 
@@ -233,9 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
     AllCalls, FaultInjection,
     ::testing::Values(FileOperation::changeDirectory, FileOperation::openCurrentDirectory,
                       FileOperation::isCurrentDirectory, FileOperation::listDirectory, FileOperation::openReadOnly,
-                      FileOperation::openReadWrite, FileOperation::createFile, FileOperation::read,
-                      FileOperation::readAt, FileOperation::seekToEnd, FileOperation::write,
-                      FileOperation::lockExclusive, FileOperation::close),
+                      FileOperation::openReadWriteLocked, FileOperation::createFile, FileOperation::read,
+                      FileOperation::writeAt, FileOperation::close),
     callKindName);
 
 }  // namespace

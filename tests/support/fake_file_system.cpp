@@ -28,15 +28,12 @@ std::string_view operationName(FileOperation operation) {
     case FileOperation::returnToDirectory: return "fchdir";
     case FileOperation::listDirectory: return "opendir";
     case FileOperation::openReadOnly: return "open";
-    case FileOperation::openReadWrite: return "open";
+    case FileOperation::openReadWriteLocked: return "open";
     case FileOperation::createFile: return "open";
     case FileOperation::read: return "read";
     case FileOperation::readAt: return "pread";
-    case FileOperation::seek: return "lseek";
-    case FileOperation::seekToEnd: return "lseek";
     case FileOperation::truncate: return "ftruncate";
-    case FileOperation::write: return "write";
-    case FileOperation::lockExclusive: return "flock";
+    case FileOperation::writeAt: return "pwrite";
     case FileOperation::close: return "close";
   }
   return "?";
@@ -72,7 +69,7 @@ void FakeFileSystem::addDirectory(const std::string& path) {
 void FakeFileSystem::addFile(const std::string& path, std::string_view bytes) {
   const std::string where = absolute(path);
   addDirectory(parentOf(where));
-  nodes_[where] = Node{false, std::string(bytes)};
+  nodes_[where] = Node{false, std::string(bytes), nextIdentity_++};
 }
 
 std::string FakeFileSystem::fileBytes(const std::string& path) const {
@@ -188,8 +185,10 @@ FileHandle FakeFileSystem::openReadOnly(const std::string& path) {
   return open(FileOperation::openReadOnly, path, false);
 }
 
-FileHandle FakeFileSystem::openReadWrite(const std::string& path) {
-  return open(FileOperation::openReadWrite, path, true);
+platform::LockedFile FakeFileSystem::openReadWriteLocked(const std::string& path, const platform::StopCheck&) {
+  const FileHandle handle = open(FileOperation::openReadWriteLocked, path, true);
+  const Node& node = nodes_.at(open_.at(handle).path);
+  return {handle, node.bytes.size(), {0, node.identity}};
 }
 
 void FakeFileSystem::createFile(const std::string& path) {
@@ -198,7 +197,7 @@ void FakeFileSystem::createFile(const std::string& path) {
   const auto parent = nodes_.find(parentOf(where));
   if (parent == nodes_.end() || !parent->second.directory) fail(ErrorKind::missingPath);
   if (nodes_.contains(where)) fail(ErrorKind::alreadyExists);
-  nodes_[where] = Node{};
+  nodes_[where] = Node{false, {}, nextIdentity_++};
 }
 
 std::size_t FakeFileSystem::read(FileHandle file, std::span<std::byte> buffer) {
@@ -221,40 +220,25 @@ std::size_t FakeFileSystem::copyOut(const std::string& path, std::uint64_t offse
   return count;
 }
 
-void FakeFileSystem::seek(FileHandle file, std::uint64_t offset) {
-  openFile(FileOperation::seek, file).offset = offset;
-}
-
 void FakeFileSystem::truncate(FileHandle file, std::uint64_t length) {
   const OpenFile& opened = openFile(FileOperation::truncate, file);
   if (!opened.writable) fail(ErrorKind::badHandle);
   nodes_.at(opened.path).bytes.resize(static_cast<std::size_t>(length));
 }
 
-std::uint64_t FakeFileSystem::seekToEnd(FileHandle file) {
-  OpenFile& opened = openFile(FileOperation::seekToEnd, file);
-  opened.offset = nodes_.at(opened.path).bytes.size();
-  return opened.offset;
-}
-
-std::size_t FakeFileSystem::write(FileHandle file, std::span<const std::byte> data) {
-  OpenFile& opened = openFile(FileOperation::write, file);
+std::size_t FakeFileSystem::writeAt(FileHandle file, std::uint64_t offset, std::span<const std::byte> data) {
+  const OpenFile& opened = openFile(FileOperation::writeAt, file);
   if (!opened.writable) fail(ErrorKind::badHandle);
   std::size_t count = data.size();
-  if (const auto limit = shortWrites_.find(callCounts_[static_cast<std::size_t>(FileOperation::write)]);
+  if (const auto limit = shortWrites_.find(callCounts_[static_cast<std::size_t>(FileOperation::writeAt)]);
       limit != shortWrites_.end()) {
     count = std::min(count, limit->second);
   }
   std::string& bytes = nodes_.at(opened.path).bytes;
-  const auto offset = static_cast<std::size_t>(opened.offset);
-  if (bytes.size() < offset + count) bytes.resize(offset + count, '\0');
-  std::memcpy(bytes.data() + offset, data.data(), count);
-  opened.offset += count;
+  const auto at = static_cast<std::size_t>(offset);
+  if (bytes.size() < at + count) bytes.resize(at + count, '\0');
+  std::memcpy(bytes.data() + at, data.data(), count);
   return count;
-}
-
-void FakeFileSystem::lockExclusive(FileHandle file, const platform::StopCheck&) {
-  openFile(FileOperation::lockExclusive, file);
 }
 
 void FakeFileSystem::close(FileHandle file) {

@@ -27,18 +27,15 @@ enum class FileOperation {
   returnToDirectory,
   listDirectory,
   openReadOnly,
-  openReadWrite,
+  openReadWriteLocked,
   createFile,
   read,
   readAt,
-  seek,
-  seekToEnd,
   truncate,
-  write,
-  lockExclusive,
+  writeAt,
   close,
 };
-inline constexpr std::size_t fileOperationCount = 16;
+inline constexpr std::size_t fileOperationCount = 13;
 
 std::string_view operationName(FileOperation operation);
 
@@ -85,22 +82,20 @@ class FakeFileSystem final : public platform::FileSystem {
   void leadUpFrom(const std::string& path, const std::string& parent);
   std::vector<std::string> listDirectory(const std::string& path) override;
   FileHandle openReadOnly(const std::string& path) override;
-  FileHandle openReadWrite(const std::string& path) override;
+  // No other program holds a lock here: `stopCheck` never runs.
+  platform::LockedFile openReadWriteLocked(const std::string& path, const platform::StopCheck& stopCheck) override;
   void createFile(const std::string& path) override;
   std::size_t read(FileHandle file, std::span<std::byte> buffer) override;
   std::size_t readAt(FileHandle file, std::uint64_t offset, std::span<std::byte> buffer) override;
-  void seek(FileHandle file, std::uint64_t offset) override;
-  std::uint64_t seekToEnd(FileHandle file) override;
   void truncate(FileHandle file, std::uint64_t length) override;
-  std::size_t write(FileHandle file, std::span<const std::byte> data) override;
-  // No other program holds a lock here: `stopCheck` never runs.
-  void lockExclusive(FileHandle file, const platform::StopCheck& stopCheck) override;
+  std::size_t writeAt(FileHandle file, std::uint64_t offset, std::span<const std::byte> data) override;
   void close(FileHandle file) override;
 
  private:
   struct Node {
     bool directory = false;
     std::string bytes;
+    std::uint64_t identity = 0;  // a file's own number, new for each file made
   };
   struct OpenFile {
     std::string path;
@@ -130,6 +125,7 @@ class FakeFileSystem final : public platform::FileSystem {
   std::map<FileHandle, OpenFile> open_;
   std::map<std::string, std::string> parents_;  // ".." that leads elsewhere
   std::uintptr_t nextHandle_ = 3;
+  std::uint64_t nextIdentity_ = 1;
   std::vector<Fault> faults_;
   std::map<int, std::size_t> shortWrites_;  // write call number -> bytes stored
   std::array<int, fileOperationCount> callCounts_{};

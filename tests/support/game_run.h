@@ -35,7 +35,9 @@ class WriteLedger final : public platform::FileSystem {
   void changeDirectory(const std::string& path) override { files_.changeDirectory(path); }
   std::vector<std::string> listDirectory(const std::string& path) override { return files_.listDirectory(path); }
   platform::FileHandle openReadOnly(const std::string& path) override { return files_.openReadOnly(path); }
-  platform::FileHandle openReadWrite(const std::string& path) override { return files_.openReadWrite(path); }
+  platform::LockedFile openReadWriteLocked(const std::string& path, const platform::StopCheck& stopCheck) override {
+    return files_.openReadWriteLocked(path, stopCheck);
+  }
   void createFile(const std::string& path) override { files_.createFile(path); }
   std::size_t read(platform::FileHandle file, std::span<std::byte> buffer) override {
     return files_.read(file, buffer);
@@ -43,18 +45,13 @@ class WriteLedger final : public platform::FileSystem {
   std::size_t readAt(platform::FileHandle file, std::uint64_t offset, std::span<std::byte> buffer) override {
     return files_.readAt(file, offset, buffer);
   }
-  void seek(platform::FileHandle file, std::uint64_t offset) override { files_.seek(file, offset); }
-  std::uint64_t seekToEnd(platform::FileHandle file) override { return files_.seekToEnd(file); }
   void truncate(platform::FileHandle file, std::uint64_t length) override { files_.truncate(file, length); }
   platform::FileHandle openCurrentDirectory() override { return files_.openCurrentDirectory(); }
   bool isCurrentDirectory(platform::FileHandle directory) override { return files_.isCurrentDirectory(directory); }
   void returnToDirectory(platform::FileHandle directory) override { files_.returnToDirectory(directory); }
-  std::size_t write(platform::FileHandle file, std::span<const std::byte> data) override {
-    stored.push_back(files_.write(file, data));
+  std::size_t writeAt(platform::FileHandle file, std::uint64_t offset, std::span<const std::byte> data) override {
+    stored.push_back(files_.writeAt(file, offset, data));
     return stored.back();
-  }
-  void lockExclusive(platform::FileHandle file, const platform::StopCheck& stopCheck) override {
-    files_.lockExclusive(file, stopCheck);
   }
   void close(platform::FileHandle file) override { files_.close(file); }
 

@@ -45,27 +45,57 @@ FileHandle openWithFlags(const std::string& path, int flags, mode_t mode = 0) {
   }
 }
 
-// Opens a file that must be a regular file. O_NONBLOCK keeps the open of a
-// FIFO from waiting for a writer; anything but a regular file is refused
-// before a byte is read, and the flag is cleared again for the reads.
-FileHandle openRegularFile(const std::string& path, int flags) {
-  const FileHandle file = openWithFlags(path, flags | O_NONBLOCK);
-  const int descriptor = descriptorOf(file);
+// O_NONBLOCK keeps the open of a FIFO from waiting for a writer. Only a
+// regular file is ever used, and a regular file ignores the flag, so it is
+// never cleared.
+constexpr int openFlags = O_NONBLOCK;
+
+struct stat statusOf(int descriptor) {
   struct stat status {};
-  const bool statted = ::fstat(descriptor, &status) == 0;
-  const int error = errno;
-  if (!statted || !S_ISREG(status.st_mode)) {
-    ::close(descriptor);
-    if (!statted) failWith("fstat", error);
+  if (::fstat(descriptor, &status) != 0) fail("fstat");
+  return status;
+}
+
+void requireRegularFile(const struct stat& status) {
+  if (!S_ISREG(status.st_mode)) {
     throw SystemError("open", S_ISDIR(status.st_mode) ? ErrorKind::isDirectory : ErrorKind::notRegularFile);
   }
-  // None of the other status flags is ever set, so all are cleared at once.
-  if (::fcntl(descriptor, F_SETFL, 0) != 0) {
-    const int fcntlError = errno;
-    ::close(descriptor);
-    failWith("fcntl", fcntlError);
+}
+
+// Runs `use` on the open file; on any way out of it but its return, the
+// file is closed before the exception goes on.
+template <typename Use>
+auto closingOnFailure(FileHandle file, Use use) {
+  try {
+    return use(descriptorOf(file));
+  } catch (...) {
+    ::close(descriptorOf(file));
+    throw;
   }
-  return file;
+}
+
+enum class LockAttempt { taken, heldElsewhere, unsupported };
+
+LockAttempt tryLockExclusive(int descriptor) {
+  if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) return LockAttempt::taken;
+  if (errno == EWOULDBLOCK || errno == EINTR) return LockAttempt::heldElsewhere;
+  if (errorKindOf(errno) == ErrorKind::lockUnsupported) return LockAttempt::unsupported;
+  fail("flock");
+}
+
+void waitForLock(int descriptor, const StopCheck& stopCheck);
+
+// A symbolic link at `path` is refused as not a regular file.
+FileHandle openNotFollowingLinks(const std::string& path, int flags) {
+  try {
+    return openWithFlags(path, flags | O_NOFOLLOW);
+  } catch (const SystemError&) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+      throw SystemError("open", ErrorKind::notRegularFile);
+    }
+    throw;
+  }
 }
 
 }  // namespace
@@ -116,22 +146,30 @@ std::vector<std::string> PosixFileSystem::listDirectory(const std::string& path)
   }
 }
 
+// Anything but a regular file is refused before a byte is read.
 FileHandle PosixFileSystem::openReadOnly(const std::string& path) {
-  return openRegularFile(path, O_RDONLY);
+  const FileHandle file = openWithFlags(path, O_RDONLY | openFlags);
+  closingOnFailure(file, [](int descriptor) { requireRegularFile(statusOf(descriptor)); });
+  return file;
 }
 
 // A file written to is never reached through a symbolic link: a link could
-// send the text into any file the user may write.
-FileHandle PosixFileSystem::openReadWrite(const std::string& path) {
-  try {
-    return openRegularFile(path, O_RDWR | O_NOFOLLOW);
-  } catch (const SystemError&) {
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
-      throw SystemError("open", ErrorKind::notRegularFile);
+// send the text into any file the user may write. The file's status is taken
+// once the lock is held: taken before, it could miss a block that another run
+// wrote meanwhile. Where the lock must be waited for, the file is first seen
+// to be regular, so that nothing else is waited for.
+LockedFile PosixFileSystem::openReadWriteLocked(const std::string& path, const StopCheck& stopCheck) {
+  const FileHandle file = openNotFollowingLinks(path, O_RDWR | openFlags);
+  return closingOnFailure(file, [&](int descriptor) {
+    if (tryLockExclusive(descriptor) == LockAttempt::heldElsewhere) {
+      requireRegularFile(statusOf(descriptor));
+      waitForLock(descriptor, stopCheck);
     }
-    throw;
-  }
+    const struct stat status = statusOf(descriptor);
+    requireRegularFile(status);
+    return LockedFile{file, static_cast<std::uint64_t>(status.st_size),
+                      FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)}};
+  });
 }
 
 void PosixFileSystem::createFile(const std::string& path) {
@@ -159,23 +197,14 @@ std::size_t PosixFileSystem::readAt(FileHandle file, std::uint64_t offset, std::
   }
 }
 
-void PosixFileSystem::seek(FileHandle file, std::uint64_t offset) {
-  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
-    throw SystemError("lseek", ErrorKind::deviceFault);
+std::size_t PosixFileSystem::writeAt(FileHandle file, std::uint64_t offset, std::span<const std::byte> data) {
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) - data.size()) {
+    failWith("pwrite", EFBIG);
   }
-  if (::lseek(descriptorOf(file), static_cast<off_t>(offset), SEEK_SET) < 0) fail("lseek");
-}
-
-std::uint64_t PosixFileSystem::seekToEnd(FileHandle file) {
-  const off_t end = ::lseek(descriptorOf(file), 0, SEEK_END);
-  if (end < 0) fail("lseek");
-  return static_cast<std::uint64_t>(end);
-}
-
-std::size_t PosixFileSystem::write(FileHandle file, std::span<const std::byte> data) {
   std::size_t stored = 0;
   while (stored < data.size()) {
-    const ssize_t count = ::write(descriptorOf(file), data.data() + stored, data.size() - stored);
+    const ssize_t count = ::pwrite(descriptorOf(file), data.data() + stored, data.size() - stored,
+                                   static_cast<off_t>(offset + stored));
     if (count > 0) {
       stored += static_cast<std::size_t>(count);
     } else if (count == 0) {
@@ -186,7 +215,7 @@ std::size_t PosixFileSystem::write(FileHandle file, std::span<const std::byte> d
     } else if (errorKindOf(errno) == ErrorKind::full) {
       return stored;  // the caller tells the short count apart
     } else {
-      fail("write");
+      fail("pwrite");
     }
   }
   return stored;
@@ -240,15 +269,10 @@ class LockWaitStretches {
   timer_t timer_{};
 };
 
-}  // namespace
-
-// The wait is bounded, and the keyboard and the signals are looked at
-// meanwhile.
-void PosixFileSystem::lockExclusive(FileHandle file, const StopCheck& stopCheck) {
+// Another program holds the lock: the wait is bounded, and the keyboard and
+// the signals are looked at meanwhile.
+void waitForLock(int descriptor, const StopCheck& stopCheck) {
   constexpr auto stretch = std::chrono::milliseconds(50);
-  const int descriptor = descriptorOf(file);
-  if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) return;
-  if (errno != EWOULDBLOCK && errno != EINTR) fail("flock");
   const auto giveUpAt = std::chrono::steady_clock::now() + longestLockWait;
   const LockWaitStretches stretches(stretch);
   for (;;) {
@@ -258,6 +282,8 @@ void PosixFileSystem::lockExclusive(FileHandle file, const StopCheck& stopCheck)
     if (errno != EINTR) fail("flock");
   }
 }
+
+}  // namespace
 
 void PosixFileSystem::close(FileHandle file) {
   heldDirectories_.erase(file);

@@ -20,16 +20,13 @@ class PosixFileSystem final : public FileSystem {
   std::vector<std::string> listDirectory(const std::string& path) override;
 
   FileHandle openReadOnly(const std::string& path) override;
-  FileHandle openReadWrite(const std::string& path) override;
+  LockedFile openReadWriteLocked(const std::string& path, const StopCheck& stopCheck) override;
   void createFile(const std::string& path) override;
 
   std::size_t read(FileHandle file, std::span<std::byte> buffer) override;
   std::size_t readAt(FileHandle file, std::uint64_t offset, std::span<std::byte> buffer) override;
-  void seek(FileHandle file, std::uint64_t offset) override;
-  std::uint64_t seekToEnd(FileHandle file) override;
   void truncate(FileHandle file, std::uint64_t length) override;
-  std::size_t write(FileHandle file, std::span<const std::byte> data) override;
-  void lockExclusive(FileHandle file, const StopCheck& stopCheck) override;
+  std::size_t writeAt(FileHandle file, std::uint64_t offset, std::span<const std::byte> data) override;
   void close(FileHandle file) override;
 
  private:

@@ -221,10 +221,70 @@ FileHandle WindowsFileSystem::openReadOnly(const std::string& path) {
   return openWithAccess(path, GENERIC_READ, OPEN_EXISTING);
 }
 
+namespace {
+
+// Takes the lock when no other program holds it; false when one does.
+bool tryLock(HANDLE file) {
+  // The whole file, as far as it may ever grow. Other programs can then
+  // neither read nor write it.
+  OVERLAPPED from{};
+  if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &from)) {
+    return true;
+  }
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return false;
+  if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) {
+    throw SystemError("LockFileEx", ErrorKind::lockUnsupported);
+  }
+  failWithLastError("LockFileEx");
+}
+
+// The wait is bounded, and the keyboard is looked at meanwhile. A synchronous
+// handle can only wait for a lock without end, so the lock is tried again
+// every few hundredths of a second.
+void lockExclusive(HANDLE file, const StopCheck& stopCheck) {
+  constexpr DWORD retryMilliseconds = 20;
+  if (tryLock(file)) return;
+  const auto giveUpAt = std::chrono::steady_clock::now() + longestLockWait;
+  for (;;) {
+    stopCheck();
+    if (std::chrono::steady_clock::now() >= giveUpAt) throw SystemError("LockFileEx", ErrorKind::sharingViolation);
+    ::Sleep(retryMilliseconds);
+    if (tryLock(file)) return;
+  }
+}
+
+// The lock goes at once, not whenever the system gets round to it after the
+// close; a file that was never locked refuses harmlessly.
+bool unlockAndClose(HANDLE file) {
+  OVERLAPPED from{};
+  ::UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &from);
+  return ::CloseHandle(file);
+}
+
+}  // namespace
+
 // A file written to is never reached through a symbolic link or a junction:
 // a link could send the text into any file the user may write.
-FileHandle WindowsFileSystem::openReadWrite(const std::string& path) {
-  return openWithAccess(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, Links::refused);
+LockedFile WindowsFileSystem::openReadWriteLocked(const std::string& path,
+                                                  const StopCheck& stopCheck) {
+  const FileHandle file = openWithAccess(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, Links::refused);
+  const HANDLE handle = handleOf(file);
+  try {
+    try {
+      lockExclusive(handle, stopCheck);
+    } catch (const SystemError& error) {
+      if (error.kind() != ErrorKind::lockUnsupported) throw;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!::GetFileInformationByHandle(handle, &information)) failWithLastError("GetFileInformationByHandle");
+    return LockedFile{file, (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow,
+                      FileIdentity{information.dwVolumeSerialNumber,
+                                   (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow}};
+  } catch (...) {
+    unlockAndClose(handle);
+    throw;
+  }
 }
 
 void WindowsFileSystem::createFile(const std::string& path) {
@@ -248,20 +308,15 @@ std::size_t WindowsFileSystem::readAt(FileHandle file, std::uint64_t offset, std
   return count;
 }
 
-void WindowsFileSystem::seek(FileHandle file, std::uint64_t offset) { moveTo(handleOf(file), offset); }
+namespace {
 
-std::uint64_t WindowsFileSystem::seekToEnd(FileHandle file) {
-  LARGE_INTEGER end{};
-  if (!::SetFilePointerEx(handleOf(file), LARGE_INTEGER{}, &end, FILE_END)) failWithLastError("SetFilePointerEx");
-  return static_cast<std::uint64_t>(end.QuadPart);
-}
-
-std::size_t WindowsFileSystem::write(FileHandle file, std::span<const std::byte> data) {
+// Writes at the file pointer; returns how many bytes were stored.
+std::size_t writeHere(HANDLE file, std::span<const std::byte> data) {
   std::size_t stored = 0;
   while (stored < data.size()) {
     DWORD count = 0;
     const auto size = static_cast<DWORD>(std::min(data.size() - stored, largestTransfer));
-    if (!::WriteFile(handleOf(file), data.data() + stored, size, &count, nullptr)) {
+    if (!::WriteFile(file, data.data() + stored, size, &count, nullptr)) {
       const DWORD error = ::GetLastError();
       if (errorKindOf(error) == ErrorKind::full) return stored;  // the caller tells the short count apart
       // The handle was not opened for writing.
@@ -271,6 +326,18 @@ std::size_t WindowsFileSystem::write(FileHandle file, std::span<const std::byte>
     if (count == 0) return stored;  // nothing taken and no reason given: no room left
     stored += count;
   }
+  return stored;
+}
+
+}  // namespace
+
+// A positioned write on a synchronous handle moves the file pointer, so it is
+// put back, as after a positioned read.
+std::size_t WindowsFileSystem::writeAt(FileHandle file, std::uint64_t offset, std::span<const std::byte> data) {
+  const std::uint64_t before = position(handleOf(file));
+  moveTo(handleOf(file), offset);
+  const std::size_t stored = writeHere(handleOf(file), data);
+  moveTo(handleOf(file), before);
   return stored;
 }
 
@@ -286,48 +353,8 @@ void WindowsFileSystem::truncate(FileHandle file, std::uint64_t length) {
   moveTo(handle, before);
 }
 
-namespace {
-
-// Takes the lock when no other program holds it; false when one does.
-bool tryLock(HANDLE file) {
-  // The whole file, as far as it may ever grow. Other programs can then
-  // neither read nor write it.
-  OVERLAPPED from{};
-  if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &from)) {
-    return true;
-  }
-  const DWORD error = ::GetLastError();
-  if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return false;
-  if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) {
-    throw SystemError("LockFileEx", ErrorKind::lockUnsupported);
-  }
-  failWithLastError("LockFileEx");
-}
-
-}  // namespace
-
-// The wait is bounded, and the keyboard is looked at meanwhile. A synchronous
-// handle can only wait for a lock without end, so the lock is tried again
-// every few hundredths of a second.
-void WindowsFileSystem::lockExclusive(FileHandle file, const StopCheck& stopCheck) {
-  constexpr DWORD retryMilliseconds = 20;
-  const HANDLE handle = handleOf(file);
-  if (tryLock(handle)) return;
-  const auto giveUpAt = std::chrono::steady_clock::now() + longestLockWait;
-  for (;;) {
-    stopCheck();
-    if (std::chrono::steady_clock::now() >= giveUpAt) throw SystemError("LockFileEx", ErrorKind::sharingViolation);
-    ::Sleep(retryMilliseconds);
-    if (tryLock(handle)) return;
-  }
-}
-
 void WindowsFileSystem::close(FileHandle file) {
-  // The lock goes at once, not whenever the system gets round to it after
-  // the close; a file that was never locked refuses harmlessly.
-  OVERLAPPED from{};
-  ::UnlockFileEx(handleOf(file), 0, MAXDWORD, MAXDWORD, &from);
-  if (!::CloseHandle(handleOf(file))) failWithLastError("CloseHandle");
+  if (!unlockAndClose(handleOf(file))) failWithLastError("CloseHandle");
 }
 
 }  // namespace torvelin::platform

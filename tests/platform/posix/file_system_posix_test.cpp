@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -50,14 +53,14 @@ FileHandle openByHand(const char* path, int flags) {
 
 TEST_F(PosixFiles, OpensNothingInAppendMode) {
   scratch.writeFile("log.txt", "");
-  const FileHandle file = files.openReadWrite("log.txt");
+  const FileHandle file = files.openReadWriteLocked("log.txt", [] {}).handle;
   EXPECT_EQ(0, fcntl(descriptorOf(file), F_GETFL) & O_APPEND);
   files.close(file);
 }
 
 TEST_F(PosixFiles, OpensEveryFileCloseOnExec) {
   scratch.writeFile("a.txt", "a");
-  for (const FileHandle file : {files.openReadOnly("a.txt"), files.openReadWrite("a.txt")}) {
+  for (const FileHandle file : {files.openReadOnly("a.txt"), files.openReadWriteLocked("a.txt", [] {}).handle}) {
     EXPECT_NE(0, fcntl(descriptorOf(file), F_GETFD) & FD_CLOEXEC);
     files.close(file);
   }
@@ -66,8 +69,31 @@ TEST_F(PosixFiles, OpensEveryFileCloseOnExec) {
 TEST_F(PosixFiles, AFullDeviceGivesAShortCountInsteadOfAnError) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full on this system";
   const FileHandle file = openByHand("/dev/full", O_WRONLY);
-  EXPECT_EQ(0u, files.write(file, bytesOf("text that cannot be stored")));
+  EXPECT_EQ(0u, files.writeAt(file, 0, bytesOf("text that cannot be stored")));
   files.close(file);
+}
+
+// A write that the file-size limit cuts short stores what fits, goes on where
+// that ended and tells the short count, as a full disk does.
+TEST_F(PosixFiles, AWriteCutShortGoesOnAndTellsWhatWasStored) {
+  scratch.writeFile("log.txt", "");
+  const FileHandle file = files.openReadWriteLocked("log.txt", [] {}).handle;
+  struct sigaction ignore {}, previousAction {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(0, sigaction(SIGXFSZ, &ignore, &previousAction));
+  rlimit previousLimit{};
+  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &previousLimit));
+  const rlimit limit{1000, previousLimit.rlim_max};
+  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
+  const std::string data(4000, 'x');
+  const std::size_t stored = files.writeAt(file, 10, bytesOf(data));
+  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &previousLimit));
+  ASSERT_EQ(0, sigaction(SIGXFSZ, &previousAction, nullptr));
+  files.close(file);
+  EXPECT_EQ(990u, stored);
+  std::ifstream written(scratch.path() / "log.txt", std::ios::binary);
+  EXPECT_EQ(std::string(10, '\0') + std::string(990, 'x'),
+            std::string(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>()));
 }
 
 // A game directory from an archive may hold links, pipes and devices where
@@ -86,45 +112,61 @@ TEST_F(PosixFiles, OpensRegularFilesOnlyAndWritesThroughNoLink) {
     std::optional<ErrorKind> error;
   } cases[] = {
       {"a FIFO, read", [&] { files.openReadOnly("fifo"); }, ErrorKind::notRegularFile},
-      {"a FIFO, written", [&] { files.openReadWrite("fifo"); }, ErrorKind::notRegularFile},
+      {"a FIFO, written", [&] { files.openReadWriteLocked("fifo", [] {}); }, ErrorKind::notRegularFile},
       {"a link to a device", [&] { files.openReadOnly("zero-link"); }, ErrorKind::notRegularFile},
       {"a device", [&] { files.openReadOnly("/dev/null"); }, ErrorKind::notRegularFile},
       {"a directory, read", [&] { files.openReadOnly("directory"); }, ErrorKind::isDirectory},
       {"a link to a file, read", [&] { files.close(files.openReadOnly("file-link")); }, std::nullopt},
-      {"a link to a file, written", [&] { files.openReadWrite("file-link"); }, ErrorKind::notRegularFile},
-      {"a dangling link, written", [&] { files.openReadWrite("dangling-link"); }, ErrorKind::notRegularFile},
+      {"a link to a file, written", [&] { files.openReadWriteLocked("file-link", [] {}); }, ErrorKind::notRegularFile},
+      {"a dangling link, written", [&] { files.openReadWriteLocked("dangling-link", [] {}); },
+       ErrorKind::notRegularFile},
       {"a dangling link, created", [&] { files.createFile("dangling-link"); }, ErrorKind::alreadyExists},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.error, errorOf(c.open)) << c.what;
   }
   EXPECT_FALSE(std::filesystem::exists(scratch.path() / "missing.txt"));
-  // A file opened for reading reads as usual: the open's non-blocking flag
-  // is gone again.
+  // A regular file reads as usual: the open's non-blocking flag means
+  // nothing to it.
   const FileHandle file = files.openReadOnly("file-link");
-  EXPECT_EQ(0, fcntl(descriptorOf(file), F_GETFL) & O_NONBLOCK);
+  std::array<std::byte, 8> buffer{};
+  EXPECT_EQ(4u, files.read(file, buffer));
   files.close(file);
+
+  // A FIFO whose lock another program holds is refused as at once: the
+  // lock is waited for only on a regular file.
+  const int holder = ::open("fifo", O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_EQ(0, flock(holder, LOCK_EX));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ErrorKind::notRegularFile, errorOf([&] { files.openReadWriteLocked("fifo", [] {}); }));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+  ::close(holder);
 }
 
+// The length comes from the file as the lock finds it: what the holder
+// wrote while the second open waited counts.
 TEST_F(PosixFiles, TheLockWaitsForTheOtherHolder) {
   scratch.writeFile("log.txt", "");
-  const FileHandle first = files.openReadWrite("log.txt");
-  const FileHandle second = files.openReadWrite("log.txt");
-  files.lockExclusive(first, [] {});
-  EXPECT_NE(0, flock(descriptorOf(second), LOCK_EX | LOCK_NB));  // held: a second holder must wait
+  const FileHandle first = files.openReadWriteLocked("log.txt", [] {}).handle;
+  const int other = ::open("log.txt", O_RDWR | O_CLOEXEC);
+  EXPECT_NE(0, flock(other, LOCK_EX | LOCK_NB));  // held: a second holder must wait
+  ::close(other);
 
   std::atomic<bool> firstClosed = false;
   std::atomic<bool> lockedAfterClose = false;
+  LockedFile second{FileHandle(0), 0, {}};
   std::thread waiter([&] {
-    files.lockExclusive(second, [] {});
+    second = files.openReadWriteLocked("log.txt", [] {});
     lockedAfterClose = firstClosed.load();
   });
   std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(5u, files.writeAt(first, 0, bytesOf("block")));
   firstClosed = true;
   files.close(first);
   waiter.join();
   EXPECT_TRUE(lockedAfterClose);
-  files.close(second);
+  EXPECT_EQ(5u, second.length);
+  files.close(second.handle);
 }
 
 // A run stopped with Ctrl+S or Ctrl+Z while it holds the lock may never let
@@ -134,10 +176,15 @@ TEST_F(PosixFiles, TheLockWaitIsBoundedAndChecksMeanwhile) {
   scratch.writeFile("log.txt", "");
   const int holder = ::open("log.txt", O_RDWR | O_CLOEXEC);
   ASSERT_EQ(0, flock(holder, LOCK_EX));
-  const FileHandle file = files.openReadWrite("log.txt");
+  const auto openDescriptors = [] {
+    const std::filesystem::directory_iterator entries("/proc/self/fd");
+    return std::distance(begin(entries), end(entries));
+  };
+  const auto openBefore = openDescriptors();
   int checks = 0;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(ErrorKind::sharingViolation, errorOf([&] { files.lockExclusive(file, [&] { ++checks; }); }));
+  EXPECT_EQ(ErrorKind::sharingViolation,
+            errorOf([&] { files.openReadWriteLocked("log.txt", [&] { ++checks; }); }));
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GE(waited, 1900ms);
   EXPECT_LT(waited, 3500ms);
@@ -146,14 +193,14 @@ TEST_F(PosixFiles, TheLockWaitIsBoundedAndChecksMeanwhile) {
   // A check that throws (Break, a signal that ends the run) ends the wait.
   const auto breakStart = std::chrono::steady_clock::now();
   checks = 0;
-  EXPECT_THROW(files.lockExclusive(file, [&] {
+  EXPECT_THROW(files.openReadWriteLocked("log.txt", [&] {
     if (++checks == 3) throw std::runtime_error("break");
   }),
                std::runtime_error);
   EXPECT_LT(std::chrono::steady_clock::now() - breakStart, 1000ms);
   // The timer is gone with the wait: nothing interrupts a sleep afterwards.
   EXPECT_EQ(0, ::usleep(200'000));
-  files.close(file);
+  EXPECT_EQ(openBefore, openDescriptors()) << "a wait that failed left the file open";
   ::close(holder);
 }
 
@@ -208,66 +255,21 @@ TEST_F(InterruptedCalls, AnInterruptedReadIsRetried) {
   ::close(writer);
 }
 
-// More than the pipe holds: the write blocks and is interrupted, either
-// before it has stored anything (the pipe was full from the start) or after
-// part of the data; either way it must go on until all of it is stored.
-TEST_F(InterruptedCalls, AnInterruptedWriteGoesOnUntilEverythingIsStored) {
-  for (const bool pipeFullAtStart : {false, true}) {
-    SCOPED_TRACE(pipeFullAtStart ? "pipe full at the start" : "pipe empty at the start");
-    signalsSeen = 0;
-    const int reader = ::open("pipe", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(reader, 0);
-    const FileHandle file = openByHand("pipe", O_WRONLY);
-    ASSERT_EQ(0, fcntl(reader, F_SETFL, 0));
-    std::string expected;
-    if (pipeFullAtStart) {
-      ASSERT_EQ(0, fcntl(descriptorOf(file), F_SETFL, O_NONBLOCK));
-      while (::write(descriptorOf(file), "p", 1) == 1) expected += 'p';
-      ASSERT_EQ(0, fcntl(descriptorOf(file), F_SETFL, 0));
-    }
-    const std::string data(1 << 20, 'x');
-    expected += data;
-    std::string received;
-    std::thread interrupter = interruptSoon();
-    std::thread drainer([&] {
-      std::this_thread::sleep_for(200ms);
-      std::array<char, 65536> chunk{};
-      for (;;) {
-        const ssize_t count = ::read(reader, chunk.data(), chunk.size());
-        if (count <= 0) break;
-        received.append(chunk.data(), static_cast<std::size_t>(count));
-      }
-    });
-    std::size_t stored = 0;
-    const auto error = errorOf([&] { stored = files.write(file, bytesOf(data)); });
-    files.close(file);  // the drainer then sees the end, however much was stored
-    interrupter.join();
-    drainer.join();
-    EXPECT_EQ(std::nullopt, error);
-    EXPECT_EQ(data.size(), stored);
-    EXPECT_EQ(1, signalsSeen.load());
-    EXPECT_EQ(expected.size(), received.size());
-    EXPECT_TRUE(expected == received);
-    ::close(reader);
-  }
-}
-
 TEST_F(InterruptedCalls, AnInterruptedLockWaitIsRetried) {
   scratch.writeFile("log.txt", "");
-  const FileHandle first = files.openReadWrite("log.txt");
-  const FileHandle second = files.openReadWrite("log.txt");
-  files.lockExclusive(first, [] {});
+  const FileHandle first = files.openReadWriteLocked("log.txt", [] {}).handle;
   std::thread interrupter = interruptSoon();
   std::thread releaser([&] {
     std::this_thread::sleep_for(200ms);
     files.close(first);
   });
-  const auto error = errorOf([&] { files.lockExclusive(second, [] {}); });
+  LockedFile second{FileHandle(0), 0, {}};
+  const auto error = errorOf([&] { second = files.openReadWriteLocked("log.txt", [] {}); });
   interrupter.join();
   releaser.join();
   EXPECT_EQ(std::nullopt, error);
   EXPECT_EQ(1, signalsSeen.load());
-  files.close(second);
+  files.close(second.handle);
 }
 
 }  // namespace

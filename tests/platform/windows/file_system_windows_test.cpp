@@ -41,16 +41,16 @@ TEST_F(WindowsFiles, AFileAnotherProgramOpenedWithoutSharingIsASharingViolation)
   const HANDLE other = openElsewhere(L"records.txt", 0);
   ASSERT_NE(INVALID_HANDLE_VALUE, other);
   EXPECT_EQ(ErrorKind::sharingViolation, errorOf([&] { files.openReadOnly("records.txt"); }));
-  EXPECT_EQ(ErrorKind::sharingViolation, errorOf([&] { files.openReadWrite("records.txt"); }));
+  EXPECT_EQ(ErrorKind::sharingViolation, errorOf([&] { files.openReadWriteLocked("records.txt", [] {}); }));
   ::CloseHandle(other);
-  files.close(files.openReadWrite("records.txt"));
+  files.close(files.openReadWriteLocked("records.txt", [] {}).handle);
 }
 
 // Files are opened with every share mode: another program may read, write
 // and delete while the program holds one, as it could with no restriction.
 TEST_F(WindowsFiles, OpensShareEverything) {
   scratch.writeFile("torvelin.txt", "x");
-  const FileHandle held = files.openReadWrite("torvelin.txt");
+  const FileHandle held = files.openReadWriteLocked("torvelin.txt", [] {}).handle;
   const HANDLE other = openElsewhere(L"torvelin.txt", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
   EXPECT_NE(INVALID_HANDLE_VALUE, other);
   ::CloseHandle(other);
@@ -76,26 +76,26 @@ TEST_F(WindowsFiles, TheLockWaitIsBoundedAndChecksMeanwhile) {
   ASSERT_NE(INVALID_HANDLE_VALUE, holder);
   OVERLAPPED whole{};
   ASSERT_TRUE(::LockFileEx(holder, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole));
-  const FileHandle file = files.openReadWrite("torvelin.txt");
 
   int checks = 0;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(ErrorKind::sharingViolation, errorOf([&] { files.lockExclusive(file, [&] { ++checks; }); }));
+  EXPECT_EQ(ErrorKind::sharingViolation,
+            errorOf([&] { files.openReadWriteLocked("torvelin.txt", [&] { ++checks; }); }));
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GE(waited, 1900ms);
   EXPECT_LT(waited, 3500ms);
   EXPECT_GE(checks, 20);
 
   checks = 0;
-  EXPECT_THROW(files.lockExclusive(file, [&] {
+  EXPECT_THROW(files.openReadWriteLocked("torvelin.txt", [&] {
     if (++checks == 3) throw std::runtime_error("break");
   }),
                std::runtime_error);
 
   checks = 0;
-  files.lockExclusive(file, [&] {
+  const FileHandle file = files.openReadWriteLocked("torvelin.txt", [&] {
     if (++checks == 5) ::UnlockFileEx(holder, 0, MAXDWORD, MAXDWORD, &whole);
-  });
+  }).handle;
   EXPECT_GE(checks, 5);
   EXPECT_FALSE(::LockFileEx(holder, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
                             &whole));  // held now by the program
@@ -114,9 +114,9 @@ TEST_F(WindowsFiles, WritesThroughNoLink) {
   if (!created || attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
     GTEST_SKIP() << "no symbolic link could be made here";
   }
-  EXPECT_EQ(ErrorKind::notRegularFile, errorOf([&] { files.openReadWrite("file-link"); }));
+  EXPECT_EQ(ErrorKind::notRegularFile, errorOf([&] { files.openReadWriteLocked("file-link", [] {}); }));
   files.close(files.openReadOnly("file-link"));
-  files.close(files.openReadWrite("target.txt"));
+  files.close(files.openReadWriteLocked("target.txt", [] {}).handle);
 }
 
 TEST_F(WindowsFiles, ADeviceNameIsNoRecordFile) {
