@@ -143,13 +143,15 @@ void ReportLog::closeAfterFailure() noexcept {
   closeFile();
 }
 
+// A full buffer is written out when the next character comes, not before.
 void ReportLog::writeText(std::string_view text) {
-  for (char c : text) put(c);
-}
-
-void ReportLog::put(char c) {
-  if (fill_ == buffer_.size()) writeBuffer();
-  buffer_[fill_++] = c;
+  while (!text.empty()) {
+    if (fill_ == buffer_.size()) writeBuffer();
+    const std::size_t count = std::min(text.size(), buffer_.size() - fill_);
+    std::copy_n(text.begin(), count, buffer_.begin() + static_cast<std::ptrdiff_t>(fill_));
+    fill_ += count;
+    text.remove_prefix(count);
+  }
 }
 
 void ReportLog::writeBuffer() {

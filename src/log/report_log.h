@@ -52,7 +52,6 @@ class ReportLog final : public LogChannel {
 
   platform::LockedFile openOrCreate();
   void placeAtWritePosition(const platform::LockedFile& opened);
-  void put(char c);
   void writeText(std::string_view text);
   void writeBuffer();
   void closeFile() noexcept;

@@ -1,6 +1,7 @@
 #include "records/track_record_file.h"
 
 #include <algorithm>
+#include <span>
 
 #include "platform/system_error.h"
 #include "vocabulary/entry_names.h"
@@ -86,7 +87,16 @@ class RecordData {
     }
     return buffer_[position_];
   }
-  void take() { ++position_; }
+  void take(std::size_t count = 1) { position_ += count; }
+  // The bytes from the next one on that the buffer already holds and that
+  // are plain text: up to the first byte the line rules treat apart.
+  std::span<const std::byte> plainBytesAhead() const {
+    const auto from = buffer_.begin() + static_cast<std::ptrdiff_t>(position_);
+    const auto to = std::find_if(from, buffer_.begin() + static_cast<std::ptrdiff_t>(filled_), [](std::byte b) {
+      return b == carriageReturn || b == lineFeed || b == nul || b == endOfDataMark;
+    });
+    return {from, to};
+  }
 
  private:
   bool refill() {
@@ -124,6 +134,17 @@ std::string readLine(RecordData& data, std::size_t& storageLeft) {
   std::string text;
   bool afterTextLineFeed = false;  // a CR right after an LF of the text is text
   while (next) {
+    // Plain text is taken a run at a time, as far as both limits allow; the
+    // byte that meets a limit comes to the check below.
+    const std::span<const std::byte> plain = data.plainBytesAhead();
+    if (const std::size_t count = std::min({plain.size(), maxTextLength - text.size(), storageLeft}); count > 0) {
+      text.append(reinterpret_cast<const char*>(plain.data()), count);
+      storageLeft -= count;
+      afterTextLineFeed = false;
+      data.take(count);
+      next = data.peek();
+      continue;
+    }
     data.take();
     const std::byte byte = *next;
     if (byte == carriageReturn && !afterTextLineFeed) {
