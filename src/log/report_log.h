@@ -46,7 +46,7 @@ class ReportLog final : public LogChannel {
   static constexpr char endOfFileMark = 26;
   // The file as this run's last block left it.
   struct LeftFile {
-    platform::FileIdentity identity;
+    platform::FileIdentity identity{};
     std::uint64_t length = 0;
   };
 
@@ -61,7 +61,7 @@ class ReportLog final : public LogChannel {
   std::optional<platform::FileHandle> file_;
   std::array<char, bufferSize> buffer_{};
   std::size_t fill_ = 0;
-  platform::FileIdentity identity_;  // of the open file
+  platform::FileIdentity identity_{};  // of the open file
   std::uint64_t position_ = 0;       // where the buffer's text goes in the file
   // The bytes of the file right before `position_`, at most the last 128.
   std::string tail_;

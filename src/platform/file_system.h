@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_identity.h"
 #include "platform/stop_requests.h"
 
 namespace torvelin::platform {
@@ -30,20 +31,12 @@ class FileHandle {
 // holds it longer has been paused or suspended and may never let go.
 inline constexpr std::chrono::seconds longestLockWait{2};
 
-// Which file an open file is, as the system tells files apart: the same for
-// every open of one file, different for a file put in its place.
-struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t file = 0;
-  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
-
 // A file open for writing under the exclusive lock, with its length as the
 // lock found it.
 struct LockedFile {
   FileHandle handle;
   std::uint64_t length = 0;
-  FileIdentity identity;
+  FileIdentity identity{};
 };
 
 class FileSystem {

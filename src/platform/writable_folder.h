@@ -13,14 +13,9 @@
 #include <string_view>
 #include <vector>
 
-namespace torvelin::platform {
+#include "platform/file_identity.h"
 
-// Which file a name stands for, to tell whether it is still the one written.
-struct FileIdentity {
-  std::uint64_t volume;
-  std::uint64_t file;
-  friend constexpr auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
-};
+namespace torvelin::platform {
 
 class WritableFolder {
  public:
