@@ -4,12 +4,7 @@
 # Usage: scripts/make-readme-pages.sh [PROGRAM]   (default: build/release/torvelin, built when missing)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-program=${1:-$root/build/release/torvelin}
-if [ ! -x "$program" ]; then
-  cmake --preset release -S "$root" > /dev/null
-  cmake --build --preset release -j 8 > /dev/null
-fi
-program=$(realpath "$program")
+program=$(realpath "${1:-$("$root/scripts/release-program.sh")}")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -9,7 +9,12 @@
 namespace torvelin {
 namespace {
 
-using ValueField = std::optional<std::string> ProgramOptions::*;
+// Holds the text of --format until the whole line is read.
+struct ReadOptions : ProgramOptions {
+  std::optional<std::string> formatName;
+};
+
+using ValueField = std::optional<std::string> ReadOptions::*;
 
 // One option: a flag chooses an action, a value option fills a field (and
 // may choose an action too). Every option has a long name; '\0' stands for
@@ -28,7 +33,22 @@ constexpr OptionDefinition optionTable[] = {
     {'C', "directory", ProgramAction::Report, &ProgramOptions::directory, "a directory"},
     {'\0', "save-pages", ProgramAction::Report, &ProgramOptions::savePagesDirectory, "a directory"},
     {'\0', "explain", ProgramAction::Explain, &ProgramOptions::explainAddress, "an address"},
+    {'\0', "records", ProgramAction::Records, nullptr, ""},
+    {'\0', "history", ProgramAction::History, nullptr, ""},
+    {'\0', "format", ProgramAction::Report, &ReadOptions::formatName, "a form"},
+    {'\0', "chart", ProgramAction::Report, &ProgramOptions::chartDirectory, "a directory"},
 };
+
+constexpr struct {
+  std::string_view name;
+  DataFormat format;
+} formatNames[] = {{"text", DataFormat::text}, {"csv", DataFormat::csv}, {"json", DataFormat::json}};
+
+// The actions that end the program as soon as they are done, before any
+// file is read.
+constexpr bool endsAtOnce(ProgramAction action) {
+  return action == ProgramAction::Help || action == ProgramAction::Version || action == ProgramAction::Explain;
+}
 
 
 const OptionDefinition* findOption(auto matches) {
@@ -55,7 +75,7 @@ class OptionReader {
         refuse("unexpected argument", argument);
       }
     }
-    return options_;
+    return finished();
   }
 
  private:
@@ -98,8 +118,7 @@ class OptionReader {
 
   void take(const OptionDefinition& option, std::string_view spelling,
             std::optional<std::string_view> attachedValue) {
-    // The first of --help, --version and --explain decides.
-    if (options_.action == ProgramAction::Report) options_.action = option.action;
+    if (option.action != ProgramAction::Report) chooseAction(option, spelling);
     if (option.value == nullptr) {
       if (attachedValue) refuse("option", spelling, " takes no value");
       return;
@@ -118,10 +137,49 @@ class OptionReader {
     if (field->empty()) refuse("option", spelling, " needs a directory, not an empty name");
   }
 
+  // The first of --help, --version and --explain decides, over anything
+  // else asked; --records and --history are two different things to do.
+  void chooseAction(const OptionDefinition& option, std::string_view spelling) {
+    const ProgramAction current = options_.action;
+    if (endsAtOnce(current)) return;
+    if (endsAtOnce(option.action)) {
+      options_.action = option.action;
+      return;
+    }
+    if (current != ProgramAction::Report && current != option.action) {
+      refuse("option", spelling, " does not go with '--" + std::string(actionOption_) + "'");
+    }
+    options_.action = option.action;
+    actionOption_ = option.longName;
+  }
+
+  // The options that only one action takes, checked once the line is read.
+  ProgramOptions finished() {
+    if (options_.formatName) {
+      const auto known = std::find_if(std::begin(formatNames), std::end(formatNames),
+                                      [&](const auto& entry) { return entry.name == *options_.formatName; });
+      if (known == std::end(formatNames)) refuse("unknown form", *options_.formatName, ": text, csv or json");
+      options_.format = known->format;
+    }
+    const ProgramAction action = options_.action;
+    if (endsAtOnce(action)) return options_;
+    const bool listing = action == ProgramAction::Records || action == ProgramAction::History;
+    if (options_.formatName && !listing) refuse("option", "--format", " goes with --records or --history");
+    if (options_.chartDirectory && action != ProgramAction::History) {
+      refuse("option", "--chart", " goes with --history");
+    }
+    if (options_.chartDirectory && options_.formatName) refuse("option", "--format", " does not go with '--chart'");
+    if (options_.savePagesDirectory && listing) {
+      refuse("option", "--save-pages", " does not go with '--" + std::string(actionOption_) + "'");
+    }
+    return options_;
+  }
+
   const ProgramIdentity& program_;
   std::span<const std::string_view> arguments_;
   std::size_t next_ = 0;
-  ProgramOptions options_;
+  ReadOptions options_;
+  std::string_view actionOption_;
 };
 
 }  // namespace
@@ -135,6 +193,9 @@ namespace {
 constexpr std::string_view pagesLine = buildSavesPageImages
                                            ? "  --save-pages DIR  also save each page as a PNG image in DIR\n"
                                            : "  --save-pages DIR  refused: this build saves no PNG images\n";
+constexpr std::string_view chartLine =
+    buildSavesPageImages ? "  --chart DIR       with --history: draw each section's history as a PNG in DIR\n"
+                         : "  --chart DIR       refused: this build saves no PNG images\n";
 
 }  // namespace
 
@@ -152,6 +213,12 @@ std::string usageText(const ProgramIdentity& program) {
          std::string(pagesLine) +
          "  --explain SSSS:OOOO\n"
          "                    tell what the failure address SSSS:OOOO means and exit\n"
+         "  --records         write the records of the sixteen files to standard output\n"
+         "                    instead of the report: no screen, nothing appended\n"
+         "  --history         write how each record progressed, read from torvelin.txt\n"
+         "  --format FORM     the form of --records and --history: text (the default),\n"
+         "                    csv or json\n" +
+         std::string(chartLine) +
          "  -h, --help        show this help and exit\n"
          "  -V, --version     show the version and exit\n"
          "\n"
@@ -159,7 +226,8 @@ std::string usageText(const ProgramIdentity& program) {
          std::string(program.keys) +
          "\n"
          "Exit status: 0 after a report, and also after a failure the screen shows;\n"
-         "1 when DIR cannot be entered; 2 for a usage error. See torvelin(1).\n";
+         "1 when DIR cannot be entered, or when --records or --history cannot read\n"
+         "a file; 2 for a usage error. See torvelin(1).\n";
 }
 
 std::string versionText(const ProgramIdentity& program) {

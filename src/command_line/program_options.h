@@ -8,9 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "vocabulary/data_format.h"
+
 namespace torvelin {
 
-enum class ProgramAction { Report, Help, Version, Explain };
+// Report: the report itself. Explain: what a failure's address stands
+// for. Records: the current records on standard output. History: the
+// record progression read from the log.
+enum class ProgramAction { Report, Help, Version, Explain, Records, History };
 
 // Who the command line speaks for: each program's composition gives its own.
 // The usage, the refusals and the version line begin with `name`; `shownAs`
@@ -31,6 +36,10 @@ struct ProgramOptions {
   // The failure address to explain, as given: it is checked against the
   // addresses there are where it is explained.
   std::optional<std::string> explainAddress;
+  // The form of --records and --history.
+  DataFormat format = DataFormat::text;
+  // Where --history draws its charts, instead of writing its rows.
+  std::optional<std::string> chartDirectory;
 };
 
 // A command line the program refuses. The message is the whole line to show

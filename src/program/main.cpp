@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "command_line/program_options.h"
+#include "program/data_commands.h"
 #include "program/display.h"
 #include "program/failure_stop.h"
+#include "program/history_charts.h"
 #include "log/report_log.h"
 #include "program/page_saving.h"
 #include "platform/platform.h"
@@ -99,7 +101,8 @@ std::optional<int> actOnCommandLine(int argc, char** argv, platform::Platform& s
     writeErrorLine(refusal.what());
     return 2;
   }
-  if (options.action != ProgramAction::Report) {
+  if (options.action == ProgramAction::Help || options.action == ProgramAction::Version ||
+      options.action == ProgramAction::Explain) {
     std::string text;
     if (options.action == ProgramAction::Explain) {
       const std::optional<std::string> entry = explainedAddress(*options.explainAddress);
@@ -126,6 +129,15 @@ std::optional<int> actOnCommandLine(int argc, char** argv, platform::Platform& s
       return 1;
     }
   }
+  std::unique_ptr<HistoryCharts> charts;
+  if (options.chartDirectory) {
+    try {
+      charts = chartsIn(*options.chartDirectory, system);
+    } catch (const PageSavingRefused& refusal) {
+      complain(refusal.what());
+      return 1;
+    }
+  }
   if (options.directory) {
     try {
       system.files().changeDirectory(*options.directory);
@@ -143,6 +155,9 @@ std::optional<int> actOnCommandLine(int argc, char** argv, platform::Platform& s
       complain(refusal.what());
       return 1;
     }
+  }
+  if (options.action == ProgramAction::Records || options.action == ProgramAction::History) {
+    return runDataCommand(options, system, charts.get(), complain);
   }
   return std::nullopt;
 }

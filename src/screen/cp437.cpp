@@ -72,4 +72,11 @@ void appendUtf8(std::string& out, char32_t codePoint) {
   }
 }
 
+std::string cp437ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) appendUtf8(out, cp437Glyph(static_cast<std::uint8_t>(c)));
+  return out;
+}
+
 }  // namespace torvelin

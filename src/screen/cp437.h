@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace torvelin {
 
@@ -17,5 +18,9 @@ char32_t cp437Glyph(std::uint8_t code);
 std::optional<std::uint8_t> cp437CodeOf(char32_t glyph);
 
 void appendUtf8(std::string& out, char32_t codePoint);
+
+// Every byte of `text` as its glyph, in UTF-8: what a person sees on the
+// display, with no control byte left.
+std::string cp437ToUtf8(std::string_view text);
 
 }  // namespace torvelin

@@ -7,13 +7,14 @@
 #include "platform/system_error.h"
 
 namespace torvelin::vga {
-namespace {
-
 using platform::ErrorKind;
+
+namespace {
 
 std::string pageName(int number) { return "page-" + std::to_string(number) + ".png"; }
 
-// The reason a refused call gives, after the file's name.
+}  // namespace
+
 std::string reasonOf(const platform::SystemError& error) {
   switch (error.kind()) {
     case ErrorKind::full: return "the disk is full";
@@ -25,6 +26,8 @@ std::string reasonOf(const platform::SystemError& error) {
     default: return std::string(platform::errorKindName(error.kind()));
   }
 }
+
+namespace {
 
 // Held for the few steps of one page that must not interleave with another
 // run's in the same directory. A file system that cannot lock (some network

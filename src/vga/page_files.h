@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/page_sink.h"
+#include "platform/system_error.h"
 #include "platform/writable_folder.h"
 #include "vga/page_png.h"
 #include "vga/page_raster.h"
@@ -43,6 +44,9 @@ class DiskImageFileWriter final : public ImageFileWriter {
   // This run's first page, as long as the directory is this run's.
   std::optional<platform::FileIdentity> firstPage_;
 };
+
+// The reason a refused call of the image files gives, after the file's name.
+std::string reasonOf(const platform::SystemError& error);
 
 // Whether `name` is one a page is saved under: page-<number>.png.
 bool isPageName(std::string_view name);

@@ -130,11 +130,12 @@ void WindowDevice::show(const ScreenModel& screen, bool cursorVisible, bool ring
   const int column = std::min(screen.column(), screenColumns);
   const bool cursorChanged = cursorVisible != cursorVisible_ || screen.row() != cursorRow_ || column != cursorColumn_ ||
                              screen.colour() != cursorColour_;
-  const bool cellsChanged = !shownValid_ || screen.cells() != shownCells_;
+  const bool cellsChanged = !shownValid_ || !pageOfCells_ || screen.cells() != shownCells_;
   if (!cellsChanged && !cursorChanged) return;
   if (cellsChanged) {
     shownCells_ = screen.cells();
     rasterisePage(screen, page_);
+    pageOfCells_ = true;
     shownValid_ = true;
   }
   if (cursorChanged) {
@@ -145,6 +146,15 @@ void WindowDevice::show(const ScreenModel& screen, bool cursorVisible, bool ring
     cursorColumn_ = column;
     cursorColour_ = screen.colour();
   }
+  present();
+}
+
+void WindowDevice::showPage(const PagePixels& page) {
+  if (closed_) return;
+  page_ = page;
+  shownValid_ = true;
+  pageOfCells_ = false;
+  cursorVisible_ = false;
   present();
 }
 

@@ -52,6 +52,10 @@ class WindowDevice final : public ConsoleDevice {
   // window closes: nothing is left to write afterwards.
   void writeAfterClose(std::string_view) override {}
 
+  // Shows a page already drawn, without a cursor, in place of the screen;
+  // the next show of a screen draws that screen again.
+  void showPage(const PagePixels& page);
+
   // For tests and measurements: the window's pixels as last presented, row
   // by row, 0xRRGGBB; and the placement of the page in them.
   std::vector<std::uint32_t> readPresentedPixels(int& width, int& height);
@@ -80,6 +84,7 @@ class WindowDevice final : public ConsoleDevice {
   std::vector<std::uint32_t> framePixels_;
   ScreenCells shownCells_{};
   bool shownValid_ = false;
+  bool pageOfCells_ = true;  // false while a page drawn elsewhere is shown
   int cursorRow_ = 0;
   int cursorColumn_ = 0;
   int cursorColour_ = 0;

@@ -46,6 +46,10 @@ TEST(ProgramOptions, AcceptedCommandLines) {
       {{"--save-pages", "pages"}, Report, {}, "pages"},
       {{"--save-pages=pages", "-C", "game"}, Report, "game", "pages"},
       {{"-C", "game", "--"}, Report, "game", {}},
+      {{"--records"}, Records, {}, {}},
+      {{"--history", "-C", "game"}, History, "game", {}},
+      {{"--history", "--help"}, Help, {}, {}},  // help and version come first
+      {{"--records", "--records"}, Records, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(joined(c.arguments));
@@ -53,6 +57,27 @@ TEST(ProgramOptions, AcceptedCommandLines) {
     EXPECT_EQ(c.action, options.action);
     EXPECT_EQ(c.directory, options.directory);
     EXPECT_EQ(c.savePages, options.savePagesDirectory);
+  }
+}
+
+TEST(ProgramOptions, TheFormAndTheChartsOfTheListings) {
+  using enum DataFormat;
+  const struct Case {
+    std::vector<std::string_view> arguments;
+    DataFormat format;
+    std::optional<std::string> chart;
+  } cases[] = {
+      {{"--history"}, text, {}},
+      {{"--records", "--format", "csv"}, csv, {}},
+      {{"--format=json", "--history"}, json, {}},
+      {{"--history", "--format", "text"}, text, {}},
+      {{"--history", "--chart", "charts"}, text, "charts"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(joined(c.arguments));
+    const ProgramOptions options = parse(c.arguments);
+    EXPECT_EQ(c.format, options.format);
+    EXPECT_EQ(c.chart, options.chartDirectory);
   }
 }
 
@@ -77,6 +102,15 @@ TEST(ProgramOptions, RefusalsNameTheOffendingArgumentAndPointToHelp) {
       {{"--help=yes"}, "option '--help' takes no value"},
       {{"-C", "a", "--directory=b"}, "option '--directory' given twice"},
       {{"--help", "-x"}, "unknown option '-x'"},  // --help does not hide a mistake
+      {{"--records", "--history"}, "option '--history' does not go with '--records'"},
+      {{"--history", "--format", "xml"}, "unknown form 'xml': text, csv or json"},
+      {{"--history", "--format"}, "option '--format' needs a form"},
+      {{"--format", "csv"}, "option '--format' goes with --records or --history"},
+      {{"--records", "--save-pages", "pages"}, "option '--save-pages' does not go with '--records'"},
+      {{"--chart", "charts"}, "option '--chart' goes with --history"},
+      {{"--records", "--chart", "charts"}, "option '--chart' goes with --history"},
+      {{"--history", "--chart"}, "option '--chart' needs a directory"},
+      {{"--history", "--chart", "c", "--format", "csv"}, "option '--format' does not go with '--chart'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(joined(c.arguments));

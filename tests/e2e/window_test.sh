@@ -128,4 +128,19 @@ if [ ${#emulator[@]} -eq 0 ]; then finish 143; else finish $((0xC000013A & 0xFF)
 [ "$(wc -l < torvelin.txt)" -eq $((lines_before + 19)) ] || fail "log has $(wc -l < torvelin.txt) lines"
 [ "$(tail -c 2 torvelin.txt | od -An -tx1 | tr -d ' ')" = "0d0a" ] || fail "the log ends half-written"
 
+scenario="the history's charts as pages, Enter turning them"
+rm -rf charts
+"$program" --history --chart charts > out.txt 2> err.txt &
+run_pid=$!
+wait_for charts/track-record.png
+window=$(xdotool search --sync --name '^Torvelin$' | head -n 1)
+xdotool windowfocus --sync "$window"
+for section in player-best opponent-best track-record; do
+  shot_matches "charts/$section.png"
+  sleep 0.3
+  xdotool key Return
+done
+finish 0
+[ ! -s out.txt ] || fail "standard output has $(head -c 200 out.txt)"
+
 echo "window scenarios passed"

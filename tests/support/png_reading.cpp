@@ -1,5 +1,7 @@
 #include "support/png_reading.h"
 
+#include <filesystem>
+
 #include <png.h>
 
 #include <csetjmp>
@@ -113,6 +115,22 @@ void writeFileBytes(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw PngReadError("cannot write " + path);
+}
+
+bool matchesGoldenImage(const std::string& goldenPath, const std::string& actual) {
+  const std::filesystem::path actualPath = std::filesystem::path(goldenPath).replace_extension(".actual.png");
+  std::string expected;
+  try {
+    expected = readFileBytes(goldenPath);
+  } catch (const PngReadError&) {
+  }
+  const bool same = !expected.empty() && readRgbPng(expected).rgb == readRgbPng(actual).rgb;
+  if (same) {
+    std::filesystem::remove(actualPath);
+  } else {
+    writeFileBytes(actualPath.string(), actual);
+  }
+  return same;
 }
 
 }  // namespace torvelin::testing

@@ -48,5 +48,9 @@ IndexedPng readIndexedPng(std::string_view bytes);
 RgbImage readRgbPng(std::string_view bytes);
 std::string readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, std::string_view bytes);
+// Whether the PNG `actual` shows the pixels of the golden image at
+// `goldenPath`. When it does not, `actual` is written beside the golden one
+// as NAME.actual.png, for a look; when it does, that file is removed.
+bool matchesGoldenImage(const std::string& goldenPath, const std::string& actual);
 
 }  // namespace torvelin::testing

@@ -74,18 +74,9 @@ TEST(PagePng, IdenticalScreensGiveIdenticalBytes) {
 // The sample page as a viewer shows it, pixel for pixel. When it differs,
 // the image made now is written beside the expected one, for a look.
 TEST(PagePng, MatchesTheGoldenPage) {
-  const std::filesystem::path golden = std::filesystem::path(TORVELIN_GOLDEN_DIR) / "sample-page.png";
-  const std::filesystem::path actualPath = std::filesystem::path(golden).replace_extension(".actual.png");
-  const std::string actual = vga::encodePagePng(rasterisePage(samplePage()));
-  std::string expected;
-  try {
-    expected = testing::readFileBytes(golden.string());
-  } catch (const testing::PngReadError&) {
-  }
-  const bool same = !expected.empty() && readRgbPng(expected).rgb == readRgbPng(actual).rgb;
-  if (!same) testing::writeFileBytes(actualPath.string(), actual);
-  EXPECT_TRUE(same) << "the page differs from " << golden << "; see " << actualPath;
-  if (same) std::filesystem::remove(actualPath);
+  const std::string golden = std::string(TORVELIN_GOLDEN_DIR) + "/sample-page.png";
+  EXPECT_TRUE(testing::matchesGoldenImage(golden, vga::encodePagePng(rasterisePage(samplePage()))))
+      << "the page differs from " << golden << "; see the .actual.png beside it";
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Times --history over a 1 GiB log against `wc -l` on the same file, and
+# gives the peak memory of each: the log is the season of
+# examples/history/torvelin.txt followed by its last report again and again
+# (a player who runs the report every evening, the records mostly as they
+# were), made in a scratch directory under /tmp and deleted at the end. Both
+# read the file from the page cache, warmed first.
+# Usage: bench/time-history-log.sh [PROGRAM] [SIZE-MiB]   (default: build/release/torvelin, 1024 MiB)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+program=${1:-$root/build/release/torvelin}
+size_mib=${2:-1024}
+[ -x "$program" ] || { echo "build first: cmake --preset release && cmake --build --preset release" >&2; exit 1; }
+program=$(realpath "$program")
+
+work=$(mktemp -d /tmp/torvelin-history-bench.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+sample=$root/examples/history/torvelin.txt
+tail -n 63 "$sample" > report.txt
+cp "$sample" torvelin.txt
+# Doubling a block of reports until the log is as large as asked.
+cp report.txt block.txt
+while [ "$(stat -c %s block.txt)" -lt $((size_mib * 1048576 / 64)) ]; do cat block.txt block.txt > twice.txt && mv twice.txt block.txt; done
+while [ "$(stat -c %s torvelin.txt)" -lt $((size_mib * 1048576)) ]; do cat block.txt >> torvelin.txt; done
+rm block.txt report.txt
+echo "log: $(stat -c %s torvelin.txt) bytes, $(wc -l < torvelin.txt) lines"
+
+cat torvelin.txt > /dev/null
+measure() {  # label, command...: the best of five runs, and the peak memory
+  local label=$1 best="" peak=""
+  shift
+  for _ in 1 2 3 4 5; do
+    /usr/bin/time -f '%e %M' -o times.txt "$@" > /dev/null 2> /dev/null
+    read -r seconds kib < times.txt
+    if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$seconds; fi
+    peak=$kib
+  done
+  echo "$label: best of 5 ${best} s, peak RSS ${peak} KiB"
+  eval "${label//[^a-z]/_}=$best"
+}
+measure "wc -l" wc -l torvelin.txt
+for format in text csv json; do
+  measure "history $format" "$program" --history --format "$format"
+done
+ratio() { awk -v a="$1" -v b="$wc__l" 'BEGIN { printf "%.2f", a / b }'; }
+echo "ratio to wc -l: text $(ratio "$history_text"), csv $(ratio "$history_csv"), json $(ratio "$history_json")"

@@ -1,0 +1,69 @@
+#pragma once
+// The progression of every record in the log: for each section and track the
+// row of the first report, then each later report's row where it differs,
+// in another driver or another speed.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "log/log_reader.h"
+#include "report/report_texts.h"
+#include "vocabulary/track_table.h"
+
+namespace torvelin {
+
+struct HistoryEntry {
+  std::string date;  // YYYY-MM-DD
+  std::string time;  // HH:MM:SS as the log writes it
+  std::string driver;
+  std::string mph;
+};
+
+struct RecordHistory {
+  // [section][track position - 1], each oldest first.
+  std::array<std::array<std::vector<HistoryEntry>, trackCount>, reportSections.size()> entries;
+  std::uint64_t skippedLines = 0;
+  // The date (YYYY-MM-DD) and time of the first and the latest report read.
+  std::string firstDate, firstTime, latestDate, latestTime;
+};
+
+// Takes the log's rows in the order they were written: all of them, or
+// only those that changed (RowsGiven::changed), to the same history.
+class HistoryBuilder {
+ public:
+  void add(const LoggedRow& row);
+  void reportBegins(std::string_view date, std::string_view time);
+  // The builder as the log reader's sink.
+  LoggedRowSink sink();
+  // The history, with the lines the reader skipped.
+  RecordHistory finish(std::uint64_t skippedLines);
+
+ private:
+  RecordHistory history_;
+  std::string latestDate_, latestTime_;  // as the log writes them
+};
+
+// Reads the whole log in the current directory. Throws platform::SystemError.
+RecordHistory readRecordHistory(platform::FileSystem& files);
+
+// The section's name in the data forms: player-best, opponent-best,
+// track-record.
+std::string_view sectionKey(SectionKind section);
+
+// The section's name for a person: "Best player lap speeds" and so on.
+std::string_view sectionTitle(SectionKind section);
+
+// The track's name without its padding.
+std::string_view trackName(const TrackEntry& track);
+
+// MM-DD-YYYY as YYYY-MM-DD.
+std::string isoDate(std::string_view logDate);
+
+// `to` minus `from`, two printed speeds, worked out exactly in decimal and
+// written with a sign: "+1.1107", "-0.05", "+0".
+std::string speedChange(std::string_view from, std::string_view to);
+
+}  // namespace torvelin

@@ -1,0 +1,163 @@
+// First: see there.
+#include "support/written_log.h"
+#include "log/data_output.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "support/data_parsing.h"
+
+namespace torvelin {
+namespace {
+
+using testing::JsonValue;
+using testing::WrittenLog;
+
+RecordHistory historyOf(const std::string& logBytes) {
+  HistoryBuilder builder;
+  LogReportParser parser(builder.sink(), RowsGiven::changed);
+  LogLineSplitter splitter(parser);
+  splitter.bytes(logBytes);
+  splitter.end();
+  return builder.finish(parser.skippedLines());
+}
+
+// Three runs: a record that falls, one that goes to another driver at the
+// same speed, one that stays, and names a CSV or JSON writer must take care
+// of.
+std::string threeRuns() {
+  WrittenLog log;
+  log.run({2026, 3, 9, 7, 5, 9, 0}, {{1, {"Smith,_\"Smokey\"", "Ren\x82_\\_Arnoux", "A_very_long_name_of_a_record_holder"}}},
+          {{1, "31000"}, {2, "16500"}});
+  log.run({2026, 3, 10, 23, 59, 59, 60}, {}, {{1, "30500"}});
+  log.run({2026, 4, 1, 12, 0, 0, 0}, {{2, {"Someone_Else", "Opponent", "Record_Holder"}}});
+  return log.bytes();
+}
+
+TEST(RecordHistory, KeepsTheFirstRowAndEachOneThatDiffers) {
+  const RecordHistory history = historyOf(threeRuns());
+  const auto entries = [&](SectionKind section, int position) {
+    std::vector<std::string> lines;
+    for (const HistoryEntry& entry :
+         history.entries[static_cast<std::size_t>(section)][static_cast<std::size_t>(position - 1)]) {
+      lines.push_back(entry.date + " " + entry.time + " " + entry.driver + " " + entry.mph);
+    }
+    return lines;
+  };
+  EXPECT_EQ((std::vector<std::string>{"2026-03-09 07:05:09 Smith, \"Smokey\" 180.8038",
+                                      "2026-03-10 24:00:00 Smith, \"Smokey\" 183.7678"}),
+            entries(SectionKind::PlayerBest, 1));
+  EXPECT_EQ((std::vector<std::string>{"2026-03-09 07:05:09 Player One 122.4728",
+                                      "2026-04-01 12:00:00 Someone Else 122.4728"}),
+            entries(SectionKind::PlayerBest, 2));
+  EXPECT_EQ(std::vector<std::string>{"2026-03-09 07:05:09 Opponent 65.73766"}, entries(SectionKind::OpponentBest, 6));
+  EXPECT_EQ(0u, history.skippedLines);
+}
+
+TEST(RecordHistory, ChangesAreExactDifferencesOfThePrintedSpeeds) {
+  const struct Case {
+    const char* from;
+    const char* to;
+    const char* change;
+  } cases[] = {
+      {"180.8038", "183.7678", "+2.964"},
+      {"183.7678", "180.8038", "-2.964"},
+      {"122.4728", "122.4728", "+0"},
+      {".5", "1", "+0.5"},
+      {"-1.5", "1.5", "+3"},
+      {"1.5", "-.05", "-1.55"},
+      {"9999999", "1E+07", "+1"},
+      {"1.234568E+07", "1.5E-07", "-12345679.99999985"},
+      {"0", "100", "+100"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.change, speedChange(c.from, c.to)) << c.from << " to " << c.to;
+  }
+}
+
+TEST(DataOutput, HistoryAsCsvAndJsonReadsBackAsTheHistory) {
+  const RecordHistory history = historyOf(threeRuns());
+  const std::vector<testing::CsvRecord> csv = testing::parseCsv(historyOutput(history, DataFormat::csv));
+  const std::vector<testing::JsonObject> json = testing::parseJsonArray(historyOutput(history, DataFormat::json));
+  ASSERT_FALSE(csv.empty());
+  EXPECT_EQ((testing::CsvRecord{"date", "time", "section", "track", "driver", "mph"}), csv.front());
+  // 48 first rows, and the two changes.
+  ASSERT_EQ(1u + 48u + 2u, csv.size());
+  ASSERT_EQ(csv.size() - 1, json.size());
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    const testing::CsvRecord& row = csv[i + 1];
+    ASSERT_EQ(6u, row.size());
+    const testing::JsonObject expected = {{"date", {false, row[0]}},   {"time", {false, row[1]}},
+                                          {"section", {false, row[2]}}, {"track", {false, row[3]}},
+                                          {"driver", {false, row[4]}},  {"mph", {true, row[5]}}};
+    EXPECT_EQ(expected, json[i]);
+  }
+  EXPECT_EQ((testing::CsvRecord{"2026-03-10", "24:00:00", "player-best", "Atlanta Motor Speedway",
+                                "Smith, \"Smokey\"", "183.7678"}),
+            csv[2]);
+  // The code page's é becomes its UTF-8 character.
+  EXPECT_EQ((testing::CsvRecord{"2026-03-09", "07:05:09", "opponent-best", "Atlanta Motor Speedway",
+                                "Ren\xc3\xa9 \\ Arnoux", "180.8038"}),
+            csv[1 + 18]);
+  EXPECT_EQ("track-record", csv.back()[2]);
+  EXPECT_EQ("Watkins Glen International", csv.back()[3]);
+}
+
+TEST(DataOutput, RecordsAsCsvAndJsonKeepEveryTextAsRead) {
+  const TrackEntry& atlanta = trackTable()[0];
+  const TrackEntry& watkins = trackTable()[15];
+  const std::vector<CurrentRecord> records = {
+      {SectionKind::PlayerBest, 1, &atlanta, "Smith, \"Smokey\"", "31123", "180.0893"},
+      {SectionKind::OpponentBest, 16, &watkins, "Tab\there \x8e", " 30000 ", ".5"},
+      {SectionKind::TrackRecords, 16, &watkins, "", "-31123", "-.05"},
+  };
+  const std::vector<testing::CsvRecord> csv = testing::parseCsv(recordsOutput(records, DataFormat::csv));
+  EXPECT_EQ((std::vector<testing::CsvRecord>{
+                {"section", "position", "track", "driver", "lap_time", "mph"},
+                {"player-best", "1", "Atlanta Motor Speedway", "Smith, \"Smokey\"", "31123", "180.0893"},
+                // A tab is shown as the display draws it, a circle.
+                {"opponent-best", "16", "Watkins Glen International", "Tab\xe2\x97\x8bhere \xc3\x84", " 30000 ", ".5"},
+                {"track-record", "16", "Watkins Glen International", "", "-31123", "-.05"},
+            }),
+            csv);
+  const std::vector<testing::JsonObject> json = testing::parseJsonArray(recordsOutput(records, DataFormat::json));
+  ASSERT_EQ(3u, json.size());
+  EXPECT_EQ((JsonValue{true, "1"}), json[0].at("position"));
+  EXPECT_EQ((JsonValue{false, "Smith, \"Smokey\""}), json[0].at("driver"));
+  EXPECT_EQ((JsonValue{false, " 30000 "}), json[1].at("lap_time"));
+  // JSON wants a digit before the point.
+  EXPECT_EQ((JsonValue{true, "0.5"}), json[1].at("mph"));
+  EXPECT_EQ((JsonValue{true, "-0.05"}), json[2].at("mph"));
+  EXPECT_EQ(6u, json[2].size());
+
+  EXPECT_EQ("section,position,track,driver,lap_time,mph\r\n", recordsOutput({}, DataFormat::csv));
+  EXPECT_EQ("[]\n", recordsOutput({}, DataFormat::json));
+}
+
+std::size_t characters(const std::string& utf8) {
+  std::size_t count = 0;
+  for (const char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return count;
+}
+
+TEST(DataOutput, TextStaysWithinEightyColumns) {
+  WrittenLog log;
+  log.run({2026, 3, 9, 7, 5, 9, 0}, {{1, {std::string(200, '\xdb'), "Twenty_Three_Characters", "x"}}},
+          {{1, "1E-30"}});
+  log.run({2026, 3, 10, 7, 5, 9, 0}, {}, {{1, "1E+30"}});
+  const std::string text = historyOutput(historyOf(log.bytes()), DataFormat::text);
+  std::istringstream lines(text);
+  std::size_t count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    EXPECT_LE(characters(line), 80u) << line;
+    EXPECT_FALSE(line.ends_with(' ')) << line;
+  }
+  EXPECT_GT(count, 48u * 2);
+  EXPECT_NE(std::string::npos,
+            text.find("  2026-03-09 07:05:09  Twenty Three Characters\n" + std::string(51, ' ') + "180.8038 mph\n"));
+  EXPECT_EQ("The log holds no report.\n", historyOutput(RecordHistory{}, DataFormat::text));
+}
+
+}  // namespace
+}  // namespace torvelin

@@ -1,0 +1,225 @@
+// First: see there.
+#include "support/written_log.h"
+#include "log/log_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "log/record_history.h"
+#include "platform/system_error.h"
+
+namespace torvelin {
+namespace {
+
+using testing::describe;
+using testing::WrittenLog;
+
+struct ReadBack {
+  std::vector<std::string> rows;
+  std::uint64_t skipped = 0;
+};
+
+// Fed in pieces of `piece` bytes, so that lines also arrive cut.
+ReadBack readBack(std::string_view bytes, std::size_t piece = 7) {
+  ReadBack result;
+  LogReportParser parser({[&result](const LoggedRow& row) {
+    result.rows.push_back(describe(row.date, row.time, row.section, row.position, row.driver, row.mph));
+  }});
+  LogLineSplitter splitter(parser);
+  for (std::size_t at = 0; at < bytes.size(); at += piece) splitter.bytes(bytes.substr(at, piece));
+  splitter.end();
+  result.skipped = parser.skippedLines();
+  return result;
+}
+
+// The history as text, for comparing two of them.
+std::string historyText(std::string_view bytes, RowsGiven given, std::size_t piece) {
+  HistoryBuilder builder;
+  LogReportParser parser(builder.sink(), given);
+  LogLineSplitter splitter(parser);
+  for (std::size_t at = 0; at < bytes.size(); at += piece) splitter.bytes(bytes.substr(at, piece));
+  splitter.end();
+  const RecordHistory history = builder.finish(parser.skippedLines());
+  std::string text = history.firstDate + history.firstTime + history.latestDate + history.latestTime;
+  for (const auto& section : history.entries) {
+    for (const auto& track : section) {
+      for (const HistoryEntry& entry : track) text += entry.date + entry.time + entry.driver + "|" + entry.mph + "\n";
+      text += "--\n";
+    }
+  }
+  return text;
+}
+
+constexpr platform::LocalTime march9{2026, 3, 9, 7, 5, 9, 0};
+constexpr platform::LocalTime april2{2026, 4, 2, 21, 30, 0, 0};
+
+TEST(LogReader, ReadsBackEveryRowTheProgramWrote) {
+  const std::string name22 = "Twenty_Two_Characters_";
+  const std::string name23 = "Twenty_Three_Characters";
+  const struct Case {
+    const char* label;
+    std::function<void(WrittenLog&)> write;
+    std::uint64_t skipped;
+  } cases[] = {
+      {"one run", [](WrittenLog& log) { log.run(march9); }, 0},
+      {"names that reach column 23 and past it, and longer than a line",
+       [&](WrittenLog& log) {
+         log.run(march9, {{1, {name22, name23, std::string(85, 'L')}},
+                          {2, {std::string(260, 'x'), std::string(256, 'y'), std::string(300, 'z')}},
+                          {3, {"", "______", "_Leading_and_trailing_"}}});
+       },
+       0},
+      {"names with spaces, commas, quotes, tabs and code page 437 letters",
+       [](WrittenLog& log) {
+         log.run(march9, {{4, {"Smith,_\"Smokey\"_Jr.", "O'Neil", "a\tb"}},
+                          {5, {"Ren\x82_Arnoux", "Kimi_\x8e\x94", "x\\y"}},
+                          {6, {"mph", "Atlanta_Motor_Speedway", "180.0893_mph"}}});
+       },
+       0},
+      {"negative and odd speeds",
+       [](WrittenLog& log) { log.run(march9, {}, {{1, "-31123"}, {2, "1E+20"}, {3, "0.0001"}, {4, "7"}}); }, 0},
+      {"the last half second of a day is 24:00:00",
+       [](WrittenLog& log) { log.run({2026, 12, 31, 23, 59, 59, 50}); }, 0},
+      {"a report cut short by a failure, and the next one",
+       [](WrittenLog& log) {
+         log.run(march9, {}, {}, 5);
+         log.run(april2);
+       },
+       0},
+      {"a report cut short with other rows, between two alike",
+       [](WrittenLog& log) {
+         log.run(march9);
+         log.run(april2, {}, {{1, "29000"}, {2, "16000"}}, 5);
+         log.run({2026, 5, 1, 20, 0, 0, 0}, {}, {{1, "30001"}, {2, "30002"}});
+         log.run({2026, 5, 2, 20, 0, 0, 0});
+       },
+       0},
+      {"typed text, blank lines and junk between reports",
+       [](WrittenLog& log) {
+         log.append("My notes\r\n\r\n");
+         log.run(march9);
+         log.append("\r\n\r\n\x01\x02\xff junk \x1b[2J\r\nlast line without an end");
+         log.run(april2);
+       },
+       // the notes, a blank line, two blank lines, junk and the last line
+       // followed by the asterisk line: that one is the report's
+       5},
+      {"an end-of-file mark at the end, which the next run writes over",
+       [](WrittenLog& log) {
+         log.run(march9);
+         log.append("note\x1a");
+         log.run(april2);
+       },
+       0},
+      {"an end-of-file mark too far back to be written over",
+       [](WrittenLog& log) {
+         log.run(march9);
+         log.append("\x1a" + std::string(200, 'x'));
+         log.run(april2);
+       },
+       0},
+      {"an end-of-file mark alone at the very end",
+       [](WrittenLog& log) {
+         log.run(march9);
+         log.append("\x1a");
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WrittenLog log;
+    c.write(log);
+    for (const std::size_t piece : {std::size_t{7}, std::size_t{4096}, std::size_t{1} << 20}) {
+      const ReadBack read = readBack(log.bytes(), piece);
+      EXPECT_EQ(log.expected, read.rows);
+      EXPECT_EQ(c.skipped, read.skipped);
+      // Only the rows that changed, with the repeated sections passed over
+      // whole, make the same history as every row.
+      EXPECT_EQ(historyText(log.bytes(), RowsGiven::all, 7), historyText(log.bytes(), RowsGiven::changed, piece));
+    }
+  }
+}
+
+// The texts of one complete report, as a test can cut them about.
+std::vector<std::string> reportLines() {
+  WrittenLog log;
+  log.run(march9);
+  std::vector<std::string> lines;
+  const std::string bytes = log.bytes();
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t end = bytes.find("\r\n", at);
+    lines.push_back(bytes.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+std::string joinedLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+TEST(LogReader, LinesThatOnlyLookLikeAReportAreSkipped) {
+  const std::vector<std::string> report = reportLines();
+  ASSERT_EQ(63u, report.size());
+  const auto without = [&](std::size_t from, std::size_t count) {
+    std::vector<std::string> lines = report;
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(from),
+                lines.begin() + static_cast<std::ptrdiff_t>(from + count));
+    return lines;
+  };
+  const auto replaced = [&](std::size_t index, std::string text) {
+    std::vector<std::string> lines = report;
+    lines[index] = std::move(text);
+    return lines;
+  };
+  const struct Case {
+    const char* label;
+    std::vector<std::string> lines;
+    std::size_t rows;
+    std::uint64_t skipped;
+  } cases[] = {
+      {"a whole report", report, 48, 0},
+      {"an asterisk line alone", {report[0]}, 0, 1},
+      {"a header without its asterisk line", without(0, 1), 0, 63 - 1},
+      {"a date that is no date", replaced(1, "Best Player Lap Speeds as of 13-09-2026 07:05:09"), 0, 63},
+      {"a time past 24:00:00", replaced(1, "Best Player Lap Speeds as of 03-09-2026 24:00:01"), 0, 63},
+      // The rest of the report after a row that is not there: the second
+      // section's lines are taken on their own only as far as they go.
+      {"a row of another track", replaced(5, report[6]), 2, 63 - 5},
+      {"a row edited by hand", replaced(4, report[4] + "!"), 1, 63 - 4},
+      {"a row with its speed missing", replaced(3, report[3].substr(0, 53) + " mph"), 0, 63 - 3},
+      {"a dash line without its header", without(20, 2), 16, 63 - 19 - 2},
+      {"a section without its dash line", without(19, 1), 16, 63 - 19 - 1},
+      {"the banner missing", without(58, 4), 48, 1},
+      {"a line too long to be a row",
+       replaced(3, std::string(LogLineSplitter::longestLine + 10, 'x') + report[3].substr(20)), 0, 63 - 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const ReadBack read = readBack(joinedLines(c.lines), 1000);
+    EXPECT_EQ(c.rows, read.rows.size());
+    EXPECT_EQ(c.skipped, read.skipped);
+  }
+}
+
+TEST(LogReader, ReadsTheLogOfTheCurrentDirectoryWhateverTheCaseOfItsName) {
+  testing::FakeFileSystem files;
+  files.addFile("TORVELIN.TXT", joinedLines(reportLines()) + "typed\r\n");
+  std::size_t rows = 0;
+  const LogReading reading = readReportLog(files, {[&rows](const LoggedRow&) { ++rows; }});
+  EXPECT_EQ(48u, rows);
+  EXPECT_EQ(1u, reading.skippedLines);
+  EXPECT_EQ(0u, files.openFileCount());
+
+  testing::FakeFileSystem empty;
+  try {
+    readReportLog(empty, {[](const LoggedRow&) {}});
+    ADD_FAILURE() << "a missing log was read";
+  } catch (const platform::SystemError& refusal) {
+    EXPECT_EQ(platform::ErrorKind::missingFile, refusal.kind());
+  }
+}
+
+}  // namespace
+}  // namespace torvelin

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# --records, --history and --history --chart as a script runs them: no
+# terminal, no input, every form; and nothing in the game's directory
+# changes, not a byte, not a date. A missing log and a record file that
+# cannot be read each give one line on standard error and exit status 1.
+# Usage: data_commands_test.sh PROGRAM SAMPLE-GAME
+set -euo pipefail
+program=$(realpath "$1")
+sample=$(realpath "$2")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+snapshot() { (cd "$1" && find . -printf '%p %s %T@ %m\n' | sort && find . -type f -exec sha256sum {} + | sort); }
+
+# A game with a log of two runs, a record fallen between them, and a line
+# typed into it.
+cp -r "$sample" "$work/game"
+rm -f "$work/game/torvelin.txt"
+(cd "$work/game" && printf '\n\n\n' | "$program" > /dev/null)
+sed -i 's/^PLRTM .*/PLRTM 30000\r/' "$work/game/tracks/atlanta/records.txt"
+(cd "$work/game" && printf '\n\n\n' | "$program" > /dev/null)
+printf 'a note of my own\r\n' >> "$work/game/torvelin.txt"
+snapshot "$work/game" > "$work/before.txt"
+
+cd "$work"
+for format in text csv json; do
+  "$program" -C game --records --format "$format" < /dev/null > "records.$format" 2> errors.txt \
+    || fail "--records --format $format: exit status $?"
+  [ ! -s errors.txt ] || fail "--records --format $format: standard error has $(cat errors.txt)"
+  "$program" -C game --history --format "$format" < /dev/null > "history.$format" 2> errors.txt \
+    || fail "--history --format $format: exit status $?"
+  [ "$(cat errors.txt)" = "torvelin: 1 line of torvelin.txt skipped: not part of a report" ] \
+    || fail "--history --format $format: standard error has $(cat errors.txt)"
+done
+[ "$(head -n 1 records.csv)" = $'section,position,track,driver,lap_time,mph\r' ] || fail "records.csv: $(head -n 1 records.csv)"
+[ "$(wc -l < records.csv)" -eq 49 ] || fail "records.csv has $(wc -l < records.csv) lines"
+grep -q '^player-best,1,Atlanta Motor Speedway,Player One,30000,186.8306' records.csv || fail "records.csv: no new Atlanta row"
+[ "$(head -n 1 history.csv)" = $'date,time,section,track,driver,mph\r' ] || fail "history.csv: $(head -n 1 history.csv)"
+# 48 first rows and the record that fell.
+[ "$(wc -l < history.csv)" -eq 50 ] || fail "history.csv has $(wc -l < history.csv) lines"
+[ "$(grep -c 'player-best,Atlanta Motor Speedway,Player One' history.csv)" -eq 2 ] || fail "history.csv: Atlanta"
+head -c 1 history.json | grep -q '\[' || fail "history.json does not start an array"
+grep -q '^Best player lap speeds$' history.text || fail "history.text: no section title"
+grep -q '186.8306 mph  *+11.5015$' history.text || fail "history.text: no change shown"
+
+
+# The charts go where they are asked to, relative to where the program
+# started, and nowhere else.
+mkdir elsewhere
+(cd elsewhere && "$program" -C ../game --history --chart ../charts < /dev/null > ../chart-out.txt 2> ../errors.txt) \
+  || fail "--chart: exit status $?"
+[ ! -s chart-out.txt ] || fail "--chart: standard output has $(head -c 200 chart-out.txt)"
+[ -z "$(ls -A elsewhere)" ] || fail "--chart wrote $(ls -A elsewhere) in the starting directory"
+for section in player-best opponent-best track-record; do
+  [ "$(head -c 8 "charts/$section.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] \
+    || fail "--chart: no charts/$section.png"
+done
+[ "$(ls charts | wc -l)" -eq 3 ] || fail "--chart: charts/ holds $(ls charts)"
+
+snapshot "$work/game" > "$work/after.txt"
+cmp -s before.txt after.txt || fail "the game's directory changed: $(diff before.txt after.txt | head -n 5)"
+
+# Failures: one line on standard error, exit status 1, nothing on standard
+# output.
+expect_failure() {  # expected line, arguments...
+  local expected=$1
+  shift
+  local status=0
+  "$program" "$@" < /dev/null > out.txt 2> errors.txt || status=$?
+  [ "$status" -eq 1 ] || fail "$*: exit status $status"
+  [ "$(cat errors.txt)" = "$expected" ] || fail "$*: standard error has $(cat errors.txt)"
+  [ ! -s out.txt ] || fail "$*: standard output has $(head -c 200 out.txt)"
+}
+cp -r "$sample" nolog
+rm -f nolog/torvelin.txt
+expect_failure "torvelin: cannot read torvelin.txt: no such file" -C nolog --history
+expect_failure "torvelin: cannot read torvelin.txt: no such file" -C nolog --history --chart nolog-charts
+[ ! -e nolog-charts ] || fail "--chart made its directory for a log that cannot be read"
+rm nolog/tracks/dover/records.txt
+expect_failure "torvelin: tracks/dover/records.txt: File not found" -C nolog --records --format csv
+[ ! -e nolog/torvelin.txt ] || fail "--records created a log"
+
+# A log copied from another system under another case is the log.
+mv game/torvelin.txt game/TORVELIN.TXT
+"$program" -C game --history --format csv < /dev/null 2> /dev/null | cmp -s - history.csv \
+  || fail "TORVELIN.TXT is not read as the log"
+echo "the listings leave the game as it was"
