@@ -4,6 +4,7 @@
 // program is the same for both.
 
 #include <memory>
+#include <stdexcept>
 
 #include "command_line/program_options.h"
 #include "console/console.h"
@@ -15,6 +16,17 @@ namespace torvelin {
 // Who the program is: the name its own messages begin with, and what its
 // usage says of its screen and its keys.
 const ProgramIdentity& programIdentity();
+
+// Why the report cannot be shown at all: the message after the program's
+// name.
+class DisplayRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Makes sure the report can be shown, before anything is made, shown or
+// logged. Throws DisplayRefused where it cannot.
+void claimDisplay();
 
 // The console the report is shown on. `pages`, where given, receives the
 // pages shown.

@@ -33,6 +33,10 @@ const ProgramIdentity& programIdentity() {
   return torvelin;
 }
 
+// A terminal, plain text or the failure at the first screen step: the
+// report always has a way out.
+void claimDisplay() {}
+
 std::unique_ptr<Console> openConsole(platform::Platform& system, PageSink* pages) {
   platform::StandardStreams& streams = system.streams();
   if (!streams.outputIsTerminal() || !system.terminalShowsScreen()) {

@@ -43,6 +43,17 @@ const ProgramIdentity& programIdentity() {
   return torvelinVga;
 }
 
+// A window no player can see could never be given a key: the run would wait
+// for ever.
+void claimDisplay() {
+  try {
+    vga::checkDisplay();
+  } catch (const vga::NoDisplayError& refusal) {
+    throw DisplayRefused(std::string("no display to open a window on (") + refusal.what() +
+                         "); run torvelin in a terminal instead");
+  }
+}
+
 std::unique_ptr<Console> openConsole(platform::Platform& system, PageSink* pages) {
   try {
     auto window = std::make_unique<vga::WindowDevice>(systemRequests(system));

@@ -147,6 +147,12 @@ std::optional<int> actOnCommandLine(int argc, char** argv, platform::Platform& s
       return 1;
     }
   }
+  try {
+    claimDisplay();
+  } catch (const DisplayRefused& refusal) {
+    complain(refusal.what());
+    return 1;
+  }
   // Made last, so that a run refused for any other reason creates nothing.
   if (pages) {
     try {

@@ -1,6 +1,9 @@
 #include "vga/window_device.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "screen/palette.h"
@@ -75,7 +78,84 @@ bool underTheBreakKey(SDL_Keycode key) {
   return key == SDLK_SCROLLLOCK || key == SDLK_NUMLOCKCLEAR || key == SDLK_PAUSE || key == SDLK_CANCEL;
 }
 
+constexpr std::array<std::string_view, 3> displayDrivers{"x11", "wayland", "windows"};
+constexpr std::array<std::string_view, 2> unseenDrivers{"dummy", "offscreen"};
+
+bool isOneOf(std::string_view name, const auto& names) {
+  return std::ranges::any_of(names, [&](std::string_view known) {
+    return name.size() == known.size() && SDL_strncasecmp(name.data(), known.data(), name.size()) == 0;
+  });
+}
+
+bool isSet(const char* variable) { return variable != nullptr && *variable != '\0'; }
+
+// X11 and Wayland are tried only where a display of theirs is named: their
+// libraries complain on standard error where none is.
+bool displayNamed(std::string_view driver) {
+  if (driver == "x11") return isSet(SDL_getenv("DISPLAY"));
+  if (driver == "wayland") return isSet(SDL_getenv("WAYLAND_DISPLAY"));
+  return true;
+}
+
+// Why no driver of a display started, where the user named none.
+std::string whyNoDisplay() {
+  const char* display = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  if (isSet(display)) return "no display answers at DISPLAY=" + std::string(display);
+  if (isSet(wayland)) return "no display answers at WAYLAND_DISPLAY=" + std::string(wayland);
+#ifdef _WIN32
+  return SDL_GetError();
+#else
+  return "DISPLAY is not set";
+#endif
+}
+
+// Starts SDL's video on a driver that shows the window to a player. Left to
+// itself SDL falls back to one that shows nothing, and the program would
+// wait for keys that can never come.
+void startDisplayVideo(bool unseenDriverAllowed) {
+  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  if (isSet(requested)) {
+    // The user's choice, a list SDL tries in order, may name only drivers
+    // of a display.
+    for (std::string_view names = requested; !names.empty();) {
+      const std::string_view name = names.substr(0, names.find(','));
+      names.remove_prefix(std::min(names.size(), name.size() + 1));
+      if (!isOneOf(name, displayDrivers) && !(unseenDriverAllowed && isOneOf(name, unseenDrivers))) {
+        throw NoDisplayError("SDL_VIDEODRIVER=" + std::string(requested) + " shows no window");
+      }
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      throw NoDisplayError("SDL_VIDEODRIVER=" + std::string(requested) + ": " + SDL_GetError());
+    }
+    return;
+  }
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* driver = SDL_GetVideoDriver(i);
+    if (driver == nullptr || !isOneOf(driver, displayDrivers) || !displayNamed(driver)) continue;
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
+  }
+  throw NoDisplayError(whyNoDisplay());
+}
+
+void setHints() {
+  // The interrupt keeps meaning Ctrl+Break: the system's requests stay with
+  // the program's own watch.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // Every pixel of the page a whole number of the display's own pixels, at
+  // any scaling on each monitor (Windows).
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+}
+
 }  // namespace
+
+void checkDisplay() {
+  setHints();
+  startDisplayVideo(false);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 
 #ifdef _WIN32
 // Sees each window message before SDL does: Ctrl+Break's own key code.
@@ -91,14 +171,8 @@ void SDLCALL WindowDevice::watchBreakKey(void* device, void*, unsigned int messa
 
 WindowDevice::WindowDevice(platform::StopRequestWatch* stopRequests, WindowOptions options)
     : systemRequests_(stopRequests), framePixels_(static_cast<std::size_t>(pageWidth * pageHeight)) {
-  // The interrupt keeps meaning Ctrl+Break: the system's requests stay with
-  // the program's own watch.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  // Every pixel of the page a whole number of the display's own pixels, at
-  // any scaling on each monitor (Windows).
-  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) failWith("no video");
+  setHints();
+  startDisplayVideo(options.unseenDriverAllowed);
 #ifdef _WIN32
   SDL_SetWindowsMessageHook(watchBreakKey, this);
 #endif

@@ -23,12 +23,26 @@ class WindowError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// No display a player could see the window on and type in.
+class NoDisplayError : public WindowError {
+ public:
+  using WindowError::WindowError;
+};
+
 struct WindowOptions {
   // The window's size in points before the player changes it; none: twice
   // the page where the display has room, else the page's own size.
   int width = 0;
   int height = 0;
+  // For the tests alone: SDL's drivers that show nothing and take no key
+  // (dummy, offscreen) count as a display.
+  bool unseenDriverAllowed = false;
 };
+
+// Makes sure the window will have a display: X11, Wayland or Windows' own,
+// the one the user named in SDL_VIDEODRIVER where that is one of them.
+// Throws NoDisplayError with the reason where none can be had.
+void checkDisplay();
 
 class WindowDevice final : public ConsoleDevice {
  public:

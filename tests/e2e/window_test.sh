@@ -105,8 +105,10 @@ finish 0
 [ ! -f shots/page-5.png ] || fail "a fifth page"
 
 if [ ${#emulator[@]} -eq 0 ]; then
-scenario="the interrupt signal is Ctrl+Break"
+scenario="the interrupt signal is Ctrl+Break, in the display driver the user named"
+export SDL_VIDEODRIVER=x11
 start
+unset SDL_VIDEODRIVER
 kill -INT "$run_pid"
 wait_for shots/page-2.png
 shot_matches shots/page-2.png
@@ -115,6 +117,28 @@ xdotool key space
 finish 0
 # Broken at the first prompt: the first section's 19 lines behind the report.
 [ "$(wc -l < torvelin.txt)" -eq 82 ] || fail "log has $(wc -l < torvelin.txt) lines"
+fi
+
+if [ ${#emulator[@]} -eq 0 ]; then
+scenario="no display a player could see: one line, exit 1, nothing shown, logged or made"
+free=$((number + 1))
+while [ -e "/tmp/.X11-unix/X$free" ] || [ -e "/tmp/.X$free-lock" ]; do free=$((free + 1)); done
+refused_here() {  # the reason the line gives, what env changes...
+  local reason=$1 status=0
+  shift
+  cp torvelin.txt log-before.txt
+  env -u WAYLAND_DISPLAY "$@" timeout 20 "$program" --save-pages refused-shots < /dev/null > out.txt 2> err.txt \
+    || status=$?
+  [ "$status" -eq 1 ] || fail "$*: exit status $status"
+  [ "$(cat err.txt)" = "torvelin-vga: no display to open a window on ($reason); run torvelin in a terminal instead" ] \
+    || fail "$*: standard error: $(cat err.txt)"
+  [ ! -s out.txt ] && [ ! -e refused-shots ] || fail "$*: something was shown or made"
+  cmp -s log-before.txt torvelin.txt || fail "$*: the log changed"
+}
+refused_here "DISPLAY is not set" -u DISPLAY
+refused_here "no display answers at DISPLAY=:$free" DISPLAY=":$free"
+refused_here "SDL_VIDEODRIVER=dummy shows no window" SDL_VIDEODRIVER=dummy
+refused_here "SDL_VIDEODRIVER=offscreen shows no window" SDL_VIDEODRIVER=offscreen
 fi
 
 scenario="closing the window ends the run as the system's request to end does"

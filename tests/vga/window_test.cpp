@@ -126,11 +126,34 @@ class WindowTest : public ::testing::Test {
   }
 };
 
+// A driver that shows nothing is no display for a run: no key could reach
+// it. Only the tests may take one.
+TEST_F(WindowTest, ADriverThatShowsNothingIsRefusedOutsideTheTests) {
+  for (const char* driver : {"dummy", "offscreen", "x11,dummy"}) {
+    SDL_setenv("SDL_VIDEODRIVER", driver, 1);
+    const std::string refusal = std::string("SDL_VIDEODRIVER=") + driver + " shows no window";
+    try {
+      vga::checkDisplay();
+      ADD_FAILURE() << driver << " taken for a display";
+    } catch (const vga::NoDisplayError& error) {
+      EXPECT_EQ(refusal, error.what());
+    }
+    try {
+      vga::WindowDevice window(nullptr, {640, 480});
+      ADD_FAILURE() << driver << " taken for a window";
+    } catch (const vga::NoDisplayError& error) {
+      EXPECT_EQ(refusal, error.what());
+    }
+  }
+  SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+  EXPECT_NO_THROW(vga::WindowDevice(nullptr, {640, 480, true}));
+}
+
 TEST_F(WindowTest, ShowsThePageAtEveryWindowSizeWithSharpPixelsAndBlackAround) {
   const ScreenModel screen = sampleScreen();
   const PagePixels page = rasterisePage(screen);
   for (const auto& [width, height] : {std::pair{640, 480}, {1280, 960}, {1281, 961}, {1920, 1080}}) {
-    vga::WindowDevice window(nullptr, {width, height});
+    vga::WindowDevice window(nullptr, {width, height, true});
     window.show(screen, false, false);
     int readWidth = 0;
     int readHeight = 0;
@@ -156,7 +179,7 @@ TEST_F(WindowTest, ShowsThePageAtEveryWindowSizeWithSharpPixelsAndBlackAround) {
 
 TEST_F(WindowTest, ACursorShowsAtPromptsOnly) {
   const ScreenModel screen = sampleScreen();  // the cursor stands after the prompt
-  vga::WindowDevice window(nullptr, {640, 480});
+  vga::WindowDevice window(nullptr, {640, 480, true});
   const int cursorX = (screen.column() - 1) * 8;
   const int cursorY = (screen.row() - 1) * 16;
   auto cellLines = [&](bool cursorVisible) {
@@ -175,7 +198,7 @@ TEST_F(WindowTest, ACursorShowsAtPromptsOnly) {
 }
 
 TEST_F(WindowTest, TakesTextAndKeysAsTheConsolesKeysAndTheCloseAsARequestToEnd) {
-  vga::WindowDevice window(nullptr, {640, 480});
+  vga::WindowDevice window(nullptr, {640, 480, true});
   auto push = [](SDL_Event event) { ASSERT_EQ(1, SDL_PushEvent(&event)); };
   auto keyDown = [&](SDL_Keycode key, Uint16 modifiers) {
     SDL_Event event{};
