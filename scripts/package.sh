@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the packages from the release build into build/packages/: the Debian
-# package (torvelin_VERSION-1_ARCH.deb) and the Windows zip
+# packages (torvelin_VERSION-1_ARCH.deb, and torvelin-vga_VERSION-1_ARCH.deb
+# where SDL2 is installed) and the Windows zip
 # (torvelin-VERSION-windows-x86_64.zip).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +11,7 @@ mkdir -p "$out"
 cmake --preset release > /dev/null
 cmake --build --preset release -j "$(nproc)"
 cpack --config build/release/CPackConfig.cmake -G DEB -B build/release/packages
-mv build/release/packages/torvelin_*.deb "$out/"
+mv build/release/packages/*.deb "$out/"
 
 # The Windows zip, cross-compiled with MinGW-w64; what it holds is set under
 # if(WIN32) in packaging/packaging.cmake.
