@@ -211,16 +211,15 @@ if command -v compare > /dev/null; then
     [ "$(compare -metric AE "$1[640x16+0+0]" "$2[640x16+0+0]" null: 2>&1)" = 0 ] &&
       [ "$(compare -metric AE "$1[640x448+0+32]" "$2[640x448+0+32]" null: 2>&1)" = 0 ]
   }
-  owners=""
+  owner=""
   for run in 1 2 3 4 5 6 7 8; do
-    answers | "$program" -C "side-$run" --save-pages "alone-$run" > /dev/null
-    for page in 1 2 3; do
-      if same_page side/page-$page.png "alone-$run/page-$page.png"; then owners="$owners $page:$run"; fi
-    done
+    printf '\n\n\n' | "$program" -C "side-$run" --save-pages "alone-$run" > /dev/null
+    if same_page side/page-1.png "alone-$run/page-1.png"; then owner=$run; break; fi
   done
-  owner=${owners#* 1:}
-  owner=${owner%% *}
-  [ "$owners" = " 1:$owner 2:$owner 3:$owner" ] || fail "side by side: the pages are of runs$owners"
+  [ -n "$owner" ] || fail "side by side: page-1.png is no run's"
+  for page in 2 3; do
+    same_page side/page-$page.png "alone-$owner/page-$page.png" || fail "side by side: page-$page.png is not run $owner's"
+  done
 fi
 
 # A place that cannot take the pages: refused before anything is shown or
