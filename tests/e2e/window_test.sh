@@ -12,6 +12,8 @@ matches=$(realpath "$3")
 close_window=$(realpath "$4")
 shift 4
 emulator=("$@")
+# shellcheck source=../support/virtual_display.sh
+. "$(dirname "$0")/../support/virtual_display.sh"
 for tool in "$matches" "$close_window"; do
   [ -x "$tool" ] || { echo "SKIPPED: $tool is missing (build the Linux tests first); this test did not run" >&2; exit 77; }
 done
@@ -21,24 +23,22 @@ for tool in Xvfb xdotool import compare; do
 done
 
 work=$(mktemp -d)
-xvfb_pid=""
 run_pid=""
 cleanup() {
-  [ -n "$run_pid" ] && kill "$run_pid" 2> /dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
+  stop_processes "$run_pid"
+  stop_virtual_display
   rm -rf "$work"
 }
 trap cleanup EXIT
 scenario=""
 fail() { echo "FAIL [$scenario]: $*" >&2; exit 1; }
 
-# A display of its own, whatever number is free.
-mkfifo "$work/display"
-# Room for the window at twice the page's size.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-xvfb_pid=$!
-read -r -t 10 number < "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$number"
+# A display of its own, with room for the window at twice the page's size.
+for attempt in 1 2 3; do
+  start_virtual_display "$work" $((1600 + attempt)) 1200 && break
+  stop_virtual_display
+  [ "$attempt" -lt 3 ] || fail "no X server of this test's own, 3 times"
+done
 export SDL_AUDIODRIVER=dummy
 # Under the sanitizers: the system's display libraries (D-Bus, the X and GL
 # drivers, some unloaded by the end) keep allocations to the end of the
@@ -50,8 +50,9 @@ cp -r "$sample" "$work/game"
 cd "$work/game"
 rm -f torvelin.txt
 
-wait_for() {  # file: waits until the run has saved it
-  for _ in $(seq 100); do
+wait_for() {  # file: waits until the run has saved it (a first start of Wine
+  # on a loaded machine takes seconds)
+  for _ in $(seq 600); do
     [ -f "$1" ] && return 0
     sleep 0.05
   done
@@ -121,7 +122,7 @@ fi
 
 if [ ${#emulator[@]} -eq 0 ]; then
 scenario="no display a player could see: one line, exit 1, nothing shown, logged or made"
-free=$((number + 1))
+free=$((${DISPLAY#:} + 1))
 while [ -e "/tmp/.X11-unix/X$free" ] || [ -e "/tmp/.X$free-lock" ]; do free=$((free + 1)); done
 refused_here() {  # the reason the line gives, what env changes...
   local reason=$1 status=0

@@ -10,30 +10,19 @@ program=$(realpath "$1")
 sample=$(realpath "$2")
 screens_tool=$(realpath "$3")
 draw_source=$(realpath "$4")
+# shellcheck source=../../support/virtual_display.sh
+. "$(dirname "$0")/../../support/virtual_display.sh"
 
 for tool in dosbox nasm Xvfb xdotool; do
   command -v "$tool" > /dev/null || { echo "SKIPPED: $tool is missing; this test did not run" >&2; exit 77; }
 done
 
 work=$(mktemp -d)
-xvfb_pid=""
 dosbox_pid=""
-stop() {  # pid...: ends each, at last by force, and waits for it
-  local pid
-  for pid in "$@"; do
-    [ -n "$pid" ] || continue
-    kill "$pid" 2> /dev/null || true
-    for _ in $(seq 30); do
-      kill -0 "$pid" 2> /dev/null || break
-      sleep 0.1
-    done
-    kill -9 "$pid" 2> /dev/null || true
-    wait "$pid" 2> /dev/null || true
-  done
-}
 stop_session() {
-  stop "$dosbox_pid" "$xvfb_pid"
-  dosbox_pid="" xvfb_pid=""
+  stop_processes "$dosbox_pid"
+  dosbox_pid=""
+  stop_virtual_display
 }
 cleanup() {
   stop_session
@@ -86,21 +75,11 @@ DRAW.COM
 exit
 EOF
 
-# A display of its own, whatever number is free, and DOSBox's window on it.
-# Another X server may come and go on the same number while this one starts
-# (a server started with -displayfd takes no lock file), so the server must
-# answer with this one's own screen size, and a start that does not come to a
-# window is tried again on a new server.
+# A display of its own and DOSBox's window on it; a start that does not come
+# to a window is tried again on a new server.
 start_session() {  # attempt
-  local width=$((1024 + 8 * ($$ % 64) + $1)) number
-  rm -f "$work/display" "$work"/dos/DRAWN*.TXT "$work"/capture/*
-  mkfifo "$work/display"
-  Xvfb -displayfd 3 -screen 0 "${width}x768x24" -nolisten tcp 3> "$work/display" > /dev/null 2> "$work/xvfb.log" &
-  xvfb_pid=$!
-  read -r -t 10 number < "$work/display" || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; return 1; }
-  export DISPLAY=":$number"
-  [ "$(timeout 5 xdotool getdisplaygeometry 2> /dev/null)" = "$width 768" ] ||
-    { echo "display :$number is not the one just started" >&2; return 1; }
+  rm -f "$work"/dos/DRAWN*.TXT "$work"/capture/*
+  start_virtual_display "$work" $((1024 + $1)) 768 || return 1
   dosbox -conf "$work/dosbox.conf" > "$work/dosbox.log" 2>&1 < /dev/null &
   dosbox_pid=$!
   window=$(timeout 15 xdotool search --sync --name '^DOSBox' | head -n 1)
