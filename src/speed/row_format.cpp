@@ -10,20 +10,27 @@ constexpr int trackColumn = 23;  // the display name always starts here
 constexpr int countedColumnModulus = 256;
 
 // The one layout both channels share; only their column after the name differs.
+// Each line is built in one piece, room made for it first: a run lays out
+// 96 rows.
 std::vector<std::string> layOut(const ReportRow& row, int columnAfterName) {
-  const float speed = lapSpeed(*row.track, row.lapTimeText);
-  std::string tail(row.track->displayName);
-  tail += speedText(speed);
-  tail += "mph";
+  const std::string speed = speedText(lapSpeed(*row.track, row.lapTimeText));
+  constexpr std::string_view unit = "mph";
+  const std::string_view track = row.track->displayName;
 
   constexpr auto padWidth = static_cast<std::size_t>(trackColumn - 1);
-  if (columnAfterName < trackColumn) {
-    std::string line = row.driverName;
-    line.append(padWidth - static_cast<std::size_t>(columnAfterName), ' ');
-    line += tail;
-    return {line};
-  }
-  return {row.driverName, std::string(padWidth, ' ') + tail};
+  const bool nameFits = columnAfterName < trackColumn;
+  const std::size_t pad = nameFits ? padWidth - static_cast<std::size_t>(columnAfterName) : padWidth;
+  std::vector<std::string> lines;
+  lines.reserve(nameFits ? 1 : 2);
+  if (!nameFits) lines.push_back(row.driverName);
+  std::string& line = lines.emplace_back();
+  line.reserve((nameFits ? row.driverName.size() : 0) + pad + track.size() + speed.size() + unit.size());
+  if (nameFits) line += row.driverName;
+  line.append(pad, ' ');
+  line += track;
+  line += speed;
+  line += unit;
+  return lines;
 }
 
 }  // namespace
