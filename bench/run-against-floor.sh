@@ -22,6 +22,15 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Both programs run from copies, as an installed program would: a file
+# straight from the linker is held in the page cache in a form that makes
+# every start of it slower (on Linux 6.18 with ext4, about 0.1 to 0.2 ms for
+# this program), which is the build's doing, not the program's.
+mkdir "$work/bin"
+cp "$program" "$work/bin/torvelin"
+cp "$floor" "$work/bin/torvelin_floor"
+program=$work/bin/torvelin
+floor=$work/bin/torvelin_floor
 for arm in program floor big; do cp -r "$root/examples/game" "$work/$arm"; done
 printf '\n\n\n' > "$work/answers.txt"
 
@@ -62,7 +71,7 @@ echo
 sample "$work/program" empty "$program" > /dev/null
 sample "$work/floor" empty "$floor" > /dev/null
 read -r floor_us program_us ratio < <(paired "$work/floor" empty "$floor" "$work/program" empty "$program")
-echo "wall time per run: floor ${floor_us} us, torvelin ${program_us} us, ratio ${ratio} (goal <= 1.30)"
+echo "wall time per run: floor ${floor_us} us, torvelin ${program_us} us, ratio ${ratio} (goal <= 1.10)"
 
 # Syscalls of one run each, on an empty log.
 count_syscalls() {
@@ -73,7 +82,7 @@ count_syscalls() {
 }
 program_calls=$(count_syscalls "$work/program" program "$program")
 floor_calls=$(count_syscalls "$work/floor" floor "$floor")
-echo "syscalls per run: torvelin ${program_calls} (goal <= 800), floor ${floor_calls}"
+echo "syscalls per run: torvelin ${program_calls} (goal <= 750), floor ${floor_calls}"
 
 # A 1 GiB log, sparse but for its last line; each run appends behind it.
 cd "$work/big"

@@ -47,10 +47,9 @@ class FileSystem {
   // The current directory, held open so that the program can come back to
   // it whatever links lie on the way; released with close.
   virtual FileHandle openCurrentDirectory() = 0;
-  // Whether the current directory is the one `directory` holds (the same
-  // directory, not just the same name).
-  virtual bool isCurrentDirectory(FileHandle directory) = 0;
-  // Makes the directory that `directory` holds the current directory.
+  // Makes the directory that `directory` holds the current directory (the
+  // same directory, not just one of the same name); where it is already,
+  // nothing changes.
   virtual void returnToDirectory(FileHandle directory) = 0;
   // The entry names of a directory, without "." and "..".
   virtual std::vector<std::string> listDirectory(const std::string& path) = 0;

@@ -53,7 +53,7 @@ FileHandle holdDirectory(FileSystem& files) {
 // report. The start is then reached through the directory held since.
 void returnToStartWhereElsewhere(FileSystem& files, FileHandle start) {
   try {
-    if (!files.isCurrentDirectory(start)) files.returnToDirectory(start);
+    files.returnToDirectory(start);
   } catch (const SystemError& error) {
     throw RunFailure(failureMessage(FileStep::enterDirectory, error.kind()), FailurePlace::returnToStartDirectory,
                      ".");

@@ -130,13 +130,12 @@ TYPED_TEST(FileSystemContract, ComesBackToAHeldDirectory) {
   this->setup.addDirectory("tracks/atlanta");
   FileSystem& files = this->setup.files();
   const FileHandle start = files.openCurrentDirectory();
-  EXPECT_TRUE(files.isCurrentDirectory(start));
+  files.returnToDirectory(start);  // there already: nothing changes
+  EXPECT_EQ(std::vector<std::string>{"tracks"}, files.listDirectory("."));
   files.changeDirectory("tracks/atlanta");
-  EXPECT_FALSE(files.isCurrentDirectory(start));
   files.changeDirectory("..");
-  EXPECT_FALSE(files.isCurrentDirectory(start));  // one step up: still not the start
+  EXPECT_EQ(std::vector<std::string>{"atlanta"}, files.listDirectory("."));  // one step up: not the start
   files.returnToDirectory(start);
-  EXPECT_TRUE(files.isCurrentDirectory(start));
   EXPECT_EQ(std::vector<std::string>{"tracks"}, files.listDirectory("."));
   files.close(start);
 }

@@ -63,9 +63,8 @@ Outcome expectedOutcome(const FakeFileCall& call, const FakeFileCall* before, co
       outcome.directory = isTrackDirectory(call.path) ? "/" : call.path == "/tracks" ? track : "/tracks";
       return outcome;
     case FileOperation::openCurrentDirectory:
-    case FileOperation::isCurrentDirectory:
     case FileOperation::returnToDirectory:
-      // Holding the start before the first track, and checking it after
+      // Holding the start before the first track, and returning to it after
       // every track's two ".." steps: the current directory is the start.
       outcome.message = error == ErrorKind::refused ? message::pathFileAccessError : message::pathNotFound;
       return outcome;
@@ -219,7 +218,7 @@ TEST_P(FaultInjection, EveryCallOfThisKindFailsWithEachError) {
 }
 
 std::string callKindName(const ::testing::TestParamInfo<FileOperation>& kind) {
-  const char* names[] = {"changeDirectory", "openCurrentDirectory", "isCurrentDirectory", "returnToDirectory",
+  const char* names[] = {"changeDirectory", "openCurrentDirectory", "returnToDirectory",
                          "listDirectory",   "openReadOnly",         "openReadWriteLocked", "createFile",
                          "read",            "readAt",               "truncate",            "writeAt",
                          "close"};
@@ -229,7 +228,7 @@ std::string callKindName(const ::testing::TestParamInfo<FileOperation>& kind) {
 INSTANTIATE_TEST_SUITE_P(
     AllCalls, FaultInjection,
     ::testing::Values(FileOperation::changeDirectory, FileOperation::openCurrentDirectory,
-                      FileOperation::isCurrentDirectory, FileOperation::listDirectory, FileOperation::openReadOnly,
+                      FileOperation::returnToDirectory, FileOperation::listDirectory, FileOperation::openReadOnly,
                       FileOperation::openReadWriteLocked, FileOperation::createFile, FileOperation::read,
                       FileOperation::writeAt, FileOperation::close),
     callKindName);

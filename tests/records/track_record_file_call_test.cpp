@@ -67,7 +67,7 @@ TEST_F(RecordFileCalls, ChecksTheKeyboardBeforeEveryDirectoryChangeTheOpenAndEac
       "chdir /tracks",
       "check",
       "chdir /",
-      "stat . /",  // the start it is
+      "fchdir /",  // the start, by the directory held
   };
   EXPECT_EQ(expected, trace());
   EXPECT_EQ("/", files.currentDirectory());

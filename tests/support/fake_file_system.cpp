@@ -24,7 +24,6 @@ std::string_view operationName(FileOperation operation) {
   switch (operation) {
     case FileOperation::changeDirectory: return "chdir";
     case FileOperation::openCurrentDirectory: return "open .";
-    case FileOperation::isCurrentDirectory: return "stat .";
     case FileOperation::returnToDirectory: return "fchdir";
     case FileOperation::listDirectory: return "opendir";
     case FileOperation::openReadOnly: return "open";
@@ -150,10 +149,6 @@ FileHandle FakeFileSystem::openCurrentDirectory() {
   const FileHandle handle(nextHandle_++);
   open_[handle] = OpenFile{current_, 0, false, true};
   return handle;
-}
-
-bool FakeFileSystem::isCurrentDirectory(FileHandle directory) {
-  return openFile(FileOperation::isCurrentDirectory, directory).path == current_;
 }
 
 void FakeFileSystem::returnToDirectory(FileHandle directory) {

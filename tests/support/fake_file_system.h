@@ -23,7 +23,6 @@ using platform::FileHandle;
 enum class FileOperation {
   changeDirectory,
   openCurrentDirectory,
-  isCurrentDirectory,
   returnToDirectory,
   listDirectory,
   openReadOnly,
@@ -35,7 +34,7 @@ enum class FileOperation {
   writeAt,
   close,
 };
-inline constexpr std::size_t fileOperationCount = 13;
+inline constexpr std::size_t fileOperationCount = 12;
 
 std::string_view operationName(FileOperation operation);
 
@@ -75,7 +74,6 @@ class FakeFileSystem final : public platform::FileSystem {
 
   void changeDirectory(const std::string& path) override;
   FileHandle openCurrentDirectory() override;
-  bool isCurrentDirectory(FileHandle directory) override;
   void returnToDirectory(FileHandle directory) override;
   // The directory a ".." out of `path` leads to, as a linked directory would
   // lead elsewhere: "/elsewhere" for "/tracks".

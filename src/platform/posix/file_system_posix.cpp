@@ -104,28 +104,9 @@ void PosixFileSystem::changeDirectory(const std::string& path) {
   if (::chdir(path.c_str()) != 0) failOnPath("chdir", path);
 }
 
-// The held directory's identity is taken once, so that each check costs one
-// system call.
-FileHandle PosixFileSystem::openCurrentDirectory() {
-  const FileHandle directory = openWithFlags(".", O_RDONLY | O_DIRECTORY);
-  struct stat held {};
-  if (::fstat(descriptorOf(directory), &held) != 0) {
-    const int error = errno;
-    ::close(descriptorOf(directory));
-    failWith("fstat", error);
-  }
-  heldDirectories_[directory] = {held.st_dev, held.st_ino};
-  return directory;
-}
+FileHandle PosixFileSystem::openCurrentDirectory() { return openWithFlags(".", O_RDONLY | O_DIRECTORY); }
 
-bool PosixFileSystem::isCurrentDirectory(FileHandle directory) {
-  const auto held = heldDirectories_.find(directory);
-  if (held == heldDirectories_.end()) throw SystemError("stat", ErrorKind::badHandle);
-  struct stat current {};
-  if (::stat(".", &current) != 0) fail("stat");
-  return held->second == DirectoryIdentity{current.st_dev, current.st_ino};
-}
-
+// One fchdir costs less than finding out whether it is needed.
 void PosixFileSystem::returnToDirectory(FileHandle directory) {
   if (::fchdir(descriptorOf(directory)) != 0) fail("fchdir");
 }
@@ -286,7 +267,6 @@ void waitForLock(int descriptor, const StopCheck& stopCheck) {
 }  // namespace
 
 void PosixFileSystem::close(FileHandle file) {
-  heldDirectories_.erase(file);
   // Never retried: the descriptor is released whatever close reports.
   if (::close(descriptorOf(file)) != 0) fail("close");
 }

@@ -1,10 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
-#include <map>
-#include <utility>
-
 #include "platform/file_system.h"
 
 namespace torvelin::platform {
@@ -15,7 +10,6 @@ class PosixFileSystem final : public FileSystem {
  public:
   void changeDirectory(const std::string& path) override;
   FileHandle openCurrentDirectory() override;
-  bool isCurrentDirectory(FileHandle directory) override;
   void returnToDirectory(FileHandle directory) override;
   std::vector<std::string> listDirectory(const std::string& path) override;
 
@@ -28,10 +22,6 @@ class PosixFileSystem final : public FileSystem {
   void truncate(FileHandle file, std::uint64_t length) override;
   std::size_t writeAt(FileHandle file, std::uint64_t offset, std::span<const std::byte> data) override;
   void close(FileHandle file) override;
-
- private:
-  using DirectoryIdentity = std::pair<dev_t, ino_t>;
-  std::map<FileHandle, DirectoryIdentity> heldDirectories_;
 };
 
 }  // namespace torvelin::platform

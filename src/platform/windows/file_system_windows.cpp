@@ -184,13 +184,13 @@ FileHandle WindowsFileSystem::openCurrentDirectory() {
   return FileHandle(reinterpret_cast<std::uintptr_t>(openDirectory(L".")));
 }
 
-bool WindowsFileSystem::isCurrentDirectory(FileHandle directory) {
+// The directory is reached by its final path, which may be spelt otherwise
+// than the way that led there: so only where the current directory is
+// another one.
+void WindowsFileSystem::returnToDirectory(FileHandle directory) {
   const DirectoryIdentity held = identityOf(handleOf(directory));
   const std::unique_ptr<void, decltype(&::CloseHandle)> current(openDirectory(L"."), &::CloseHandle);
-  return identityOf(current.get()) == held;
-}
-
-void WindowsFileSystem::returnToDirectory(FileHandle directory) {
+  if (identityOf(current.get()) == held) return;
   if (!::SetCurrentDirectoryW(finalPathOf(handleOf(directory)).c_str())) failWithLastError("SetCurrentDirectoryW");
 }
 

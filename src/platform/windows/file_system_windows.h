@@ -13,7 +13,6 @@ class WindowsFileSystem final : public FileSystem {
  public:
   void changeDirectory(const std::string& path) override;
   FileHandle openCurrentDirectory() override;
-  bool isCurrentDirectory(FileHandle directory) override;
   void returnToDirectory(FileHandle directory) override;
   std::vector<std::string> listDirectory(const std::string& path) override;
 
