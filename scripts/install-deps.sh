@@ -7,7 +7,8 @@ set -euo pipefail
 build_packages=(cmake g++ make libncurses-dev gzip libpng-dev zlib1g-dev libsdl2-dev)
 test_packages=(locales dpkg-dev file libgtest-dev libgmock-dev libbenchmark-dev tmux util-linux time strace clang libclang-rt-14-dev hyperfine
                libx11-dev xvfb xdotool imagemagick dosbox nasm
-               g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 wine googletest groff-base zip unzip lintian)
+               g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 wine googletest groff-base zip unzip lintian
+               emscripten node-acorn chromium chromium-driver python3-selenium python3-pil)
 packages=("${build_packages[@]}")
 [ "${1:-}" = "--build" ] || packages+=("${test_packages[@]}")
 missing=()
@@ -30,3 +31,5 @@ fi
 # The Windows build's SDL2 and libpng, built from their source packages into
 # the cache.
 [ "${1:-}" = "--build" ] || "$(dirname "$0")/windows-libraries.sh" > /dev/null
+# The browser build's zlib and libpng, likewise.
+[ "${1:-}" = "--build" ] || "$(dirname "$0")/web-libraries.sh" > /dev/null

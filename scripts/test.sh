@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test, Linux and Windows: the README's
-# test command.
+# Builds everything and runs every test, Linux, Windows and the browser: the
+# README's test command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -16,3 +16,6 @@ printf '%s\n' build/default/tests/*/*_tests | xargs -P "$(nproc)" -I{} sh -c '
   { echo "FAIL: {} --gtest_repeat=2 --gtest_shuffle" >&2; exit 1; }'
 # The Windows program and its tests, cross-built and run under Wine.
 scripts/windows-tests.sh
+# The browser page and its tests: the core's under node, the page in
+# headless Chromium against the Linux program built above.
+scripts/web-tests.sh

@@ -7,7 +7,9 @@
 #   (a platform implementation folder includes only the interfaces and itself,
 #   and its files are named <service>_<system>);
 # - no POSIX header, errno name or signal name outside src/platform/posix/;
-# - no Windows header outside src/platform/windows/.
+# - no Windows header outside src/platform/windows/;
+# - no emscripten header outside src/platform/web/ and the page's display,
+#   which names what the page calls.
 # Usage: include_rules_test.sh SOURCE-ROOT
 set -uo pipefail
 src=${1:?source root}/src
@@ -44,7 +46,7 @@ while IFS= read -r file; do
       continue
     fi
     case $included in
-      platform/posix/* | platform/windows/*) complain "$relative includes $included: implementations are private" ;;
+      platform/posix/* | platform/windows/* | platform/web/*) complain "$relative includes $included: implementations are private" ;;
     esac
     [ "$(rank "$target")" -le "$(rank "$folder")" ] || complain "$relative includes $included: includes run downward"
   done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
@@ -61,6 +63,10 @@ grep -nE "^#include <($posix_headers)>" $outside_posix && complain "POSIX header
 grep -nE "$errno_or_signal" $outside_posix && complain "errno or signal names outside src/platform/posix/"
 # shellcheck disable=SC2086
 grep -niE "^#include <($windows_headers)>" $outside_windows && complain "Windows headers outside src/platform/windows/"
+
+outside_web=$(find "$src" \( -name '*.h' -o -name '*.cpp' \) -not -path "$src/platform/web/*" -not -path "$src/program/display_web.cpp")
+# shellcheck disable=SC2086
+grep -nE "^#include <emscripten(/[a-z_]+)?\.h>" $outside_web && complain "emscripten headers outside src/platform/web/"
 
 [ $status -eq 0 ] && echo "layering holds"
 exit $status

@@ -207,6 +207,9 @@ TEST(ReportLog, ClosingAfterAFailureWritesThePendingText) {
   log.closeAfterFailure();  // nothing open: nothing happens
 }
 
+// On the system's own disk; the browser has none (its folder in memory is
+// under the file system contract).
+#if !defined(__EMSCRIPTEN__)
 TEST(ReportLog, ADirectoryNamedLikeTheLogIsAnAccessError) {
   testing::TempDirectory directory;
   testing::CurrentDirectoryGuard inside(directory.path());
@@ -216,6 +219,7 @@ TEST(ReportLog, ADirectoryNamedLikeTheLogIsAnAccessError) {
   ReportLog log(files);
   EXPECT_EQ(message::pathFileAccessError, failureOf([&] { log.openLogBlock(); }));
 }
+#endif
 
 }  // namespace
 }  // namespace torvelin

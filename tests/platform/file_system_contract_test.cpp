@@ -15,6 +15,9 @@
 #include "support/fake_file_system.h"
 #include "support/system_calls.h"
 #include "support/temp_directory.h"
+#if defined(__EMSCRIPTEN__)
+#include "file_system_web.h"
+#endif
 
 namespace torvelin::platform {
 namespace {
@@ -33,6 +36,18 @@ class FakeFiles {
   testing::FakeFileSystem files_;
 };
 
+#if defined(__EMSCRIPTEN__)
+// In the browser the system's file system is the picked folder, in memory.
+class SystemFiles {
+ public:
+  FileSystem& files() { return files_; }
+  void addFile(const std::string& path, std::string_view bytes) { files_.addFile(path, bytes); }
+  void addDirectory(const std::string& path) { files_.addDirectory(path); }
+
+ private:
+  MemoryFileSystem files_;
+};
+#else
 class SystemFiles {
  public:
   FileSystem& files() { return system_->files(); }
@@ -48,6 +63,7 @@ class SystemFiles {
   testing::CurrentDirectoryGuard inScratch_{scratch_.path()};
   std::unique_ptr<Platform> system_ = makePlatform();
 };
+#endif
 
 template <class FilesUnderTest>
 class FileSystemContract : public ::testing::Test {

@@ -27,6 +27,9 @@ using testing::TempDirectory;
 using testing::whereNow;
 using Lines = std::array<std::string, recordLineCount>;
 
+// The browser's system files are the picked folder in memory, which the file
+// system contract holds to the same rules; there is no disk to run these on.
+#if !defined(__EMSCRIPTEN__)
 class RecordFileOnDisk : public ::testing::Test {
  protected:
   TempDirectory game;
@@ -250,6 +253,7 @@ TEST_P(PortableReadFailures, GiveTheirMessageAndLeaveTheCurrentDirectory) {
 
 INSTANTIATE_TEST_SUITE_P(RecordFile, PortableReadFailures, ::testing::ValuesIn(portableFailureCases()),
                          [](const auto& test) { return std::string(test.param.name); });
+#endif
 
 // ---- field values ----
 

@@ -57,6 +57,8 @@ class TextGenerator {
   explicit TextGenerator(std::uint64_t seed) : random_(seed) {}
 
   std::uint64_t below(std::uint64_t bound) { return random_() % bound; }
+  // The same draw, as a size or a count on a system of any word size.
+  std::size_t sizeBelow(std::size_t bound) { return static_cast<std::size_t>(below(bound)); }
   bool chance(int percent) { return below(100) < static_cast<std::uint64_t>(percent); }
   std::mt19937_64& engine() { return random_; }
 
@@ -99,7 +101,7 @@ class TextGenerator {
     // Blanks may stand anywhere in the decimal form; keep the text inside
     // the examined window so the expected value stays that of all digits.
     std::string text;
-    if (chance(10)) text += std::string(below(4), " \t\n"[below(3)]);
+    if (chance(10)) text += std::string(sizeBelow(4), " \t\n"[below(3)]);
     const std::size_t start = text.size();
     const bool blanks = chance(15);
     for (const char c : body) {
@@ -232,8 +234,8 @@ TEST(SpeedDifferential, RealisticLapTimes) {
   TextGenerator generator(1);
   Tally tally;
   for (long i = 0; i < 400000; ++i) {
-    const std::size_t whole = 1 + generator.below(6);
-    const std::size_t decimals = generator.below(10);  // 0 is a whole number of thousandths
+    const std::size_t whole = 1 + generator.sizeBelow(6);
+    const std::size_t decimals = generator.sizeBelow(10);  // 0 is a whole number of thousandths
     const std::string digits = generator.randomDigits(whole + decimals, true);
     check(generator.build(generator.chance(2), digits, whole, false, 0), trackFor(i), tally);
   }
@@ -246,9 +248,9 @@ TEST(SpeedDifferential, RandomDecimalTexts) {
   TextGenerator generator(2);
   Tally tally;
   for (long i = 0; i < 300000; ++i) {
-    const std::size_t count = 1 + generator.below(25);
-    const std::string digits = std::string(generator.below(4), '0') + generator.randomDigits(count, true);
-    const std::size_t pointAt = generator.below(digits.size() + 1);
+    const std::size_t count = 1 + generator.sizeBelow(25);
+    const std::string digits = std::string(generator.sizeBelow(4), '0') + generator.randomDigits(count, true);
+    const std::size_t pointAt = generator.sizeBelow(digits.size() + 1);
     const bool withExponent = generator.chance(60);
     const int exponent = static_cast<int>(generator.below(700)) - 360;
     check(generator.build(generator.chance(30), digits, pointAt, withExponent, exponent), trackFor(i),
@@ -276,7 +278,7 @@ TEST(SpeedDifferential, Exact64BitTies) {
     std::uint64_t n = low + generator.below(high - low + 1);
     if (n % 2 == 0) n = n + 1 <= high ? n + 1 : n - 1;
     const std::string digits = std::to_string(n);
-    const std::size_t pointAt = generator.below(digits.size() + 1);
+    const std::size_t pointAt = generator.sizeBelow(digits.size() + 1);
     const int exponent = k + static_cast<int>(digits.size() - pointAt);
     check(generator.build(generator.chance(30), digits, pointAt, true, exponent), trackFor(i), tally);
   }
@@ -309,7 +311,7 @@ TEST(SpeedDifferential, TextsLandingOnA53BitMidpoint) {
   Tally tally;
   long found = 0;
   while (found < 5000) {
-    const std::size_t count = 5 + generator.below(14);
+    const std::size_t count = 5 + generator.sizeBelow(14);
     std::uint64_t low = 1;
     for (std::size_t j = 1; j < count; ++j) low *= 10;
     const std::uint64_t value = low + generator.below(9 * low);  // count digits
@@ -381,7 +383,7 @@ TEST(SpeedDifferential, TextsAroundRangeAndRoundingBoundaries) {
   for (long i = 0; i < 200000; ++i) {
     const oracle::DecimalExpansion& target = expansions[static_cast<std::size_t>(i) % expansions.size()];
     if (target.digits.empty()) continue;
-    const std::size_t count = 12 + generator.below(14);
+    const std::size_t count = 12 + generator.sizeBelow(14);
     check(generator.near(generator.chance(30), target, count), trackFor(i / static_cast<long>(expansions.size())),
           tally);
   }

@@ -58,7 +58,11 @@ TEST(LapSpeed, FailsOnZeroAndOutOfRangeLapTimes) {
       {"3.4028235677973368E38", message::overflow},
       {"1E400", message::overflow},        {"31123.5%", message::typeMismatch},
   };
-  for (const auto& [text, expected] : cases) {
+  for (const auto& example : cases) {
+    // Named, not bound: a lambda can take a structured binding only from C++20
+    // compilers newer than the browser build's.
+    const auto text = example.first;
+    const auto expected = example.second;
     float got = 0;
     EXPECT_EQ(expected, testing::failureOf([&] { got = lapSpeed(atlanta(), text); }))
         << "lap time \"" << text << "\" (a result: " << got << ")";

@@ -10,7 +10,9 @@
 
 namespace torvelin::testing {
 
-inline std::span<const std::byte> bytesOf(std::string_view text) { return std::as_bytes(std::span(text)); }
+inline std::span<const std::byte> bytesOf(std::string_view text) {
+  return std::as_bytes(std::span(text.data(), text.size()));
+}
 
 // The kind of the SystemError that `action` throws, or none.
 template <class Action>

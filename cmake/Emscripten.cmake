@@ -1,0 +1,28 @@
+# What every target of the browser build shares.
+
+# Exceptions carry every failure: emscripten's default would end the program
+# at the first throw.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+# The C++ library lacks <source_location>; the fuzz build's stand-in, found
+# through an include directory of its own, serves here as well.
+include_directories(SYSTEM ${CMAKE_CURRENT_LIST_DIR}/emscripten/include)
+
+# zlib and libpng for WebAssembly: built from Debian's source packages by
+# scripts/web-libraries.sh, once, into the cache. Emscripten's own ports of
+# them would be downloaded; these are the releases the Linux build links, so
+# the page images come out the same.
+set(TORVELIN_WEB_LIBRARIES "" CACHE STRING
+    "Prefixes of the WebAssembly zlib and libpng, ';'-separated (empty: built or taken from the cache)")
+if(NOT TORVELIN_WEB_LIBRARIES)
+  message(STATUS "zlib and libpng for WebAssembly: scripts/web-libraries.sh (built once, then cached)")
+  execute_process(COMMAND "${PROJECT_SOURCE_DIR}/scripts/web-libraries.sh"
+                  OUTPUT_VARIABLE prefixes OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "The WebAssembly zlib and libpng could not be had (scripts/web-libraries.sh: ${result}).")
+  endif()
+  set(TORVELIN_WEB_LIBRARIES "${prefixes}" CACHE STRING
+      "Prefixes of the WebAssembly zlib and libpng, ';'-separated (empty: built or taken from the cache)" FORCE)
+endif()
+list(APPEND CMAKE_FIND_ROOT_PATH ${TORVELIN_WEB_LIBRARIES})

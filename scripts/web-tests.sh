@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the browser page with emscripten and runs its tests: the core's unit
+# tests under node, and the page in headless Chromium against the Linux
+# program of build/default (built first when missing).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+[ "$jobs" -le 8 ] || jobs=8
+if [ ! -x build/default/torvelin ]; then
+  cmake --preset default
+  cmake --build --preset default -j "$jobs" --target torvelin
+fi
+cmake --preset web
+cmake --build --preset web -j "$jobs"
+ctest --preset web

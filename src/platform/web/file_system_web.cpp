@@ -1,0 +1,246 @@
+#include "file_system_web.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/system_error.h"
+
+namespace torvelin::platform {
+namespace {
+
+// The names of a '/'-separated path, without the empty ones and ".".
+std::vector<std::string> namesOf(std::string_view path) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    const std::string_view name = path.substr(start, end - start);
+    if (!name.empty() && name != ".") names.emplace_back(name);
+    start = end + 1;
+  }
+  return names;
+}
+
+}  // namespace
+
+MemoryFileSystem::MemoryFileSystem() : top_(std::make_unique<Node>()), current_(top_.get()) {
+  top_->parent = top_.get();
+  top_->directory = true;
+}
+
+MemoryFileSystem::Node* MemoryFileSystem::madeDirectory(std::span<const std::string> names) {
+  // A folder's entries have names of their own: a step up is none of them.
+  if (std::find(names.begin(), names.end(), "..") != names.end()) return nullptr;
+  Node* directory = top_.get();
+  for (const std::string& name : names) {
+    std::unique_ptr<Node>& entry = directory->entries[name];
+    if (!entry) {
+      entry = std::make_unique<Node>();
+      entry->parent = directory;
+      entry->directory = true;
+    }
+    if (!entry->directory) return nullptr;  // a file where a directory would be: the file stays
+    directory = entry.get();
+  }
+  return directory;
+}
+
+void MemoryFileSystem::addDirectory(std::string_view path) { madeDirectory(namesOf(path)); }
+
+void MemoryFileSystem::addFile(std::string_view path, std::string_view bytes) {
+  const std::vector<std::string> names = namesOf(path);
+  if (names.empty() || names.back() == "..") return;
+  Node* directory = madeDirectory(std::span(names).first(names.size() - 1));
+  if (directory == nullptr) return;
+  std::unique_ptr<Node>& file = directory->entries[names.back()];
+  if (file && file->directory) return;
+  file = std::make_unique<Node>();
+  file->parent = directory;
+  file->bytes = std::string(bytes);
+}
+
+std::optional<std::string> MemoryFileSystem::fileBytes(std::string_view path) const {
+  const Node* node = top_.get();
+  for (const std::string& name : namesOf(path)) {
+    const auto entry = node->entries.find(name);
+    if (entry == node->entries.end()) return std::nullopt;
+    node = entry->second.get();
+  }
+  if (node->directory) return std::nullopt;
+  return node->bytes;
+}
+
+std::vector<std::pair<std::string, std::string>> MemoryFileSystem::changedFiles() const {
+  std::vector<std::pair<std::string, std::string>> files;
+  const auto walk = [&files](const auto& self, const Node& directory, const std::string& prefix) -> void {
+    for (const auto& [name, node] : directory.entries) {
+      if (node->directory) {
+        self(self, *node, prefix + name + '/');
+      } else if (node->changed) {
+        files.emplace_back(prefix + name, node->bytes);
+      }
+    }
+  };
+  walk(walk, *top_, "");
+  return files;
+}
+
+MemoryFileSystem::Node& MemoryFileSystem::find(const std::string& path, const char* operation) const {
+  Node* node = path.starts_with('/') ? top_.get() : current_;
+  const std::vector<std::string> names = namesOf(path);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const bool last = i + 1 == names.size();
+    if (!node->directory) throw SystemError(operation, ErrorKind::missingPath);
+    if (names[i] == "..") {
+      node = node->parent;
+      continue;
+    }
+    const auto entry = node->entries.find(names[i]);
+    if (entry == node->entries.end()) {
+      throw SystemError(operation, last ? ErrorKind::missingFile : ErrorKind::missingPath);
+    }
+    node = entry->second.get();
+  }
+  return *node;
+}
+
+std::pair<MemoryFileSystem::Node*, std::string> MemoryFileSystem::parentAndName(const std::string& path,
+                                                                                const char* operation) const {
+  const std::size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  Node* parent = current_;
+  if (slash != std::string::npos) {
+    try {
+      parent = &find(path.substr(0, slash + 1), operation);
+    } catch (const SystemError& error) {
+      // Every name of the directory's own path is a directory on the way.
+      if (error.kind() != ErrorKind::missingFile) throw;
+      throw SystemError(operation, ErrorKind::missingPath);
+    }
+  }
+  if (!parent->directory) throw SystemError(operation, ErrorKind::missingPath);
+  if (name.empty() || name == "." || name == "..") throw SystemError(operation, ErrorKind::isDirectory);
+  return {parent, name};
+}
+
+void MemoryFileSystem::changeDirectory(const std::string& path) {
+  Node& node = find(path, "chdir");
+  if (!node.directory) throw SystemError("chdir", ErrorKind::missingPath);
+  current_ = &node;
+}
+
+// A directory handle holds the directory itself: nothing here is ever
+// removed, so the node stays valid for the run.
+FileHandle MemoryFileSystem::openCurrentDirectory() {
+  const FileHandle handle(nextHandle_++);
+  open_.emplace(handle, OpenFile{current_});
+  return handle;
+}
+
+bool MemoryFileSystem::isCurrentDirectory(FileHandle directory) {
+  return opened(directory, "stat").node == current_;
+}
+
+void MemoryFileSystem::returnToDirectory(FileHandle directory) {
+  Node* node = opened(directory, "fchdir").node;
+  if (!node->directory) throw SystemError("fchdir", ErrorKind::badHandle);
+  current_ = node;
+}
+
+std::vector<std::string> MemoryFileSystem::listDirectory(const std::string& path) {
+  const Node& node = find(path, "opendir");
+  if (!node.directory) throw SystemError("opendir", ErrorKind::missingPath);
+  std::vector<std::string> names;
+  for (const auto& [name, entry] : node.entries) names.push_back(name);
+  return names;
+}
+
+FileHandle MemoryFileSystem::open(const std::string& path, bool writable, const char* operation) {
+  Node& node = find(path, operation);
+  if (node.directory) throw SystemError(operation, ErrorKind::isDirectory);
+  const FileHandle handle(nextHandle_++);
+  open_.emplace(handle, OpenFile{&node, 0, writable});
+  return handle;
+}
+
+FileHandle MemoryFileSystem::openReadOnly(const std::string& path) { return open(path, false, "open"); }
+
+FileHandle MemoryFileSystem::openReadWrite(const std::string& path) { return open(path, true, "open"); }
+
+void MemoryFileSystem::createFile(const std::string& path) {
+  const auto [parent, name] = parentAndName(path, "creat");
+  std::unique_ptr<Node>& entry = parent->entries[name];
+  if (entry) throw SystemError("creat", ErrorKind::alreadyExists);
+  entry = std::make_unique<Node>();
+  entry->parent = parent;
+  entry->changed = true;
+}
+
+MemoryFileSystem::OpenFile& MemoryFileSystem::opened(FileHandle file, const char* operation) {
+  const auto found = open_.find(file);
+  if (found == open_.end()) throw SystemError(operation, ErrorKind::badHandle);
+  return found->second;
+}
+
+MemoryFileSystem::Node& MemoryFileSystem::openedFile(FileHandle file, const char* operation) {
+  Node& node = *opened(file, operation).node;
+  if (node.directory) throw SystemError(operation, ErrorKind::isDirectory);
+  return node;
+}
+
+std::size_t MemoryFileSystem::readAt(FileHandle file, std::uint64_t offset, std::span<std::byte> buffer) {
+  const std::string& bytes = openedFile(file, "pread").bytes;
+  if (offset >= bytes.size()) return 0;
+  const std::size_t count = std::min(buffer.size(), bytes.size() - static_cast<std::size_t>(offset));
+  std::memcpy(buffer.data(), bytes.data() + offset, count);
+  return count;
+}
+
+std::size_t MemoryFileSystem::read(FileHandle file, std::span<std::byte> buffer) {
+  OpenFile& handle = opened(file, "read");
+  const std::size_t count = readAt(file, handle.position, buffer);
+  handle.position += count;
+  return count;
+}
+
+void MemoryFileSystem::seek(FileHandle file, std::uint64_t offset) {
+  openedFile(file, "lseek");
+  opened(file, "lseek").position = offset;
+}
+
+std::uint64_t MemoryFileSystem::seekToEnd(FileHandle file) {
+  const std::uint64_t length = openedFile(file, "lseek").bytes.size();
+  opened(file, "lseek").position = length;
+  return length;
+}
+
+void MemoryFileSystem::truncate(FileHandle file, std::uint64_t length) {
+  if (!opened(file, "ftruncate").writable) throw SystemError("ftruncate", ErrorKind::badHandle);
+  std::string& bytes = openedFile(file, "ftruncate").bytes;
+  if (length > largestFile) throw SystemError("ftruncate", ErrorKind::full);
+  bytes.resize(static_cast<std::size_t>(length), '\0');
+  openedFile(file, "ftruncate").changed = true;
+}
+
+std::size_t MemoryFileSystem::write(FileHandle file, std::span<const std::byte> data) {
+  OpenFile& handle = opened(file, "write");
+  if (!handle.writable) throw SystemError("write", ErrorKind::badHandle);
+  Node& node = openedFile(file, "write");
+  std::string& bytes = node.bytes;
+  node.changed = true;
+  if (handle.position >= largestFile) return 0;
+  const auto offset = static_cast<std::size_t>(handle.position);
+  const std::size_t count = std::min(data.size(), static_cast<std::size_t>(largestFile - handle.position));
+  if (bytes.size() < offset + count) bytes.resize(offset + count, '\0');
+  std::memcpy(bytes.data() + offset, data.data(), count);
+  handle.position += count;
+  return count;
+}
+
+void MemoryFileSystem::lockExclusive(FileHandle file, const StopCheck&) { openedFile(file, "flock"); }
+
+void MemoryFileSystem::close(FileHandle file) {
+  if (open_.erase(file) == 0) throw SystemError("close", ErrorKind::badHandle);
+}
+
+}  // namespace torvelin::platform

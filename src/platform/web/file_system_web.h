@@ -1,0 +1,91 @@
+#pragma once
+// The game folder the player picked, held in memory for the run: the page
+// fills it before the run starts and takes the log back out once it is over.
+// Names are kept as the picked folder spells them; the program matches them
+// ignoring case as on every system.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace torvelin::platform {
+
+class MemoryFileSystem final : public FileSystem {
+ public:
+  MemoryFileSystem();
+
+  // A file of the picked folder, '/'-separated and relative to its top; the
+  // directories on the way are made. Replaces a file of the same name.
+  void addFile(std::string_view path, std::string_view bytes);
+  // A directory of the picked folder, for one that holds none of the files
+  // brought in; the directories on the way are made.
+  void addDirectory(std::string_view path);
+  // The bytes of the file at `path`, relative to the top, or none where
+  // there is no file.
+  std::optional<std::string> fileBytes(std::string_view path) const;
+  // The files the run has created or changed, with their paths relative to
+  // the top and their bytes now, in the order of their paths.
+  std::vector<std::pair<std::string, std::string>> changedFiles() const;
+
+  void changeDirectory(const std::string& path) override;
+  FileHandle openCurrentDirectory() override;
+  bool isCurrentDirectory(FileHandle directory) override;
+  void returnToDirectory(FileHandle directory) override;
+  std::vector<std::string> listDirectory(const std::string& path) override;
+  FileHandle openReadOnly(const std::string& path) override;
+  FileHandle openReadWrite(const std::string& path) override;
+  void createFile(const std::string& path) override;
+  std::size_t read(FileHandle file, std::span<std::byte> buffer) override;
+  std::size_t readAt(FileHandle file, std::uint64_t offset, std::span<std::byte> buffer) override;
+  void seek(FileHandle file, std::uint64_t offset) override;
+  std::uint64_t seekToEnd(FileHandle file) override;
+  void truncate(FileHandle file, std::uint64_t length) override;
+  std::size_t write(FileHandle file, std::span<const std::byte> data) override;
+  // Nothing else can hold the file: the lock is had at once.
+  void lockExclusive(FileHandle file, const StopCheck& stopCheck) override;
+  void close(FileHandle file) override;
+
+  // A file grows no larger than this: memory stays bounded whatever a run
+  // appends to a huge log. A write beyond it stores what fits, as a full
+  // disk does.
+  static constexpr std::uint64_t largestFile = std::uint64_t{256} << 20;
+
+ private:
+  struct Node {
+    Node* parent = nullptr;  // the top's parent is itself
+    bool directory = false;
+    std::string bytes;
+    bool changed = false;  // created or written by the run
+    std::map<std::string, std::unique_ptr<Node>> entries;
+  };
+  struct OpenFile {
+    Node* node;
+    std::uint64_t position = 0;
+    bool writable = false;
+  };
+
+  // The node `path` names from the current directory; throws SystemError
+  // (missingPath for a directory on the way, missingFile for the last name).
+  Node& find(const std::string& path, const char* operation) const;
+  // The directory that holds the last name of `path`, and that name.
+  std::pair<Node*, std::string> parentAndName(const std::string& path, const char* operation) const;
+  // The directory `names` lead to from the top, made where missing; none
+  // where a file stands in the way.
+  Node* madeDirectory(std::span<const std::string> names);
+  FileHandle open(const std::string& path, bool writable, const char* operation);
+  OpenFile& opened(FileHandle file, const char* operation);
+  Node& openedFile(FileHandle file, const char* operation);
+
+  std::unique_ptr<Node> top_;
+  Node* current_;
+  std::map<FileHandle, OpenFile> open_;
+  std::uintptr_t nextHandle_ = 1;
+};
+
+}  // namespace torvelin::platform

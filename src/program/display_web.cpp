@@ -1,0 +1,67 @@
+// The browser page's display: the page on its canvas, and each page of the
+// run offered as the same PNG image --save-pages writes.
+
+#include <emscripten.h>
+
+#include <memory>
+
+#include "console/screen_console.h"
+#include "platform/browser_page.h"
+#include "program/display.h"
+#include "screen/cp437.h"
+#include "vga/canvas_device.h"
+#include "vga/page_png.h"
+
+namespace torvelin {
+namespace {
+
+class OfferedPages final : public PageSink {
+ public:
+  explicit OfferedPages(platform::BrowserPage& page) : page_(page) {}
+  // A page that cannot be encoded is not offered; the run goes on.
+  void savePage(const ScreenModel& screen) noexcept override {
+    try {
+      rasterisePage(screen, pixels_);
+      page_.offerPageImage(vga::encodePagePng(pixels_));
+    } catch (...) {
+    }
+  }
+
+ private:
+  platform::BrowserPage& page_;
+  PagePixels pixels_;
+};
+
+}  // namespace
+
+// The page has no command line; the name begins the rare text the program
+// writes to the browser's console.
+const ProgramIdentity& programIdentity() {
+  static constexpr ProgramIdentity torvelinOnPage{
+      "torvelin",
+      "best lap speeds and the track records as the 640x480 VGA page on a browser\n"
+      "page, one section a page with an Enter prompt after each, and offers the\n"
+      "log with the same report, dated, appended.\n",
+      "  Enter             answer a prompt\n"
+      "  Ctrl+C            at a prompt: stop the run with *Break*\n"
+      "  Ctrl+Break        stop the run with *Break* at the next step\n"
+      "  Pause, Ctrl+S     pause until the next key\n"
+      "  Ctrl+P            echo the screen text to the printer panel on or off\n"};
+  return torvelinOnPage;
+}
+
+// The pages are always offered; the page has no --save-pages to ask for them.
+std::unique_ptr<Console> openConsole(platform::Platform& system, PageSink*) {
+  platform::BrowserPage& page = platform::browserPage();
+  // A page runs the program once; the pages it offers outlive the console.
+  static OfferedPages offered(page);
+  return std::make_unique<ScreenConsole>(std::make_unique<vga::CanvasDevice>(page), system.streams(),
+                                         system.openPrinter(), &offered);
+}
+
+}  // namespace torvelin
+
+// The glyph of a code page byte as Unicode, for the page's printer panel.
+extern "C" EMSCRIPTEN_KEEPALIVE int torvelin_glyph_of(int code) {
+  return static_cast<int>(torvelin::cp437Glyph(static_cast<std::uint8_t>(code)));
+}

@@ -1,0 +1,33 @@
+# The program as a static browser page, build/web/index.html with
+# torvelin.js and torvelin.wasm beside it and the sample game in sample/.
+
+add_executable(torvelin main.cpp display_web.cpp page_saving_images.cpp)
+target_link_libraries(torvelin PRIVATE torvelin_program torvelin_command_line torvelin_vga torvelin_core
+                      torvelin_platform)
+set_target_properties(torvelin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+set(exported _main _malloc _free _torvelin_add_file _torvelin_key_down _torvelin_glyph_of)
+list(JOIN exported "," exported)
+target_link_options(torvelin PRIVATE
+  # The run waits for keys in a loop; asyncify lets it give the browser its
+  # turn in each wait and come back where it was.
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  # The page starts the run once the folder is in.
+  -sINVOKE_RUN=0 -sEXIT_RUNTIME=0
+  -sEXPORTED_FUNCTIONS=${exported}
+  -sEXPORTED_RUNTIME_METHODS=callMain,stringToUTF8,lengthBytesUTF8
+  -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+)
+
+# The page's own files, and examples/game as the sample.
+set(page_files index.html page.js page.css)
+foreach(file IN LISTS page_files)
+  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/page/${file} ${PROJECT_BINARY_DIR}/${file} COPYONLY)
+endforeach()
+set(sample ${PROJECT_SOURCE_DIR}/examples/game)
+file(GLOB_RECURSE sample_files RELATIVE ${sample} ${sample}/*)
+list(SORT sample_files)
+foreach(file IN LISTS sample_files)
+  configure_file(${sample}/${file} ${PROJECT_BINARY_DIR}/sample/${file} COPYONLY)
+endforeach()
+list(JOIN sample_files "\n" sample_list)
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/sample/files.txt CONTENT "${sample_list}\n" @ONLY)

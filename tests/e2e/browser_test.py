@@ -1,0 +1,205 @@
+#!/usr/bin/python3
+"""The browser page in headless Chromium, driven through Selenium and Debian's
+chromedriver, against the Linux program on the same game: each page on the
+canvas pixel for pixel as --save-pages saves it, the clock's header row
+aside, and the log offered at the end byte for byte as the Linux run writes
+it, the date and time aside.
+
+Usage: browser_test.py PAGE-DIRECTORY LINUX-PROGRAM SAMPLE-GAME SERVE-SCRIPT
+Exits 77 (skipped) where Chromium, chromedriver or Selenium is missing."""
+
+import base64
+import io
+import os
+import re
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.request
+
+try:
+    from PIL import Image
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+except ImportError as missing:
+    print(f"SKIPPED: {missing}; this test did not run", file=sys.stderr)
+    sys.exit(77)
+
+CHROMIUM = "/usr/bin/chromium"
+CHROMEDRIVER = "/usr/bin/chromedriver"
+GLYPH_HEIGHT = 16
+# The text rows that show the clock on each page: the header of the two
+# sections dated as of the run.
+CLOCK_ROWS = {1: {2}, 2: {2}, 3: set()}
+
+page_dir, linux_program, sample_game, serve_script = (os.path.abspath(a) for a in sys.argv[1:5])
+for needed in (CHROMIUM, CHROMEDRIVER, linux_program):
+    if not os.access(needed, os.X_OK):
+        print(f"SKIPPED: {needed} is missing; this test did not run", file=sys.stderr)
+        sys.exit(77)
+
+work = tempfile.mkdtemp()
+scenario = "start"
+
+
+def fail(why):
+    print(f"FAIL [{scenario}]: {why}", file=sys.stderr)
+    sys.exit(1)
+
+
+def linux_run():
+    """The Linux program on a copy of the game: its three pages and its log."""
+    game = os.path.join(work, "linux-game")
+    shutil.copytree(sample_game, game)
+    pages = os.path.join(work, "linux-pages")
+    subprocess.run([linux_program, "--save-pages", pages, "-C", game], input=b"\n\n\n",
+                   stdout=subprocess.DEVNULL, check=True, timeout=60)
+    with open(os.path.join(game, "torvelin.txt"), "rb") as log:
+        return [Image.open(os.path.join(pages, f"page-{n}.png")).convert("RGB") for n in (1, 2, 3)], log.read()
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def serve():
+    port = free_port()
+    server = subprocess.Popen([serve_script, str(port)], env={**os.environ, "TORVELIN_WEB_DIR": page_dir},
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    address = f"http://127.0.0.1:{port}/"
+    for _ in range(100):
+        try:
+            urllib.request.urlopen(address, timeout=1).close()
+            return server, address
+        except OSError:
+            time.sleep(0.05)
+    server.kill()
+    fail("the page server did not start")
+
+
+def open_browser():
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    for argument in ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                     "--disable-component-update", "--disable-sync", f"--user-data-dir={work}/profile"):
+        options.add_argument(argument)
+    # Chromium's sandbox cannot start as root, and only then is it given up.
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    return webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+
+
+def wait_for(browser, script, what, seconds=30):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if browser.execute_script(script):
+            return
+        time.sleep(0.02)
+    fail(f"no {what} within {seconds} s")
+
+
+def canvas_image(browser):
+    data = browser.execute_script("return document.getElementById('screen').toDataURL('image/png');")
+    return Image.open(io.BytesIO(base64.b64decode(data.split(",", 1)[1]))).convert("RGB")
+
+
+def differing_pixels(shown, saved, skipped_rows):
+    if shown.size != saved.size:
+        fail(f"the canvas is {shown.size}, the page image {saved.size}")
+    width, height = saved.size
+    shown_pixels, saved_pixels = shown.load(), saved.load()
+    return [(x, y) for y in range(height) if (y // GLYPH_HEIGHT + 1) not in skipped_rows
+            for x in range(width) if shown_pixels[x, y] != saved_pixels[x, y]]
+
+
+def compare_page(browser, number, saved):
+    """The canvas against the Linux page: equal but for the clock's row and
+    the prompt's blinking cursor, which the page images never show."""
+    shown = canvas_image(browser)
+    differing = differing_pixels(shown, saved, CLOCK_ROWS[number])
+    if differing:
+        xs = {x for x, _ in differing}
+        ys = {y for _, y in differing}
+        cursor = (len(differing) == 16 and max(xs) - min(xs) == 7 and min(xs) % 8 == 0 and
+                  sorted(ys) == [min(ys), min(ys) + 1] and min(ys) % GLYPH_HEIGHT == 13)
+        if not cursor:
+            shown.save(os.path.join(work, f"canvas-{number}.png"))
+            fail(f"page {number}: {len(differing)} pixels differ from the Linux page, the first at "
+                 f"{differing[0]} (canvas kept in {work})")
+    for row in CLOCK_ROWS[number]:
+        band = (0, (row - 1) * GLYPH_HEIGHT, saved.size[0], row * GLYPH_HEIGHT)
+        if shown.crop(band).getbbox() is None:
+            fail(f"page {number}: the clock's row is blank on the canvas")
+
+
+def without_clock(log):
+    return re.sub(rb"\d\d-\d\d-\d{4} \d\d:\d\d:\d\d", b"MM-DD-YYYY HH:MM:SS", log)
+
+
+def fetch_download(browser, element_id):
+    script = """
+      const done = arguments[arguments.length - 1];
+      fetch(document.getElementById(arguments[0]).href)
+        .then(response => response.arrayBuffer())
+        .then(buffer => {
+          let text = '';
+          for (const byte of new Uint8Array(buffer)) text += String.fromCharCode(byte);
+          done(btoa(text));
+        })
+        .catch(error => done('failed: ' + error));
+    """
+    answer = browser.execute_async_script(script, element_id)
+    if answer.startswith("failed"):
+        fail(f"the download {element_id}: {answer}")
+    return base64.b64decode(answer)
+
+
+def main():
+    global scenario
+    linux_pages, linux_log = linux_run()
+    server, address = serve()
+    browser = open_browser()
+    try:
+        browser.set_script_timeout(30)
+        scenario = "the sample game, page by page"
+        browser.get(address + "index.html?sample")
+        for number in (1, 2, 3):
+            wait_for(browser, f"return window.torvelinRun && window.torvelinRun.pageImages.length >= {number} && "
+                              "window.torvelinTimings.firstPageDrawn !== null", f"page {number}")
+            # The prompt's page is drawn at once after it is offered.
+            time.sleep(0.1)
+            compare_page(browser, number, linux_pages[number - 1])
+            ActionChains(browser).send_keys(Keys.ENTER).perform()
+
+        scenario = "the log offered once the run is over"
+        wait_for(browser, "return document.body.dataset.runOver === 'true'", "end of the run")
+        web_log = fetch_download(browser, "log-download")
+        if without_clock(web_log) != without_clock(linux_log):
+            with open(os.path.join(work, "web-log.txt"), "wb") as kept:
+                kept.write(web_log)
+            fail(f"the log differs from the Linux log (kept in {work})")
+        if without_clock(web_log) == web_log:
+            fail("the log holds no date and time")
+        names = browser.execute_script(
+            "return Array.from(document.querySelectorAll('#downloads a')).map(link => link.download);")
+        if names != ["torvelin.txt", "page-1.png", "page-2.png", "page-3.png"]:
+            fail(f"the downloads offered are {names}")
+        screen_after = canvas_image(browser)
+        if screen_after.getbbox() is not None:
+            fail("the screen is not blank once the run is over")
+    finally:
+        browser.quit()
+        server.terminate()
+        server.wait()
+    shutil.rmtree(work, ignore_errors=True)
+    print("the page's run matches the Linux run")
+
+
+main()
