@@ -81,6 +81,9 @@ class ConsoleStreams final : public StandardStreams {
  public:
   bool inputIsTerminal() const override { return true; }
   bool outputIsTerminal() const override { return true; }
+  // No one reads the console's errors as a terminal's: the failure shows on
+  // the canvas, where the player is.
+  bool errorIsTerminal() const override { return false; }
   void writeOutput(std::string_view bytes) override {
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
       throw SystemError("write", ErrorKind::deviceFault);

@@ -1,0 +1,12 @@
+// The browser page offers every page for download as it is shown (see
+// display_web.cpp); there is no folder of the player's to save them in.
+
+#include "program/page_saving.h"
+
+namespace torvelin {
+
+std::unique_ptr<SavedPages> savePagesIn(const std::string&) {
+  throw PageSavingRefused("--save-pages has no folder on the page: each page is offered for download instead");
+}
+
+}  // namespace torvelin
