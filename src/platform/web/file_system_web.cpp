@@ -26,6 +26,15 @@ std::vector<std::string> namesOf(std::string_view path) {
 MemoryFileSystem::MemoryFileSystem() : top_(std::make_unique<Node>()), current_(top_.get()) {
   top_->parent = top_.get();
   top_->directory = true;
+  top_->number = nextNumber_++;
+}
+
+std::unique_ptr<MemoryFileSystem::Node> MemoryFileSystem::madeNode(Node* parent, bool directory) {
+  auto node = std::make_unique<Node>();
+  node->parent = parent;
+  node->directory = directory;
+  node->number = nextNumber_++;
+  return node;
 }
 
 MemoryFileSystem::Node* MemoryFileSystem::madeDirectory(std::span<const std::string> names) {
@@ -34,11 +43,7 @@ MemoryFileSystem::Node* MemoryFileSystem::madeDirectory(std::span<const std::str
   Node* directory = top_.get();
   for (const std::string& name : names) {
     std::unique_ptr<Node>& entry = directory->entries[name];
-    if (!entry) {
-      entry = std::make_unique<Node>();
-      entry->parent = directory;
-      entry->directory = true;
-    }
+    if (!entry) entry = madeNode(directory, true);
     if (!entry->directory) return nullptr;  // a file where a directory would be: the file stays
     directory = entry.get();
   }
@@ -54,8 +59,7 @@ void MemoryFileSystem::addFile(std::string_view path, std::string_view bytes) {
   if (directory == nullptr) return;
   std::unique_ptr<Node>& file = directory->entries[names.back()];
   if (file && file->directory) return;
-  file = std::make_unique<Node>();
-  file->parent = directory;
+  file = madeNode(directory, false);
   file->bytes = std::string(bytes);
 }
 
@@ -165,14 +169,17 @@ FileHandle MemoryFileSystem::open(const std::string& path, bool writable, const 
 
 FileHandle MemoryFileSystem::openReadOnly(const std::string& path) { return open(path, false, "open"); }
 
-FileHandle MemoryFileSystem::openReadWrite(const std::string& path) { return open(path, true, "open"); }
+LockedFile MemoryFileSystem::openReadWriteLocked(const std::string& path, const StopCheck&) {
+  const FileHandle handle = open(path, true, "open");
+  const Node& node = *opened(handle, "open").node;
+  return {handle, node.bytes.size(), FileIdentity{0, node.number}};
+}
 
 void MemoryFileSystem::createFile(const std::string& path) {
   const auto [parent, name] = parentAndName(path, "creat");
   std::unique_ptr<Node>& entry = parent->entries[name];
   if (entry) throw SystemError("creat", ErrorKind::alreadyExists);
-  entry = std::make_unique<Node>();
-  entry->parent = parent;
+  entry = madeNode(parent, false);
   entry->changed = true;
 }
 
@@ -203,17 +210,6 @@ std::size_t MemoryFileSystem::read(FileHandle file, std::span<std::byte> buffer)
   return count;
 }
 
-void MemoryFileSystem::seek(FileHandle file, std::uint64_t offset) {
-  openedFile(file, "lseek");
-  opened(file, "lseek").position = offset;
-}
-
-std::uint64_t MemoryFileSystem::seekToEnd(FileHandle file) {
-  const std::uint64_t length = openedFile(file, "lseek").bytes.size();
-  opened(file, "lseek").position = length;
-  return length;
-}
-
 void MemoryFileSystem::truncate(FileHandle file, std::uint64_t length) {
   if (!opened(file, "ftruncate").writable) throw SystemError("ftruncate", ErrorKind::badHandle);
   std::string& bytes = openedFile(file, "ftruncate").bytes;
@@ -222,22 +218,19 @@ void MemoryFileSystem::truncate(FileHandle file, std::uint64_t length) {
   openedFile(file, "ftruncate").changed = true;
 }
 
-std::size_t MemoryFileSystem::write(FileHandle file, std::span<const std::byte> data) {
-  OpenFile& handle = opened(file, "write");
+std::size_t MemoryFileSystem::writeAt(FileHandle file, std::uint64_t offset, std::span<const std::byte> data) {
+  const OpenFile& handle = opened(file, "write");
   if (!handle.writable) throw SystemError("write", ErrorKind::badHandle);
   Node& node = openedFile(file, "write");
   std::string& bytes = node.bytes;
   node.changed = true;
-  if (handle.position >= largestFile) return 0;
-  const auto offset = static_cast<std::size_t>(handle.position);
-  const std::size_t count = std::min(data.size(), static_cast<std::size_t>(largestFile - handle.position));
-  if (bytes.size() < offset + count) bytes.resize(offset + count, '\0');
-  std::memcpy(bytes.data() + offset, data.data(), count);
-  handle.position += count;
+  if (offset >= largestFile) return 0;
+  const auto at = static_cast<std::size_t>(offset);
+  const std::size_t count = std::min(data.size(), static_cast<std::size_t>(largestFile - offset));
+  if (bytes.size() < at + count) bytes.resize(at + count, '\0');
+  std::memcpy(bytes.data() + at, data.data(), count);
   return count;
 }
-
-void MemoryFileSystem::lockExclusive(FileHandle file, const StopCheck&) { openedFile(file, "flock"); }
 
 void MemoryFileSystem::close(FileHandle file) {
   if (open_.erase(file) == 0) throw SystemError("close", ErrorKind::badHandle);

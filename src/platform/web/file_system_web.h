@@ -39,16 +39,13 @@ class MemoryFileSystem final : public FileSystem {
   void returnToDirectory(FileHandle directory) override;
   std::vector<std::string> listDirectory(const std::string& path) override;
   FileHandle openReadOnly(const std::string& path) override;
-  FileHandle openReadWrite(const std::string& path) override;
+  // Nothing else can hold the file: the lock is had at once.
+  LockedFile openReadWriteLocked(const std::string& path, const StopCheck& stopCheck) override;
   void createFile(const std::string& path) override;
   std::size_t read(FileHandle file, std::span<std::byte> buffer) override;
   std::size_t readAt(FileHandle file, std::uint64_t offset, std::span<std::byte> buffer) override;
-  void seek(FileHandle file, std::uint64_t offset) override;
-  std::uint64_t seekToEnd(FileHandle file) override;
   void truncate(FileHandle file, std::uint64_t length) override;
-  std::size_t write(FileHandle file, std::span<const std::byte> data) override;
-  // Nothing else can hold the file: the lock is had at once.
-  void lockExclusive(FileHandle file, const StopCheck& stopCheck) override;
+  std::size_t writeAt(FileHandle file, std::uint64_t offset, std::span<const std::byte> data) override;
   void close(FileHandle file) override;
 
   // A file grows no larger than this: memory stays bounded whatever a run
@@ -62,6 +59,7 @@ class MemoryFileSystem final : public FileSystem {
     bool directory = false;
     std::string bytes;
     bool changed = false;  // created or written by the run
+    std::uint64_t number = 0;  // its identity in the folder
     std::map<std::string, std::unique_ptr<Node>> entries;
   };
   struct OpenFile {
@@ -79,6 +77,7 @@ class MemoryFileSystem final : public FileSystem {
   // where a file stands in the way.
   Node* madeDirectory(std::span<const std::string> names);
   FileHandle open(const std::string& path, bool writable, const char* operation);
+  std::unique_ptr<Node> madeNode(Node* parent, bool directory);
   OpenFile& opened(FileHandle file, const char* operation);
   Node& openedFile(FileHandle file, const char* operation);
 
@@ -86,6 +85,7 @@ class MemoryFileSystem final : public FileSystem {
   Node* current_;
   std::map<FileHandle, OpenFile> open_;
   std::uintptr_t nextHandle_ = 1;
+  std::uint64_t nextNumber_ = 1;
 };
 
 }  // namespace torvelin::platform
