@@ -50,6 +50,9 @@ const ProgramIdentity& programIdentity() {
   return torvelinOnPage;
 }
 
+// The page's canvas is there as soon as the page is.
+void claimDisplay() {}
+
 // The pages are always offered; the page has no --save-pages to ask for them.
 std::unique_ptr<Console> openConsole(platform::Platform& system, PageSink*) {
   platform::BrowserPage& page = platform::browserPage();
