@@ -271,6 +271,9 @@ bool LogReportParser::takeRow(std::string_view text) {
     held_ = 0;
     holdsName_ = false;
     rowsSoFarUsable_ = false;
+    // The row before was another: the next one-line row is a change again.
+    remembered.line.clear();
+    repeatedRows_[static_cast<std::size_t>(section_)].clear();
     give(trimSpaces(heldName_), mph, true);
     return true;
   }

@@ -93,6 +93,13 @@ TEST(LogReader, ReadsBackEveryRowTheProgramWrote) {
          log.run({2026, 5, 2, 20, 0, 0, 0});
        },
        0},
+      {"a long name between two alike rows",
+       [](WrittenLog& log) {
+         log.run(march9);
+         log.run(april2, {{1, {"A_name_too_long_for_its_column", "Opponent", "Record_Holder"}}});
+         log.run({2026, 5, 1, 20, 0, 0, 0}, {{1, {"Player_One", "Opponent", "Record_Holder"}}});
+       },
+       0},
       {"typed text, blank lines and junk between reports",
        [](WrittenLog& log) {
          log.append("My notes\r\n\r\n");

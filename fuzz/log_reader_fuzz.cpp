@@ -1,0 +1,60 @@
+// The log reader on arbitrary bytes, cut into two pieces where the first
+// byte says. Every row it gives is a track's place in a section with a
+// printed speed, and the history made of only the rows that changed, with
+// the repeated sections passed over whole, is the history made of every row.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "log/log_reader.h"
+#include "log/record_history.h"
+
+namespace {
+
+using namespace torvelin;
+
+[[noreturn]] void finding(const char* what) {
+  std::fprintf(stderr, "log reader fuzz: %s\n", what);
+  std::abort();
+}
+
+std::string historyOf(std::string_view bytes, std::size_t cut, RowsGiven given) {
+  HistoryBuilder builder;
+  LoggedRowSink sink = builder.sink();
+  LoggedRowSink checked{[&sink](const LoggedRow& row) {
+                          if (row.position < 1 || row.position > static_cast<int>(trackCount)) finding("position");
+                          if (row.mph.empty()) finding("a row without a speed");
+                          if (row.date.size() != 10 || row.time.size() != 8) finding("date or time");
+                          sink.row(row);
+                        },
+                        sink.reportBegins};
+  LogReportParser parser(checked, given);
+  LogLineSplitter splitter(parser);
+  splitter.bytes(bytes.substr(0, cut));
+  splitter.bytes(bytes.substr(cut));
+  splitter.end();
+  const RecordHistory history = builder.finish(parser.skippedLines());
+  std::string text = history.firstDate + history.firstTime + history.latestDate + history.latestTime + "|" +
+                     std::to_string(history.skippedLines);
+  for (const auto& section : history.entries) {
+    for (const auto& track : section) {
+      for (const HistoryEntry& entry : track) text += entry.date + entry.time + entry.driver + "|" + entry.mph + "\n";
+      text += "--\n";
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::size_t cut = bytes.empty() ? 0 : data[0] * bytes.size() / 256;
+  const std::string everyRow = historyOf(bytes, bytes.size(), RowsGiven::all);
+  if (historyOf(bytes, cut, RowsGiven::changed) != everyRow) finding("the changed rows make another history");
+  return 0;
+}
