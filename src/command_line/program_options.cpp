@@ -16,6 +16,14 @@ struct ReadOptions : ProgramOptions {
 
 using ValueField = std::optional<std::string> ReadOptions::*;
 
+// `before` and `after` frame the offending argument, which is shown quoted.
+UsageError usageRefusal(const ProgramIdentity& program, std::string_view before, std::string_view argument,
+                        std::string_view after) {
+  const std::string name(program.name);
+  return UsageError(name + ": " + std::string(before) + " '" + std::string(argument) + "'" + std::string(after) +
+                    " (try '" + name + " --help')");
+}
+
 // One option: a flag chooses an action, a value option fills a field (and
 // may choose an action too). Every option has a long name; '\0' stands for
 // no short one.
@@ -66,24 +74,26 @@ class OptionReader {
     while (next_ < arguments_.size()) {
       const std::string_view argument = arguments_[next_++];
       if (argument == "--") {
+        if (next_ < arguments_.size()) takeOperand(arguments_[next_++]);
         if (next_ < arguments_.size()) refuse("unexpected argument", arguments_[next_]);
+      } else if (buildForWindows && (argument == "/?" || argument == "-?")) {
+        take(optionTable[0], argument, std::nullopt);
       } else if (argument.starts_with("--")) {
         readLongOption(argument);
       } else if (argument.size() > 1 && argument.front() == '-') {
         readShortOption(argument);
       } else {
-        refuse("unexpected argument", argument);
+        takeOperand(argument);
       }
     }
+    if (options_.directory && options_.directoryOperand) refuse("unexpected argument", *options_.directoryOperand);
     return finished();
   }
 
  private:
   // `before` and `after` frame the offending argument, which is shown quoted.
   [[noreturn]] void refuse(std::string_view before, std::string_view argument, std::string_view after = "") const {
-    const std::string name(program_.name);
-    throw UsageError(name + ": " + std::string(before) + " '" + std::string(argument) + "'" + std::string(after) +
-                     " (try '" + name + " --help')");
+    throw usageRefusal(program_, before, argument, after);
   }
 
   // --name, --name VALUE or --name=VALUE.
@@ -114,6 +124,12 @@ class OptionReader {
     } else {
       take(*option, spelling, std::nullopt);
     }
+  }
+
+  // One operand at most: the directory to run in.
+  void takeOperand(std::string_view argument) {
+    if (options_.directoryOperand) refuse("unexpected argument", argument);
+    options_.directoryOperand.emplace(argument);
   }
 
   void take(const OptionDefinition& option, std::string_view spelling,
@@ -188,7 +204,27 @@ ProgramOptions parseProgramOptions(const ProgramIdentity& program, std::span<con
   return OptionReader(program, arguments).read();
 }
 
+UsageError unexpectedArgument(const ProgramIdentity& program, std::string_view argument) {
+  return usageRefusal(program, "unexpected argument", argument, "");
+}
+
 namespace {
+
+constexpr std::string_view helpLine = buildForWindows ? "  -h, --help, /?    show this help and exit\n"
+                                                     : "  -h, --help        show this help and exit\n";
+constexpr std::string_view furtherReading = buildForWindows ? "README-Windows.txt" : "torvelin(1)";
+
+// Windows' own texts end their lines with CR LF.
+std::string withSystemLineEnds(std::string text) {
+  if (!buildForWindows) return text;
+  std::string ended;
+  ended.reserve(text.size() + text.size() / 32);
+  for (const char c : text) {
+    if (c == '\n') ended += '\r';
+    ended += c;
+  }
+  return ended;
+}
 
 constexpr std::string_view pagesLine = buildSavesPageImages
                                            ? "  --save-pages DIR  also save each page as a PNG image in DIR\n"
@@ -201,7 +237,7 @@ constexpr std::string_view chartLine =
 
 std::string usageText(const ProgramIdentity& program) {
   const std::string name(program.name);
-  return "Usage: " + name + " [OPTION]...\n"
+  return withSystemLineEnds("Usage: " + name + " [OPTION]... [DIR]\n"
          "\n"
          "Run in a racing game's installation directory, " + name + " reads\n"
          "tracks/<name>/records.txt for each of the game's sixteen tracks, shows the\n" +
@@ -209,7 +245,9 @@ std::string usageText(const ProgramIdentity& program) {
          "\n"
          "Options:\n"
          "  -C DIR, --directory DIR\n"
-         "                    run in DIR as if started there; the log goes to DIR\n" +
+         "                    run in DIR as if started there; the log goes to DIR.\n"
+         "                    DIR alone means the same: a folder dropped on the\n"
+         "                    program runs there\n" +
          std::string(pagesLine) +
          "  --explain SSSS:OOOO\n"
          "                    tell what the failure address SSSS:OOOO means and exit\n"
@@ -219,7 +257,7 @@ std::string usageText(const ProgramIdentity& program) {
          "  --format FORM     the form of --records and --history: text (the default),\n"
          "                    csv or json\n" +
          std::string(chartLine) +
-         "  -h, --help        show this help and exit\n"
+         std::string(helpLine) +
          "  -V, --version     show the version and exit\n"
          "\n"
          "Keys:\n" +
@@ -227,11 +265,11 @@ std::string usageText(const ProgramIdentity& program) {
          "\n"
          "Exit status: 0 after a report, and also after a failure the screen shows;\n"
          "1 when DIR cannot be entered, or when --records or --history cannot read\n"
-         "a file; 2 for a usage error. See torvelin(1).\n";
+         "a file; 2 for a usage error. See " + std::string(furtherReading) + ".\n");
 }
 
 std::string versionText(const ProgramIdentity& program) {
-  return std::string(program.name) + " " + std::string(programVersion) + "\n";
+  return withSystemLineEnds(std::string(program.name) + " " + std::string(programVersion) + "\n");
 }
 
 }  // namespace torvelin

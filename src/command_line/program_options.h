@@ -31,6 +31,9 @@ struct ProgramOptions {
   ProgramAction action = ProgramAction::Report;
   // Where to run, as if started there.
   std::optional<std::string> directory;
+  // The one argument that is no option: where to run, when it is a
+  // directory (a folder dropped on the program); refused otherwise.
+  std::optional<std::string> directoryOperand;
   // Where to save each page as an image, besides showing it.
   std::optional<std::string> savePagesDirectory;
   // The failure address to explain, as given: it is checked against the
@@ -49,11 +52,15 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The refusal of an argument that is no option and not wanted.
+UsageError unexpectedArgument(const ProgramIdentity& program, std::string_view argument);
+
 // `arguments` are the program's arguments without the program's own name.
 // Throws UsageError, in `program`'s name, for anything it does not know.
 ProgramOptions parseProgramOptions(const ProgramIdentity& program, std::span<const std::string_view> arguments);
 
-// The text of --help and of --version, each ending in a line end.
+// The text of --help and of --version, each ending in a line end: CR LF on
+// Windows, LF elsewhere.
 std::string usageText(const ProgramIdentity& program);
 std::string versionText(const ProgramIdentity& program);
 

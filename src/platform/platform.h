@@ -4,6 +4,9 @@
 // names it.
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/character_set.h"
 #include "platform/clock.h"
@@ -40,8 +43,18 @@ class Platform {
 
   // Ends the process the way `request` expects, once everything is closed.
   [[noreturn]] virtual void endProcess(const TerminationRequest& request) = 0;
+
+  // The program is about to end after showing `messages`. Where its console
+  // window is its own (started from the desktop or a shortcut) and closes
+  // with it, waits for a key so that they can be read; a window program
+  // without a console shows them in a message box. Elsewhere does nothing.
+  virtual void keepMessagesInView(std::string_view messages) = 0;
 };
 
 std::unique_ptr<Platform> makePlatform();
+
+// The program's arguments without its own name, in UTF-8. Windows reads
+// them from its wide command line, whatever the code page.
+std::vector<std::string> programArguments(int argc, char** argv);
 
 }  // namespace torvelin::platform

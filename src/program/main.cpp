@@ -47,7 +47,12 @@ struct WorkingStorage {
 // before anything else is shown, and, told once the display is given back, a
 // page that could not be saved and where a terminal shows it, what failed;
 // the report never uses it.
+// Everything the program told before it ends, for a console window that
+// would otherwise close with it.
+std::string messagesShown;
+
 void writeErrorLine(const std::string& line) {
+  messagesShown += line + "\n";
   std::fputs((line + "\n").c_str(), stderr);
   std::fflush(stderr);
 }
@@ -87,12 +92,39 @@ void tellFailure(const StoppedBy& failure, const platform::StandardStreams& stre
   complain(line);
 }
 
+// Makes the operand the directory to run in when it is one that can be
+// entered; gives the exit status when the program ends here.
+std::optional<int> takeDirectoryOperand(const ProgramIdentity& program, platform::FileSystem& files,
+                                        ProgramOptions& options) {
+  const std::string& operand = *options.directoryOperand;
+  try {
+    const platform::FileHandle start = files.openCurrentDirectory();
+    try {
+      files.changeDirectory(operand);
+    } catch (const platform::SystemError&) {
+      files.close(start);
+      throw;
+    }
+    files.returnToDirectory(start);
+    files.close(start);
+  } catch (const platform::SystemError& refusal) {
+    if (refusal.kind() == platform::ErrorKind::refused) {
+      complain("cannot enter directory '" + operand + "': " + std::string(whyNotEntered(refusal.kind())));
+      return 1;
+    }
+    writeErrorLine(unexpectedArgument(program, operand).what());
+    return 2;
+  }
+  options.directory = operand;
+  return std::nullopt;
+}
+
 // Acts on the command line before anything is opened or shown: gives the exit
 // status when the program ends here, nothing when the report is to run.
 // `pages` are set up where the options ask for them.
-std::optional<int> actOnCommandLine(int argc, char** argv, platform::Platform& system,
+std::optional<int> actOnCommandLine(const std::vector<std::string>& givenArguments, platform::Platform& system,
                                     std::unique_ptr<SavedPages>& pages) {
-  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const std::vector<std::string_view> arguments(givenArguments.begin(), givenArguments.end());
   const ProgramIdentity& program = programIdentity();
   ProgramOptions options;
   try {
@@ -113,11 +145,18 @@ std::optional<int> actOnCommandLine(int argc, char** argv, platform::Platform& s
     }
     try {
       system.streams().writeOutput(text);
+      messagesShown += text;
     } catch (const platform::SystemError&) {
       complain("standard output refused the text");
       return 1;
     }
     return 0;
+  }
+  // A directory given alone is where to run, as with -C; anything else is
+  // refused as an argument the program does not take, before anything is
+  // created.
+  if (options.directoryOperand) {
+    if (const std::optional<int> status = takeDirectoryOperand(program, system.files(), options)) return status;
   }
   // A relative directory for the pages is where the player started, as the
   // shell names it, whatever -C changes into.
@@ -168,12 +207,17 @@ std::optional<int> actOnCommandLine(int argc, char** argv, platform::Platform& s
   return std::nullopt;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::unique_ptr<platform::Platform> system = platform::makePlatform();
+int runProgram(platform::Platform& platform, int argc, char** argv) {
+  platform::Platform* const system = &platform;
+  std::vector<std::string> arguments;
+  try {
+    arguments = platform::programArguments(argc, argv);
+  } catch (const platform::SystemError&) {
+    complain("the command line cannot be read");
+    return 1;
+  }
   std::unique_ptr<SavedPages> pages;
-  if (const std::optional<int> status = actOnCommandLine(argc, argv, *system, pages)) return *status;
+  if (const std::optional<int> status = actOnCommandLine(arguments, *system, pages)) return *status;
 
   std::unique_ptr<WorkingStorage> storage;
   std::unique_ptr<Console> console;
@@ -210,4 +254,13 @@ int main(int argc, char** argv) {
     system->endProcess(*ending.termination);
   }
   return pagesFailed ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::unique_ptr<platform::Platform> system = platform::makePlatform();
+  const int status = runProgram(*system, argc, argv);
+  system->keepMessagesInView(messagesShown);
+  return status;
 }

@@ -31,6 +31,7 @@ TEST(ProgramOptions, AcceptedCommandLines) {
     std::vector<std::string_view> arguments;
     ProgramAction action;
     Directory directory, savePages;
+    Directory operand{};
   } cases[] = {
       {{}, Report, {}, {}},
       {{"-h"}, Help, {}, {}},
@@ -50,6 +51,11 @@ TEST(ProgramOptions, AcceptedCommandLines) {
       {{"--history", "-C", "game"}, History, "game", {}},
       {{"--history", "--help"}, Help, {}, {}},  // help and version come first
       {{"--records", "--records"}, Records, {}, {}},
+      // One operand: the directory to run in, when it turns out to be one.
+      {{"game"}, Report, {}, {}, "game"},
+      {{"--save-pages", "pages", "my game"}, Report, {}, "pages", "my game"},
+      {{"-"}, Report, {}, {}, "-"},
+      {{"--", "-h"}, Report, {}, {}, "-h"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(joined(c.arguments));
@@ -57,6 +63,22 @@ TEST(ProgramOptions, AcceptedCommandLines) {
     EXPECT_EQ(c.action, options.action);
     EXPECT_EQ(c.directory, options.directory);
     EXPECT_EQ(c.savePages, options.savePagesDirectory);
+    EXPECT_EQ(c.operand, options.directoryOperand);
+  }
+}
+
+// Windows' own spellings of the help; elsewhere /? is a name like any other.
+TEST(ProgramOptions, SlashQuestionMarkIsTheHelpOnWindows) {
+  for (std::string_view spelling : {"/?", "-?"}) {
+    SCOPED_TRACE(spelling);
+    if (buildForWindows) {
+      EXPECT_EQ(ProgramAction::Help, parse({spelling}).action);
+      EXPECT_EQ(ProgramAction::Help, parse({"-C", "game", spelling}).action);
+    } else if (spelling == "/?") {
+      EXPECT_EQ(std::optional<std::string>("/?"), parse({spelling}).directoryOperand);
+    } else {
+      EXPECT_THROW(parse({spelling}), UsageError);
+    }
   }
 }
 
@@ -90,9 +112,10 @@ TEST(ProgramOptions, RefusalsNameTheOffendingArgumentAndPointToHelp) {
       {{"--bogus=1"}, "unknown option '--bogus'"},
       {{"--dir", "game"}, "unknown option '--dir'"},  // no abbreviations
       {{"-hV"}, "unknown option '-hV'"},
-      {{"game"}, "unexpected argument 'game'"},
-      {{"-"}, "unexpected argument '-'"},
-      {{"--", "-h"}, "unexpected argument '-h'"},
+      {{"game", "more"}, "unexpected argument 'more'"},
+      {{"--", "a", "b"}, "unexpected argument 'b'"},
+      {{"-C", "a", "b"}, "unexpected argument 'b'"},  // a directory named twice over
+      {{"b", "-C", "a"}, "unexpected argument 'b'"},
       {{"-C"}, "option '-C' needs a directory"},
       {{"--directory"}, "option '--directory' needs a directory"},
       {{"--save-pages"}, "option '--save-pages' needs a directory"},
@@ -123,9 +146,23 @@ TEST(ProgramOptions, RefusalsNameTheOffendingArgumentAndPointToHelp) {
   }
 }
 
+// The texts with LF line ends, having checked that Windows' end in CR LF.
+std::string withoutCarriageReturns(const std::string& text) {
+  std::string lines;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      EXPECT_EQ(buildForWindows, i > 0 && text[i - 1] == '\r') << "line end at " << i;
+    }
+    if (text[i] != '\r') lines += text[i];
+  }
+  return lines;
+}
+
 TEST(ProgramOptions, UsageAndVersionSpeakForTheProgramGiven) {
-  const std::string usage = usageText(racer);
-  EXPECT_EQ(0u, usage.find("Usage: racer [OPTION]...\n"));
+  const std::string usage = withoutCarriageReturns(usageText(racer));
+  EXPECT_EQ(0u, usage.find("Usage: racer [OPTION]... [DIR]\n"));
+  EXPECT_NE(std::string::npos, usage.find(buildForWindows ? "See README-Windows.txt.\n" : "See torvelin(1).\n"));
+  EXPECT_EQ(buildForWindows, usage.find("-h, --help, /?") != std::string::npos);
   EXPECT_NE(std::string::npos, usage.find("directory, racer reads\n"));
   EXPECT_NE(std::string::npos, usage.find("shows the\nthe report in a test's own way.\n\nOptions:\n"));
   EXPECT_NE(std::string::npos, usage.find("Keys:\n  Q                 quit\n\nExit status:"));
@@ -138,7 +175,7 @@ TEST(ProgramOptions, UsageAndVersionSpeakForTheProgramGiven) {
                                                  : "  --save-pages DIR  refused: this build saves no PNG images\n";
   EXPECT_NE(std::string::npos, usage.find(pages));
   EXPECT_EQ('\n', usage.back());
-  EXPECT_EQ("racer " + std::string(programVersion) + "\n", versionText(racer));
+  EXPECT_EQ("racer " + std::string(programVersion) + "\n", withoutCarriageReturns(versionText(racer)));
 }
 
 }  // namespace

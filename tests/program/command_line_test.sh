@@ -63,7 +63,7 @@ for arguments in -h --help "-C $work/game --help"; do
 done
 # The keys of a terminal, or of the Windows console (the emulator's), which
 # has a Pause and a Break key and no suspend.
-keys=$(sed -n '/^Keys:$/,/^$/p' "$work/out.txt")
+keys=$(sed -n '/^Keys:\r\?$/,/^\r\?$/p' "$work/out.txt")
 if [ ${#emulator[@]} -gt 0 ]; then
   grep -q 'Ctrl+Break' <<< "$keys" || fail "--help: no Ctrl+Break among the Windows console's keys: $keys"
   ! grep -q 'Ctrl+Z' <<< "$keys" || fail "--help: Ctrl+Z among the Windows console's keys: $keys"
@@ -74,9 +74,11 @@ for key in Enter Ctrl+C Ctrl+S Ctrl+P; do
   grep -qF "$key" <<< "$keys" || fail "--help: no $key among the keys: $keys"
 done
 ! awk 'length > 80' "$work/out.txt" | grep -q . || fail "--help is wider than 80 columns"
+version_line="torvelin $version"
+[ ${#emulator[@]} -eq 0 ] || version_line+=$'\r'  # Windows' line end is CR LF
 for arguments in -V --version; do
   out=$(run $arguments < /dev/null 2> "$work/errors.txt") || fail "$arguments: exit status $?"
-  [ "$out" = "torvelin $version" ] || fail "$arguments: '$out', not 'torvelin $version'"
+  [ "$out" = "$version_line" ] || fail "$arguments: '$out', not 'torvelin $version'"
   [ ! -s "$work/errors.txt" ] || fail "$arguments: standard error has $(cat "$work/errors.txt")"
   empty_dir_or_fail "$arguments" .
 done
@@ -134,6 +136,43 @@ ends_early 1 "cannot enter directory '$long_name': file name too long" -C "$long
 if [ ${#emulator[@]} -gt 0 ]; then
   # A character no Windows name may hold.
   ends_early 1 "cannot enter directory 'a|b': invalid name" -C 'a|b'
+fi
+
+# A directory alone is where to run, as with -C: a folder dropped on the
+# program. Its name may be any the system has, however far from ASCII.
+mkdir "$work/Rennen Ü"
+cp -r "$sample"/. "$work/Rennen Ü/"
+rm -f "$work/Rennen Ü/torvelin.txt"
+directories=("$work/game" "$work/Rennen Ü")
+[ ${#emulator[@]} -eq 0 ] || directories+=("$(winepath -w "$work/Rennen Ü" 2>/dev/null)")
+for directory in "${directories[@]}"; do
+  game="$work/Rennen Ü"
+  [ "$directory" != "$work/game" ] || game="$work/game"
+  for arguments in "-C|$directory" "$directory"; do
+    rm -f "$work/game/torvelin.txt" "$work/Rennen Ü/torvelin.txt"
+    IFS='|' read -r -a words <<< "$arguments"
+    printf '\n\n\n' | run "${words[@]}" > "$work/screen.txt" || fail "${words[*]}: exit status $?"
+    same_as_expected "${words[*]}: the screen" "$work/screen.txt" "$expected/complete-screen.txt"
+    same_as_expected "${words[*]}: the log" "$game/torvelin.txt" "$expected/complete-log.txt"
+    empty_dir_or_fail "${words[*]}" .
+  done
+done
+rm -f "$work/game/torvelin.txt" "$work/Rennen Ü/torvelin.txt"
+ends_early 2 "unexpected argument '$work/a-file'" "$work/a-file"
+ends_early 2 "unexpected argument '$work/game'" -C "$work/game" "$work/game"
+
+if [ ${#emulator[@]} -gt 0 ]; then
+  # Windows: /? and -? are the help; the help's lines end in CR LF, it names
+  # the Windows console's keys and the README that comes with the program.
+  for arguments in "/?" "-?" "--help"; do
+    run "$arguments" < /dev/null > "$work/out.txt" 2> "$work/errors.txt" || fail "$arguments: exit status $?"
+    head -n 1 "$work/out.txt" | grep -q '^Usage: torvelin ' || fail "$arguments: $(head -n 1 "$work/out.txt")"
+    [ "$(grep -c $'\r$' "$work/out.txt")" -eq "$(wc -l < "$work/out.txt")" ] || fail "$arguments: a line ends without CR"
+    for text in "README-Windows.txt" "Ctrl+Break" "Pause" "-h, --help, /?"; do
+      grep -qF -- "$text" "$work/out.txt" || fail "$arguments: the help does not say $text"
+    done
+    ! grep -q 'torvelin(1)' "$work/out.txt" || fail "$arguments: the help points to torvelin(1)"
+  done
 fi
 
 echo "1 passed, 0 failed"

@@ -23,7 +23,7 @@ cd "$work"
 mkdir here && cd here
 
 run --help || fail "--help: exit status $?"
-[ "$(head -n 1 ../out.txt)" = "Usage: torvelin-vga [OPTION]..." ] || fail "--help begins $(head -n 1 ../out.txt)"
+[ "$(head -n 1 ../out.txt)" = "Usage: torvelin-vga [OPTION]... [DIR]" ] || fail "--help begins $(head -n 1 ../out.txt)"
 grep -q 'directory, torvelin-vga reads$' ../out.txt || fail "--help does not name torvelin-vga in its description"
 grep -q 'in a window' ../out.txt || fail "--help does not say the report is shown in a window"
 ! grep -q 'standard output is not a terminal' ../out.txt || fail "--help promises plain text on standard output"

@@ -28,7 +28,7 @@ printf '%s\n' CHANGELOG.md LICENSE README.md torvelin.1.txt torvelin.exe | cmp -
 
 unzip -q "$zip" -d "$work/unpacked"
 cd "$work/unpacked"
-[ "$("${emulator[@]}" ./torvelin.exe --version < /dev/null)" = "torvelin $version" ] \
+[ "$("${emulator[@]}" ./torvelin.exe --version < /dev/null | tr -d "\r")" = "torvelin $version" ] \
   || fail "unpacked --version: $("${emulator[@]}" ./torvelin.exe --version < /dev/null)"
 # Linked statically, it needs no DLL beside it; and it loads no window system
 # at start (the spooler comes with one, so it is loaded only to print),

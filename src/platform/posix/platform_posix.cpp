@@ -56,6 +56,9 @@ class PosixPlatform final : public Platform {
     ::_exit(128 + signalNumber);  // a signal whose default is to go on
   }
 
+  // The terminal stays when the program ends.
+  void keepMessagesInView(std::string_view) override {}
+
  private:
   SignalWatch& signals() {
     if (!signals_) {
@@ -91,6 +94,10 @@ void fillClosedStandardDescriptors() {
 }
 
 }  // namespace
+
+std::vector<std::string> programArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
 
 std::unique_ptr<Platform> makePlatform() {
   fillClosedStandardDescriptors();
