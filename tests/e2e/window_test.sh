@@ -155,10 +155,10 @@ if [ ${#emulator[@]} -eq 0 ]; then finish 143; else finish $((0xC000013A & 0xFF)
 
 scenario="the history's charts as pages, Enter turning them"
 rm -rf charts
-"$program" --history --chart charts > out.txt 2> err.txt &
+"${emulator[@]}" "$program" --history --chart charts > out.txt 2> err.txt &
 run_pid=$!
 wait_for charts/track-record.png
-window=$(xdotool search --sync --name '^Torvelin$' | head -n 1)
+window=$(xdotool search --sync --onlyvisible --name '^Torvelin$' | head -n 1)
 xdotool windowfocus --sync "$window"
 for section in player-best opponent-best track-record; do
   shot_matches "charts/$section.png"
