@@ -45,3 +45,9 @@ for format in text csv json; do
 done
 ratio() { awk -v a="$1" -v b="$wc__l" 'BEGIN { printf "%.2f", a / b }'; }
 echo "ratio to wc -l: text $(ratio "$history_text"), csv $(ratio "$history_csv"), json $(ratio "$history_json")"
+# hyperfine's means, where it is there: finer than the 10 ms of time(1).
+if command -v hyperfine > /dev/null; then
+  hyperfine -N --warmup 1 --runs 10 --style basic "wc -l torvelin.txt" \
+    "$program --history --format text" "$program --history --format csv" "$program --history --format json" \
+    2> /dev/null | grep -E "^Benchmark|Time \(mean|±|faster|times" || true
+fi
