@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/keys.h"
 #include "platform/stop_requests.h"
 
@@ -54,6 +55,11 @@ class BrowserPage {
   // Offers one page of the run as a PNG image; pages are offered in the
   // order shown.
   virtual void offerPageImage(std::string_view png) = 0;
+  // Offers a file made from the folder once the run is over, under `name`.
+  virtual void offerFile(std::string_view name, std::string_view bytes) = 0;
+  // The picked folder as the run left it, its top the current directory
+  // again (a failure may have left the run inside a track's directory).
+  virtual FileSystem& folderAfterRun() = 0;
 };
 
 // The page of the web build, defined by its platform alone.

@@ -6,6 +6,11 @@
 #include <memory>
 
 #include "console/screen_console.h"
+#include "log/data_output.h"
+#include "log/record_history.h"
+#include "platform/system_error.h"
+#include "records/track_record_file.h"
+#include "report/current_records.h"
 #include "platform/browser_page.h"
 #include "program/display.h"
 #include "screen/cp437.h"
@@ -63,6 +68,26 @@ std::unique_ptr<Console> openConsole(platform::Platform& system, PageSink*) {
 }
 
 }  // namespace torvelin
+
+// Once the run is over: the records and their history, as --records and
+// --history write them, offered beside the log. A folder without a log has
+// no history; one whose record files cannot all be read has no records.
+extern "C" EMSCRIPTEN_KEEPALIVE void torvelin_offer_data() {
+  using namespace torvelin;
+  platform::BrowserPage& page = platform::browserPage();
+  platform::FileSystem& folder = page.folderAfterRun();
+  try {
+    const RecordHistory history = readRecordHistory(folder);
+    page.offerFile("history.txt", historyOutput(history, DataFormat::text));
+    page.offerFile("history.csv", historyOutput(history, DataFormat::csv));
+  } catch (const platform::SystemError&) {
+  }
+  try {
+    TrackRecordReader reader(folder);
+    page.offerFile("records.csv", recordsOutput(readCurrentRecords(reader), DataFormat::csv));
+  } catch (const TrackRecordsFailure&) {
+  }
+}
 
 // The glyph of a code page byte as Unicode, for the page's printer panel.
 extern "C" EMSCRIPTEN_KEEPALIVE int torvelin_glyph_of(int code) {

@@ -59,8 +59,14 @@ def linux_run():
     pages = os.path.join(work, "linux-pages")
     subprocess.run([linux_program, "--save-pages", pages, "-C", game], input=b"\n\n\n",
                    stdout=subprocess.DEVNULL, check=True, timeout=60)
+    data = {}
+    for name, arguments in (("history.txt", ["--history"]), ("history.csv", ["--history", "--format", "csv"]),
+                            ("records.csv", ["--records", "--format", "csv"])):
+        data[name] = subprocess.run([linux_program, *arguments, "-C", game], stdout=subprocess.PIPE, check=True,
+                                    timeout=60).stdout
     with open(os.path.join(game, "torvelin.txt"), "rb") as log:
-        return [Image.open(os.path.join(pages, f"page-{n}.png")).convert("RGB") for n in (1, 2, 3)], log.read()
+        return ([Image.open(os.path.join(pages, f"page-{n}.png")).convert("RGB") for n in (1, 2, 3)], log.read(),
+                data)
 
 
 def free_port():
@@ -139,8 +145,10 @@ def compare_page(browser, number, saved):
             fail(f"page {number}: the clock's row is blank on the canvas")
 
 
-def without_clock(log):
-    return re.sub(rb"\d\d-\d\d-\d{4} \d\d:\d\d:\d\d", b"MM-DD-YYYY HH:MM:SS", log)
+def without_clock(text):
+    """The log's dates and times, and the history's, masked."""
+    text = re.sub(rb"\d\d-\d\d-\d{4} \d\d:\d\d:\d\d", b"MM-DD-YYYY HH:MM:SS", text)
+    return re.sub(rb"\d{4}-\d\d-\d\d([ ,T])\d\d:\d\d:\d\d", rb"YYYY-MM-DD\1HH:MM:SS", text)
 
 
 def fetch_download(browser, element_id):
@@ -163,7 +171,7 @@ def fetch_download(browser, element_id):
 
 def main():
     global scenario
-    linux_pages, linux_log = linux_run()
+    linux_pages, linux_log, linux_data = linux_run()
     server, address = serve()
     browser = open_browser()
     try:
@@ -189,8 +197,14 @@ def main():
             fail("the log holds no date and time")
         names = browser.execute_script(
             "return Array.from(document.querySelectorAll('#downloads a')).map(link => link.download);")
-        if names != ["torvelin.txt", "page-1.png", "page-2.png", "page-3.png"]:
+        if names != ["torvelin.txt", "page-1.png", "page-2.png", "page-3.png", "history.txt", "history.csv",
+                     "records.csv"]:
             fail(f"the downloads offered are {names}")
+        scenario = "the records and the history offered beside the log"
+        for name, linux_text in linux_data.items():
+            web_text = fetch_download(browser, f"download-{name}")
+            if without_clock(web_text) != without_clock(linux_text):
+                fail(f"{name} differs from the Linux program's:\n{web_text[:300]!r}\n{linux_text[:300]!r}")
         screen_after = canvas_image(browser)
         if screen_after.getbbox() is not None:
             fail("the screen is not blank once the run is over")

@@ -141,10 +141,6 @@ FileHandle MemoryFileSystem::openCurrentDirectory() {
   return handle;
 }
 
-bool MemoryFileSystem::isCurrentDirectory(FileHandle directory) {
-  return opened(directory, "stat").node == current_;
-}
-
 void MemoryFileSystem::returnToDirectory(FileHandle directory) {
   Node* node = opened(directory, "fchdir").node;
   if (!node->directory) throw SystemError("fchdir", ErrorKind::badHandle);

@@ -32,10 +32,11 @@ class MemoryFileSystem final : public FileSystem {
   // The files the run has created or changed, with their paths relative to
   // the top and their bytes now, in the order of their paths.
   std::vector<std::pair<std::string, std::string>> changedFiles() const;
+  // Makes the top the current directory.
+  void returnToTop() { current_ = top_.get(); }
 
   void changeDirectory(const std::string& path) override;
   FileHandle openCurrentDirectory() override;
-  bool isCurrentDirectory(FileHandle directory) override;
   void returnToDirectory(FileHandle directory) override;
   std::vector<std::string> listDirectory(const std::string& path) override;
   FileHandle openReadOnly(const std::string& path) override;

@@ -34,8 +34,13 @@ EM_JS(void, offerFile, (const char* path, const char* bytes, int length), {
   if (Module.page) Module.page.changedFile(UTF8ToString(path), HEAPU8.slice(bytes, bytes + length));
 });
 
+EM_JS(void, offerMadeFile, (const char* name, const char* bytes, int length), {
+  Module.page.madeFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
+});
+
+// The page acts once the program has returned, not inside its last call.
 EM_JS(void, tellRunEnded, (), {
-  if (Module.page) Module.page.runEnded();
+  if (Module.page) setTimeout(() => Module.page.runEnded(), 0);
 });
 
 class CanvasOnPage final : public PageCanvas {
@@ -54,6 +59,13 @@ class Page final : public BrowserPage {
   PageKeyboard& keyboard() override { return keys_; }
   PageKeyQueue& keys() { return keys_; }
   void offerPageImage(std::string_view png) override { offerImage(png.data(), static_cast<int>(png.size())); }
+  void offerFile(std::string_view name, std::string_view bytes) override {
+    offerMadeFile(std::string(name).c_str(), bytes.data(), static_cast<int>(bytes.size()));
+  }
+  FileSystem& folderAfterRun() override {
+    folder_.returnToTop();
+    return folder_;
+  }
   MemoryFileSystem& folder() { return folder_; }
 
  private:

@@ -22,6 +22,7 @@ const run = {
   folderHandle: null,  // the picked folder, where the browser lets the page write to it
   pageImages: [],
   changedFiles: [],
+  madeFiles: [],  // the records and the history, made from the folder after the run
 };
 window.torvelinRun = run;
 
@@ -148,6 +149,11 @@ async function finishRun() {
   run.pageImages.forEach((png, index) => {
     download(`page-${index + 1}.png`, new Blob([png], { type: 'image/png' }), `page-${index + 1}.png`);
   });
+  Module._torvelin_offer_data();
+  for (const { name, bytes } of run.madeFiles) {
+    const type = name.endsWith('.csv') ? 'text/csv' : 'text/plain';
+    download(name, new Blob([bytes], { type }), name).id = `download-${name}`;
+  }
   say('The run is over.');
   document.body.dataset.runOver = 'true';
 }
@@ -167,6 +173,7 @@ window.Module = {
     print: printBytes,
     pageImage(png) { run.pageImages.push(png); },
     changedFile(path, bytes) { run.changedFiles.push({ path, bytes }); },
+    madeFile(name, bytes) { run.madeFiles.push({ name, bytes }); },
     runEnded() { finishRun(); },
   },
 };
