@@ -28,6 +28,10 @@ class DisplayRefused : public std::runtime_error {
 // logged. Throws DisplayRefused where it cannot.
 void claimDisplay();
 
+// The pages the display keeps of every run, whatever the command line asks
+// for: the browser page offers each one; the other displays keep none.
+PageSink* pagesKeptByDisplay();
+
 // The console the report is shown on. `pages`, where given, receives the
 // pages shown.
 std::unique_ptr<Console> openConsole(platform::Platform& system, PageSink* pages);

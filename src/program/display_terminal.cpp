@@ -37,6 +37,8 @@ const ProgramIdentity& programIdentity() {
 // report always has a way out.
 void claimDisplay() {}
 
+PageSink* pagesKeptByDisplay() { return nullptr; }
+
 std::unique_ptr<Console> openConsole(platform::Platform& system, PageSink* pages) {
   platform::StandardStreams& streams = system.streams();
   if (!streams.outputIsTerminal() || !system.terminalShowsScreen()) {

@@ -58,13 +58,16 @@ const ProgramIdentity& programIdentity() {
 // The page's canvas is there as soon as the page is.
 void claimDisplay() {}
 
-// The pages are always offered; the page has no --save-pages to ask for them.
-std::unique_ptr<Console> openConsole(platform::Platform& system, PageSink*) {
-  platform::BrowserPage& page = platform::browserPage();
-  // A page runs the program once; the pages it offers outlive the console.
-  static OfferedPages offered(page);
-  return std::make_unique<ScreenConsole>(std::make_unique<vga::CanvasDevice>(page), system.streams(),
-                                         system.openPrinter(), &offered);
+// Every page is offered; the page has no --save-pages to ask for them. A
+// page runs the program once.
+PageSink* pagesKeptByDisplay() {
+  static OfferedPages offered(platform::browserPage());
+  return &offered;
+}
+
+std::unique_ptr<Console> openConsole(platform::Platform& system, PageSink* pages) {
+  return std::make_unique<ScreenConsole>(std::make_unique<vga::CanvasDevice>(platform::browserPage()),
+                                         system.streams(), system.openPrinter(), pages);
 }
 
 }  // namespace torvelin

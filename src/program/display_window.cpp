@@ -54,6 +54,8 @@ void claimDisplay() {
   }
 }
 
+PageSink* pagesKeptByDisplay() { return nullptr; }
+
 std::unique_ptr<Console> openConsole(platform::Platform& system, PageSink* pages) {
   try {
     auto window = std::make_unique<vga::WindowDevice>(systemRequests(system));

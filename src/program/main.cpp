@@ -218,6 +218,7 @@ int runProgram(platform::Platform& platform, int argc, char** argv) {
   }
   std::unique_ptr<SavedPages> pages;
   if (const std::optional<int> status = actOnCommandLine(arguments, *system, pages)) return *status;
+  PageSink* const shownPages = pages ? pages.get() : pagesKeptByDisplay();
 
   std::unique_ptr<WorkingStorage> storage;
   std::unique_ptr<Console> console;
@@ -225,7 +226,7 @@ int runProgram(platform::Platform& platform, int argc, char** argv) {
     storage.reset(new (std::nothrow) WorkingStorage(system->files()));
     if (storage) {
       try {
-        console = openConsole(*system, pages.get());
+        console = openConsole(*system, shownPages);
       } catch (const std::bad_alloc&) {
       }
     }
@@ -242,7 +243,7 @@ int runProgram(platform::Platform& platform, int argc, char** argv) {
 
   storage->log.setStopCheck([&console] { console->checkKeyboard(); });
   const RunEnding ending =
-      runWithFailureStop({*console, storage->log, storage->records, system->clock(), pages.get()});
+      runWithFailureStop({*console, storage->log, storage->records, system->clock(), shownPages});
   // The display has been given back: a failure and a page that could not be
   // saved can be told now.
   if (ending.failure) tellFailure(*ending.failure, system->streams());

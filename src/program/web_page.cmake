@@ -5,7 +5,7 @@ add_executable(torvelin main.cpp data_commands.cpp display_web.cpp page_saving_o
 target_link_libraries(torvelin PRIVATE torvelin_program torvelin_command_line torvelin_vga torvelin_core
                       torvelin_platform)
 set_target_properties(torvelin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
-set(exported _main _malloc _free _torvelin_add_file _torvelin_key_down _torvelin_glyph_of _torvelin_offer_data)
+set(exported _main _malloc _free _torvelin_add_file _torvelin_add_directory _torvelin_key_down _torvelin_glyph_of _torvelin_offer_data)
 list(JOIN exported "," exported)
 target_link_options(torvelin PRIVATE
   # The run waits for keys in a loop; asyncify lets it give the browser its

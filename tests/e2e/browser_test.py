@@ -3,15 +3,22 @@
 chromedriver, against the Linux program on the same game: each page on the
 canvas pixel for pixel as --save-pages saves it, the clock's header row
 aside, and the log offered at the end byte for byte as the Linux run writes
-it, the date and time aside.
+it, the date and time aside; a failure in a picked folder as the terminal
+shows it, with its key wait; and, with the browser's clock fixed, the page
+images and the log byte for byte those the Linux build recorded.
 
-Usage: browser_test.py PAGE-DIRECTORY LINUX-PROGRAM SAMPLE-GAME SERVE-SCRIPT
+Usage: browser_test.py PAGE-DIRECTORY LINUX-PROGRAM SAMPLE-GAME SERVE-SCRIPT RECORDED-DIR
 Exits 77 (skipped) where Chromium, chromedriver or Selenium is missing."""
 
 import base64
+import fcntl
 import io
 import os
+import pty
 import re
+import select
+import struct
+import termios
 import shutil
 import socket
 import subprocess
@@ -25,6 +32,7 @@ try:
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
 except ImportError as missing:
     print(f"SKIPPED: {missing}; this test did not run", file=sys.stderr)
@@ -37,7 +45,19 @@ GLYPH_HEIGHT = 16
 # sections dated as of the run.
 CLOCK_ROWS = {1: {2}, 2: {2}, 3: set()}
 
-page_dir, linux_program, sample_game, serve_script = (os.path.abspath(a) for a in sys.argv[1:5])
+page_dir, linux_program, sample_game, serve_script, recorded = (os.path.abspath(a) for a in sys.argv[1:6])
+# The fixed clock of the recorded run: 24 December 2026, 01:02:03.45.
+FIXED_CLOCK = """
+  (() => {
+    const fixed = new Date(2026, 11, 24, 1, 2, 3, 450).getTime();
+    const SystemDate = Date;
+    class FixedDate extends SystemDate {
+      constructor(...given) { super(...(given.length > 0 ? given : [fixed])); }
+      static now() { return fixed; }
+    }
+    window.Date = FixedDate;
+  })();
+"""
 for needed in (CHROMIUM, CHROMEDRIVER, linux_program):
     if not os.access(needed, os.X_OK):
         print(f"SKIPPED: {needed} is missing; this test did not run", file=sys.stderr)
@@ -67,6 +87,35 @@ def linux_run():
     with open(os.path.join(game, "torvelin.txt"), "rb") as log:
         return ([Image.open(os.path.join(pages, f"page-{n}.png")).convert("RGB") for n in (1, 2, 3)], log.read(),
                 data)
+
+
+def linux_failure_in_terminal(game):
+    """The Linux program in a terminal of 80 x 30 on a game it fails on: the
+    failure's page as it saves it, once its key wait has begun, and the log."""
+    pages = os.path.join(work, "linux-failure-pages")
+    pid, terminal = pty.fork()
+    if pid == 0:
+        os.environ["TERM"] = "xterm"
+        os.execv(linux_program, [linux_program, "--save-pages", pages, "-C", game])
+    fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 30, 80, 0, 0))
+    page = os.path.join(pages, "page-1.png")
+    deadline = time.monotonic() + 30
+    while not os.path.exists(page) and time.monotonic() < deadline:
+        if select.select([terminal], [], [], 0.05)[0]:
+            os.read(terminal, 65536)
+    time.sleep(0.5)  # past the settling before the key wait
+    os.write(terminal, b"\r")
+    while True:
+        try:
+            if not os.read(terminal, 65536):
+                break
+        except OSError:
+            break
+    os.waitpid(pid, 0)
+    if not os.path.exists(page):
+        fail("the Linux program saved no page of its failure")
+    with open(os.path.join(game, "torvelin.txt"), "rb") as log:
+        return Image.open(page).convert("RGB"), log.read()
 
 
 def free_port():
@@ -151,10 +200,10 @@ def without_clock(text):
     return re.sub(rb"\d{4}-\d\d-\d\d([ ,T])\d\d:\d\d:\d\d", rb"YYYY-MM-DD\1HH:MM:SS", text)
 
 
-def fetch_download(browser, element_id):
+def fetch_download(browser, selector):
     script = """
       const done = arguments[arguments.length - 1];
-      fetch(document.getElementById(arguments[0]).href)
+      fetch(document.querySelector(arguments[0]).href)
         .then(response => response.arrayBuffer())
         .then(buffer => {
           let text = '';
@@ -163,9 +212,9 @@ def fetch_download(browser, element_id):
         })
         .catch(error => done('failed: ' + error));
     """
-    answer = browser.execute_async_script(script, element_id)
+    answer = browser.execute_async_script(script, selector)
     if answer.startswith("failed"):
-        fail(f"the download {element_id}: {answer}")
+        fail(f"the download {selector}: {answer}")
     return base64.b64decode(answer)
 
 
@@ -188,7 +237,7 @@ def main():
 
         scenario = "the log offered once the run is over"
         wait_for(browser, "return document.body.dataset.runOver === 'true'", "end of the run")
-        web_log = fetch_download(browser, "log-download")
+        web_log = fetch_download(browser, "#log-download")
         if without_clock(web_log) != without_clock(linux_log):
             with open(os.path.join(work, "web-log.txt"), "wb") as kept:
                 kept.write(web_log)
@@ -202,12 +251,53 @@ def main():
             fail(f"the downloads offered are {names}")
         scenario = "the records and the history offered beside the log"
         for name, linux_text in linux_data.items():
-            web_text = fetch_download(browser, f"download-{name}")
+            web_text = fetch_download(browser, f"[id='download-{name}']")
             if without_clock(web_text) != without_clock(linux_text):
                 fail(f"{name} differs from the Linux program's:\n{web_text[:300]!r}\n{linux_text[:300]!r}")
         screen_after = canvas_image(browser)
         if screen_after.getbbox() is not None:
             fail("the screen is not blank once the run is over")
+
+        scenario = "a failure in a picked folder, as the terminal shows it"
+        failing = os.path.join(work, "failing-game")
+        shutil.copytree(sample_game, failing)
+        # Dover's file ends after three of its nine lines.
+        dover = os.path.join(failing, "tracks", "dover", "records.txt")
+        with open(dover, "rb") as records:
+            first_lines = b"".join(records.readlines()[:3])
+        with open(dover, "wb") as records:
+            records.write(first_lines)
+        shutil.copytree(failing, os.path.join(work, "web-failing-game"))
+        linux_page, linux_failure_log = linux_failure_in_terminal(failing)
+        browser.get(address + "index.html")
+        wait_for(browser, "return document.body.dataset.programReady === 'true';", "program")
+        browser.find_element(By.ID, "folder-input").send_keys(os.path.join(work, "web-failing-game"))
+        wait_for(browser, "return window.torvelinRun.pageImages.length >= 1 && "
+                          "window.torvelinTimings.firstPageDrawn !== null", "the failure's page")
+        time.sleep(0.1)
+        compare_page(browser, 1, linux_page)
+        if browser.execute_script("return document.body.dataset.runOver === 'true';"):
+            fail("the run ended without waiting for a key")
+        ActionChains(browser).send_keys("x").perform()
+        wait_for(browser, "return document.body.dataset.runOver === 'true';", "end of the run after the key")
+        web_log = fetch_download(browser, "#log-download")
+        if without_clock(web_log) != without_clock(linux_failure_log):
+            fail(f"the log after the failure differs from the Linux log:\n{web_log!r}\n{linux_failure_log!r}")
+
+        scenario = "the browser's clock fixed: the recorded pages and log, byte for byte"
+        browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": FIXED_CLOCK})
+        browser.get(address + "index.html?sample")
+        for number in (1, 2, 3):
+            wait_for(browser, f"return window.torvelinRun.pageImages.length >= {number};", f"page {number}")
+            ActionChains(browser).send_keys(Keys.ENTER).perform()
+        wait_for(browser, "return document.body.dataset.runOver === 'true';", "end of the run")
+        for number in (1, 2, 3):
+            with open(os.path.join(recorded, f"complete-page-{number}.png"), "rb") as image:
+                if fetch_download(browser, f"a[download='page-{number}.png']") != image.read():
+                    fail(f"page-{number}.png is not the recorded complete-page-{number}.png byte for byte")
+        with open(os.path.join(recorded, "complete-log.txt"), "rb") as log:
+            if fetch_download(browser, "#log-download") != log.read():
+                fail("the log is not the recorded complete-log.txt byte for byte")
     finally:
         browser.quit()
         server.terminate()

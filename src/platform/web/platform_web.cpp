@@ -130,6 +130,8 @@ class WebPlatform final : public Platform {
   // No request from outside ever ends a run here; should one come, the
   // program ends where it stands.
   [[noreturn]] void endProcess(const TerminationRequest&) override { std::abort(); }
+  // The page stays open after the run: nothing shown goes away with it.
+  void keepMessagesInView(std::string_view) override {}
 
  private:
   BrowserClock clock_;
@@ -141,6 +143,11 @@ class WebPlatform final : public Platform {
 
 BrowserPage& browserPage() { return thePage(); }
 
+// The page starts the program with no arguments.
+std::vector<std::string> programArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
 std::unique_ptr<Platform> makePlatform() { return std::make_unique<WebPlatform>(); }
 
 }  // namespace torvelin::platform
@@ -151,6 +158,12 @@ extern "C" {
 // One file of the picked folder, before the run starts.
 EMSCRIPTEN_KEEPALIVE void torvelin_add_file(const char* path, const char* bytes, int length) {
   torvelin::platform::thePage().folder().addFile(path, std::string_view(bytes, static_cast<std::size_t>(length)));
+}
+
+// One directory of the picked folder, for one that holds none of the files
+// brought in.
+EMSCRIPTEN_KEEPALIVE void torvelin_add_directory(const char* path) {
+  torvelin::platform::thePage().folder().addDirectory(path);
 }
 
 // One keydown of the page; 1 when the page must keep it from the browser.

@@ -192,10 +192,14 @@ function reportReads(path) {
   return /^torvelin\.txt$/i.test(path) || /^tracks\/[^/]+\/records\.txt$/i.test(path);
 }
 
-async function startRun(files) {
+// `directories`: those the browser lists even where they hold none of the
+// files the report reads (the directory picker of the File System Access API
+// does; the file input lists files only).
+async function startRun(files, directories = []) {
   await programReady;
   if (run.started) return;
   run.started = true;
+  for (const path of directories) withString(path, pathPointer => Module._torvelin_add_directory(pathPointer));
   for (const { path, bytes } of files) {
     const data = Module._malloc(Math.max(bytes.length, 1));
     Module.HEAPU8.set(bytes, data);
@@ -216,18 +220,21 @@ async function readFiles(entries) {
 // The folder as the File System Access API gives it, read-write.
 async function readPickedDirectory(directory) {
   const entries = [];
+  const directories = [];
   for await (const [name, handle] of directory.entries()) {
     if (handle.kind === 'file' && reportReads(name)) entries.push({ path: name, file: await handle.getFile() });
     if (handle.kind !== 'directory' || !/^tracks$/i.test(name)) continue;
+    directories.push(name);
     for await (const [trackName, track] of handle.entries()) {
       if (track.kind !== 'directory') continue;
+      directories.push(`${name}/${trackName}`);
       for await (const [fileName, file] of track.entries()) {
         const path = `${name}/${trackName}/${fileName}`;
         if (file.kind === 'file' && reportReads(path)) entries.push({ path, file: await file.getFile() });
       }
     }
   }
-  return readFiles(entries);
+  return { files: await readFiles(entries), directories };
 }
 
 document.getElementById('choose-folder').addEventListener('click', async () => {
@@ -245,7 +252,8 @@ document.getElementById('choose-folder').addEventListener('click', async () => {
   timings.picked = performance.now();
   run.folderHandle = directory;
   say('Reading the folder...');
-  startRun(await readPickedDirectory(directory));
+  const { files, directories } = await readPickedDirectory(directory);
+  startRun(files, directories);
 });
 
 // The directory picker of every browser: the paths begin with the picked
