@@ -14,19 +14,14 @@ set(user_papers README.md LICENSE CHANGELOG.md)
 list(TRANSFORM user_papers PREPEND ${PROJECT_SOURCE_DIR}/)
 
 if(WIN32)
-  # torvelin-VERSION-windows-x86_64.zip holds, side by side at its top:
-  # torvelin.exe, README.md, LICENSE, CHANGELOG.md and the manual page as
-  # plain text (torvelin.1.txt, rendered on the build machine), to be
-  # unpacked into the game's folder.
-  find_program(TORVELIN_GROFF groff REQUIRED)
-  set(text_manual ${PROJECT_BINARY_DIR}/torvelin.1.txt)
-  add_custom_command(OUTPUT ${text_manual}
-    COMMAND ${TORVELIN_GROFF} -man -Tascii -P-c -P-b -P-u ${PROJECT_SOURCE_DIR}/docs/torvelin.1 > ${text_manual}
-    DEPENDS ${PROJECT_SOURCE_DIR}/docs/torvelin.1
-    VERBATIM)
-  add_custom_target(torvelin_text_manual ALL DEPENDS ${text_manual})
+  # torvelin-VERSION-windows-x86_64.zip holds, side by side at its top, to
+  # be unpacked into the game's folder: torvelin.exe, torvelin-vga.exe and
+  # the texts made in packaging/windows, each with CR LF line ends.
   install(TARGETS torvelin RUNTIME DESTINATION .)
-  install(FILES ${user_papers} ${text_manual} DESTINATION .)
+  if(TARGET torvelin-vga)
+    install(TARGETS torvelin-vga RUNTIME DESTINATION .)
+  endif()
+  install(FILES ${TORVELIN_WINDOWS_ZIP_TEXTS} DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME torvelin-${PROJECT_VERSION}-windows-x86_64)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)

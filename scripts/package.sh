@@ -14,10 +14,20 @@ cpack --config build/release/CPackConfig.cmake -G DEB -B build/release/packages
 mv build/release/packages/*.deb "$out/"
 
 # The Windows zip, cross-compiled with MinGW-w64; what it holds is set under
-# if(WIN32) in packaging/packaging.cmake.
+# if(WIN32) in packaging/packaging.cmake. The build draws the icon with a
+# tool of its own under Wine, in a prefix of the build tree's own.
+export WINEPREFIX=${WINEPREFIX:-$PWD/build/windows-release/wine-prefix}
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer prompts
+mkdir -p "$WINEPREFIX"
 cmake --preset windows-release > /dev/null
 cmake --build --preset windows-release -j "$(nproc)"
 cpack --config build/windows-release/CPackConfig.cmake -G ZIP -B build/windows-release/packages
 mv build/windows-release/packages/torvelin-*-windows-x86_64.zip "$out/"
+wineserver -k > /dev/null 2>&1 || true
+
+# The GPL asks for the corresponding source beside the programs.
+version=$(sed -n 's/^project(torvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+git archive --format=zip --prefix="torvelin-$version/" -o "$out/torvelin-$version-source.zip" HEAD
 
 ls -l "$out"

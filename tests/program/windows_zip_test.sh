@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The Windows zip as a player gets it, made by CPack from this build tree
-# (the program already built): five files side by side at its top, the
-# program running and knowing its version, the manual page as plain text.
+# (the programs already built): the two programs and the texts side by side
+# at its top, every text with CR LF line ends, both programs running and
+# knowing their version, each carrying its icon, version and manifest, read
+# back with the cross tools.
 # Usage: windows_zip_test.sh BUILD-DIR VERSION EMULATOR...
 set -euo pipefail
 build=$1
 version=$2
 shift 2
 emulator=("$@")
-for tool in cpack unzip; do
+for tool in cpack unzip x86_64-w64-mingw32-objdump strings; do
   command -v "$tool" > /dev/null || { echo "SKIP: no $tool here (scripts/install-deps.sh installs it)"; exit 77; }
 done
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -23,23 +25,75 @@ zip="$work/packages/torvelin-$version-windows-x86_64.zip"
 
 # Exactly these entries, with no folder around them.
 unzip -Z1 "$zip" | sort > "$work/entries.txt"
-printf '%s\n' CHANGELOG.md LICENSE README.md torvelin.1.txt torvelin.exe | cmp -s - "$work/entries.txt" \
+printf '%s\n' CHANGELOG.txt LICENSE.txt README-Windows.txt THIRD-PARTY.txt failures.txt torvelin-manual.txt \
+  torvelin-vga.exe torvelin.exe | sort | cmp -s - "$work/entries.txt" \
   || fail "the zip holds: $(tr '\n' ' ' < "$work/entries.txt")"
 
 unzip -q "$zip" -d "$work/unpacked"
 cd "$work/unpacked"
-[ "$("${emulator[@]}" ./torvelin.exe --version < /dev/null | tr -d "\r")" = "torvelin $version" ] \
-  || fail "unpacked --version: $("${emulator[@]}" ./torvelin.exe --version < /dev/null)"
-# Linked statically, it needs no DLL beside it; and it loads no window system
-# at start (the spooler comes with one, so it is loaded only to print),
-# because such a program gets no control handler call for logging off or
-# shutting down. The objdump comes with the cross compiler.
+
+# Notepad before Windows 10 shows a text without CR LF as one line.
+for text in *.txt; do
+  [ -s "$text" ] || fail "$text is empty"
+  [ "$(tail -c 2 "$text" | od -An -tx1 | tr -d ' ')" = 0d0a ] || fail "$text does not end with CR LF"
+  lines=$(tr -cd '\n' < "$text" | wc -c)
+  [ "$(tr -cd '\r' < "$text" | wc -c)" -eq "$lines" ] || fail "$text: not every line ends with CR LF"
+  [ "$(grep -c $'\r$' "$text")" -eq "$lines" ] || fail "$text: a CR stands elsewhere than before LF"
+done
+cmp -s <(tr -d '\r' < LICENSE.txt) "$source_dir/LICENSE" || fail "LICENSE.txt is not the licence"
+cmp -s <(tr -d '\r' < CHANGELOG.txt) "$source_dir/CHANGELOG.md" || fail "CHANGELOG.txt is not the changelog"
+grep -q '^EXIT STATUS' torvelin-manual.txt || fail "the manual has no EXIT STATUS section"
+grep -q '^WINDOWS' torvelin-manual.txt || fail "the manual has no WINDOWS section"
+! grep -q $'[\b\e]' torvelin-manual.txt || fail "the manual holds overstrikes or escape sequences"
+grep -q '0201:0102' failures.txt || fail "failures.txt lists no failure address"
+for text in TRACKS torvelin-vga.exe torvelin.exe --save-pages -C "Ctrl+Break" F11 failures.txt "--explain" \
+            "torvelin-$version-source.zip"; do
+  grep -qF -- "$text" README-Windows.txt || fail "README-Windows.txt does not say $text"
+done
+[ "$(wc -l < README-Windows.txt)" -le 100 ] || fail "README-Windows.txt is long: $(wc -l < README-Windows.txt) lines"
+# The notices of everything linked in, and of the font.
+for notice in "SDL2" "Sam Lantinga" "libpng" "Glenn Randers-Pehrson" "Jean-loup Gailly" "winpthreads" "GCC Runtime Library Exception" \
+              "The DOSBox Team"; do
+  grep -qF "$notice" THIRD-PARTY.txt || fail "THIRD-PARTY.txt has no notice naming $notice"
+done
+
+for program in torvelin torvelin-vga; do
+  out=$("${emulator[@]}" "./$program.exe" --version < /dev/null 2> "$work/errors.txt" | tr -d '\r') \
+    || fail "$program.exe --version: exit status $?: $(cat "$work/errors.txt")"
+  [ "$out" = "$program $version" ] || fail "unpacked $program.exe --version: $out"
+  # The resources: an icon and its group, the version, the manifest.
+  x86_64-w64-mingw32-objdump -p "$program.exe" > "$work/headers.txt"
+  for type in 0x000003 0x00000e 0x000010 0x000018; do
+    grep -q "Entry: ID: $type," "$work/headers.txt" || fail "$program.exe has no resource of type $type"
+  done
+  # The version's texts are UTF-16, each name followed by its value.
+  strings -el -n 3 "$program.exe" > "$work/wide.txt"
+  value_of() { grep -A1 -xF -- "$1" "$work/wide.txt" | sed -n 2p; }
+  for pair in "ProductName=Torvelin" "ProductVersion=$version" "FileVersion=$version" \
+              "OriginalFilename=$program.exe" "LegalCopyright=Copyright 2026 The Torvelin developers; GNU GPL version 2 or later"; do
+    [ "$(value_of "${pair%%=*}")" = "${pair#*=}" ] \
+      || fail "$program.exe's version says ${pair%%=*} '$(value_of "${pair%%=*}")', not '${pair#*=}'"
+  done
+  strings "$program.exe" > "$work/narrow.txt"
+  for value in '<longPathAware' '{35138b9a-5d96-4fbd-8e2d-a2440225f93a}' '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}' \
+               'requestedExecutionLevel level="asInvoker"'; do
+    grep -qF -- "$value" "$work/narrow.txt" || fail "$program.exe's manifest does not hold $value"
+  done
+done
+grep -qF 'PerMonitorV2' <(strings torvelin-vga.exe) || fail "torvelin-vga.exe's manifest is not per-monitor DPI aware"
+! grep -qF 'dpiAwareness' <(strings torvelin.exe) || fail "the console program claims DPI awareness"
+[ "$(x86_64-w64-mingw32-objdump -p torvelin-vga.exe | sed -n 's/^Subsystem\t*//p')" = "00000002	(Windows GUI)" ] \
+  || fail "torvelin-vga.exe is not a window program"
+
+# Linked statically, the console program needs no DLL beside it; and it loads
+# no window system at start (the spooler comes with one, so it is loaded only
+# to print), because such a program gets no control handler call for logging
+# off or shutting down.
 dlls=$(x86_64-w64-mingw32-objdump -p torvelin.exe | sed -n 's/^\tDLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
 [ "$(echo $dlls)" = "kernel32.dll msvcrt.dll" ] || fail "torvelin.exe imports $(echo $dlls)"
-grep -q '^EXIT STATUS' torvelin.1.txt || fail "the manual page has no EXIT STATUS section"
-grep -q '^WINDOWS' torvelin.1.txt || fail "the manual page has no WINDOWS section"
-! grep -q $'[\b\e]' torvelin.1.txt || fail "the manual page holds overstrikes or escape sequences"
-cmp -s LICENSE "$source_dir/LICENSE" || fail "licence text"
-cmp -s README.md "$source_dir/README.md" || fail "README"
+# The window program needs only the system's own DLLs.
+for dll in $(x86_64-w64-mingw32-objdump -p torvelin-vga.exe | sed -n 's/^\tDLL Name: //p' | tr 'A-Z' 'a-z'); do
+  [ -e "/usr/x86_64-w64-mingw32/lib/lib${dll%.dll}.a" ] || fail "torvelin-vga.exe imports $dll, which is not Windows' own"
+done
 
 echo "1 passed, 0 failed"

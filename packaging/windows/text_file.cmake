@@ -1,0 +1,28 @@
+# Writes a text file for Windows: the given parts one after the other, each
+# under its title where it has one, every line ending in CR LF.
+#   cmake -DOUTPUT=FILE -DPARTS="TITLE|FILE::..." -P text_file.cmake
+# A part without a title is "|FILE".
+string(REPLACE "::" ";" PARTS "${PARTS}")
+set(text "")
+foreach(part IN LISTS PARTS)
+  string(FIND "${part}" "|" bar)
+  string(SUBSTRING "${part}" 0 ${bar} title)
+  math(EXPR start "${bar} + 1")
+  string(SUBSTRING "${part}" ${start} -1 file)
+  if(NOT EXISTS "${file}")
+    message(FATAL_ERROR "${file} is missing: it goes into ${OUTPUT}")
+  endif()
+  file(READ "${file}" content)
+  if(NOT text STREQUAL "")
+    string(APPEND text "\n")
+  endif()
+  if(NOT title STREQUAL "")
+    string(LENGTH "${title}" length)
+    string(REPEAT "=" ${length} underline)
+    string(APPEND text "${title}\n${underline}\n\n")
+  endif()
+  string(APPEND text "${content}")
+endforeach()
+string(REPLACE "\r\n" "\n" text "${text}")
+string(REPLACE "\n" "\r\n" text "${text}")
+file(WRITE "${OUTPUT}" "${text}")
