@@ -22,10 +22,10 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# Both programs run from copies, as an installed program would: a file
-# straight from the linker is held in the page cache in a form that makes
-# every start of it slower (on Linux 6.18 with ext4, about 0.1 to 0.2 ms for
-# this program), which is the build's doing, not the program's.
+# Both programs run from copies, as installed programs would: the program
+# straight from the linker was seen to start 0.1 to 0.2 ms more slowly than a
+# byte-identical copy of it (Linux 6.18, ext4), which says nothing of the
+# program.
 mkdir "$work/bin"
 cp "$program" "$work/bin/torvelin"
 cp "$floor" "$work/bin/torvelin_floor"
