@@ -12,39 +12,45 @@ TerminalSize sizeOf(const platform::TerminalExtent& extent) { return {extent.row
 
 }  // namespace
 
+std::variant<ScreenRenderer, TerminalDevice::DrawnCells> TerminalDevice::shownOn(const platform::Terminal& terminal) {
+  if (terminal.takesCells()) return DrawnCells{};
+  return ScreenRenderer(terminal.hasTrueColour() ? ColourMode::TrueColour : ColourMode::Sixteen,
+                        sizeOf(terminal.extent()), GlyphEncoding(terminal.characterSet()));
+}
+
 TerminalDevice::TerminalDevice(std::unique_ptr<platform::Terminal> terminal)
-    : terminal_(std::move(terminal)),
-      renderer_(terminal_->hasTrueColour() ? ColourMode::TrueColour : ColourMode::Sixteen,
-                sizeOf(terminal_->extent()), GlyphEncoding(terminal_->characterSet())),
-      decoder_(terminal_->keySequences()) {}
+    : terminal_(std::move(terminal)), shown_(shownOn(*terminal_)), decoder_(terminal_->keySequences()) {}
 
 void TerminalDevice::show(const ScreenModel& screen, bool cursorVisible, bool ringBell) {
-  if (terminal_->takesCells()) {
-    drawCells(screen, cursorVisible, ringBell);
+  if (DrawnCells* drawn = std::get_if<DrawnCells>(&shown_)) {
+    drawCells(*drawn, screen, cursorVisible, ringBell);
     return;
   }
-  const std::string frame = renderer_.render(screen, cursorVisible, ringBell);
+  const std::string frame = std::get<ScreenRenderer>(shown_).render(screen, cursorVisible, ringBell);
   if (!frame.empty()) terminal_->write(frame);
 }
 
 void TerminalDevice::invalidate() {
-  renderer_.invalidate();
-  drawnCursor_.reset();
+  if (DrawnCells* drawn = std::get_if<DrawnCells>(&shown_)) {
+    drawn->cursor.reset();
+  } else {
+    std::get<ScreenRenderer>(shown_).invalidate();
+  }
 }
 
 // A terminal of cells takes the whole screen in one call, and only when
 // something on it changed.
-void TerminalDevice::drawCells(const ScreenModel& screen, bool cursorVisible, bool ringBell) {
+void TerminalDevice::drawCells(DrawnCells& drawn, const ScreenModel& screen, bool cursorVisible, bool ringBell) {
   // Column 81 stands for "after the last column": the cursor waits there.
   const platform::TerminalCursor cursor{screen.row(), std::min(screen.column(), screenColumns), cursorVisible};
-  if (!ringBell && drawnCursor_ == cursor && drawnScreen_ == screen.cells()) return;
+  if (!ringBell && drawn.cursor == cursor && drawn.cells == screen.cells()) return;
   std::array<platform::TerminalCell, std::tuple_size_v<ScreenCells>> cells{};
   std::ranges::transform(screen.cells(), cells.begin(), [](const ScreenCell& shown) {
     return platform::TerminalCell{static_cast<char16_t>(cp437Glyph(shown.code)), shown.colour};
   });
   terminal_->drawCells(cells, screenColumns, cursor, ringBell);
-  drawnScreen_ = screen.cells();
-  drawnCursor_ = cursor;
+  drawn.cells = screen.cells();
+  drawn.cursor = cursor;
 }
 
 // A terminal of key presses gives each key whole. Of bytes, a sequence
@@ -82,7 +88,7 @@ void TerminalDevice::discardKeys() {
 
 platform::StopRequests TerminalDevice::takeStopRequests() {
   const platform::StopRequests requests = terminal_->takeStopRequests();
-  if (requests.screenResized) renderer_.resize(sizeOf(terminal_->extent()));
+  if (requests.screenResized) fitToTerminal();
   return requests;
 }
 
@@ -90,10 +96,16 @@ platform::StopRequests TerminalDevice::takeStopRequests() {
 // output expects.
 void TerminalDevice::writeAfterClose(std::string_view line) { terminal_->write(std::string(line) + "\r\n"); }
 
+// A terminal of bytes may have another size now: the renderer takes it and
+// draws everything again. A terminal of cells keeps its own 80 x 30.
+void TerminalDevice::fitToTerminal() {
+  if (ScreenRenderer* renderer = std::get_if<ScreenRenderer>(&shown_)) renderer->resize(sizeOf(terminal_->extent()));
+}
+
 void TerminalDevice::suspend() {
   terminal_->suspend();
-  renderer_.resize(sizeOf(terminal_->extent()));
-  drawnCursor_.reset();
+  fitToTerminal();
+  invalidate();
 }
 
 }  // namespace torvelin

@@ -1,10 +1,12 @@
 #pragma once
 // The console on a terminal: the screen console drawing through the
 // renderer's escape sequences, or cell by cell where the terminal is a buffer
-// of cells, and reading the bytes the terminal sends for keys.
+// of cells, and reading the bytes the terminal sends for keys, or its key
+// presses where it gives them whole.
 
 #include <memory>
 #include <optional>
+#include <variant>
 
 #include "console/console_device.h"
 #include "platform/terminal.h"
@@ -28,14 +30,21 @@ class TerminalDevice final : public ConsoleDevice {
   void writeAfterClose(std::string_view line) override;
 
  private:
-  void drawCells(const ScreenModel& screen, bool cursorVisible, bool ringBell);
-
-  std::unique_ptr<platform::Terminal> terminal_;
-  ScreenRenderer renderer_;
   // What a terminal of cells shows now; no cursor when it must be drawn
   // afresh.
-  ScreenCells drawnScreen_{};
-  std::optional<platform::TerminalCursor> drawnCursor_;
+  struct DrawnCells {
+    ScreenCells cells{};
+    std::optional<platform::TerminalCursor> cursor;
+  };
+
+  static std::variant<ScreenRenderer, DrawnCells> shownOn(const platform::Terminal& terminal);
+  void drawCells(DrawnCells& drawn, const ScreenModel& screen, bool cursorVisible, bool ringBell);
+  void fitToTerminal();
+
+  std::unique_ptr<platform::Terminal> terminal_;
+  // What the terminal shows, kept once, the way it is drawn: by the
+  // renderer, which sends only what changed, or as the cells last drawn.
+  std::variant<ScreenRenderer, DrawnCells> shown_;
   KeyDecoder decoder_;
 };
 

@@ -20,7 +20,7 @@ const ProgramIdentity& programIdentity() {
       "output is not a terminal the screen text goes to it as plain text; when\n"
       "standard input is not a terminal each prompt reads one line of it.\n",
       // The Windows console has a Pause and a Break key and no suspend.
-      buildUsesWindowsConsole ? "  Enter             answer a prompt\n"
+      buildForWindows ? "  Enter             answer a prompt\n"
                                 "  Ctrl+C            at a prompt: stop the run with *Break*\n"
                                 "  Ctrl+Break        stop the run with *Break* at the next step\n"
                                 "  Pause, Ctrl+S     pause until the next key (Ctrl+NumLock too)\n"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "command_line/build_features.h"
 #include "program/display.h"
 #include "console/plain_console.h"
 #include "console/screen_console.h"
@@ -26,20 +27,24 @@ platform::StopRequestWatch* systemRequests(platform::Platform& system) {
 // The window's own keys, as the game's machine has them (see window_keys.cpp):
 // no suspend, and the printer echo and Break on their own keys.
 const ProgramIdentity& programIdentity() {
-  static constexpr ProgramIdentity torvelinVga{
+  static const std::string keys =
+      std::string("  Enter             answer a prompt; Backspace, Del, Ins, Left, Right,\n"
+                  "                    Ctrl+Left, Ctrl+Right, Home, End, Ctrl+End, Esc and Tab\n"
+                  "                    edit the answer\n"
+                  "  Ctrl+C            at a prompt: stop the run with *Break*\n"
+                  "  Ctrl+Pause        stop the run with *Break* at the next step (Ctrl+Break)\n"
+                  "  Pause             pause until the next key (Ctrl+NumLock too)\n"
+                  "  Ctrl+PrtSc        echo the screen text to the ") +
+      (buildForWindows ? "default printer" : "print spooler") +
+      " on or off\n"
+      "  Alt+letter        ring the bell; nothing is typed\n"
+      "  F11               switch between the window and the full screen\n";
+  static const ProgramIdentity torvelinVga{
       "torvelin-vga",
       "best lap speeds and the track records as the 640x480 VGA page in a window,\n"
       "one section a page with an Enter prompt after each, and appends the same\n"
       "report, dated, to torvelin.txt in that directory, creating it when absent.\n",
-      "  Enter             answer a prompt; Backspace, Del, Ins, Left, Right,\n"
-      "                    Ctrl+Left, Ctrl+Right, Home, End, Ctrl+End, Esc and Tab\n"
-      "                    edit the answer\n"
-      "  Ctrl+C            at a prompt: stop the run with *Break*\n"
-      "  Ctrl+Pause        stop the run with *Break* at the next step (Ctrl+Break)\n"
-      "  Pause             pause until the next key (Ctrl+NumLock too)\n"
-      "  Ctrl+PrtSc        echo the screen text to the print spooler on or off\n"
-      "  Alt+letter        ring the bell; nothing is typed\n"
-      "  F11               switch between the window and the full screen\n"};
+      keys};
   return torvelinVga;
 }
 

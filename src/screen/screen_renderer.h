@@ -43,7 +43,7 @@ class ScreenRenderer {
   ColourMode mode_;
   TerminalSize size_;
   GlyphEncoding glyphs_;
-  std::array<ScreenCell, static_cast<std::size_t>(screenRows* screenColumns)> shown_{};
+  ScreenCells shown_{};
   bool redrawAll_ = true;
   // The model's row and column at the terminal's top left: on a terminal
   // smaller than the screen, the part that holds the cursor is shown.
