@@ -55,6 +55,9 @@ void merge(platform::StopRequests& into, const platform::StopRequests& more) {
   if (!into.termination) into.termination = more.termination;
 }
 
+// Column 81 stands for "after the last column": the cursor waits in 80.
+int cursorColumn(const ScreenModel& screen) { return std::min(screen.column(), screenColumns); }
+
 // The largest whole multiple of the page that fits the desktop with room
 // for the window's frame, at most two: a window, not a second desktop.
 void chooseSize(WindowOptions& options) {
@@ -201,24 +204,17 @@ WindowDevice::~WindowDevice() { close(); }
 void WindowDevice::show(const ScreenModel& screen, bool cursorVisible, bool ringBell) {
   if (closed_) return;
   if (ringBell) this->ringBell();
-  const int column = std::min(screen.column(), screenColumns);
-  const bool cursorChanged = cursorVisible != cursorVisible_ || screen.row() != cursorRow_ || column != cursorColumn_ ||
-                             screen.colour() != cursorColour_;
-  const bool cellsChanged = !shownValid_ || !pageOfCells_ || screen.cells() != shownCells_;
+  const ScreenModel* before = std::get_if<ScreenModel>(&shown_);
+  const bool cursorChanged = before == nullptr || cursorVisible != cursorVisible_ || screen.row() != before->row() ||
+                             cursorColumn(screen) != cursorColumn(*before) || screen.colour() != before->colour();
+  const bool cellsChanged = before == nullptr || screen.cells() != before->cells();
   if (!cellsChanged && !cursorChanged) return;
-  if (cellsChanged) {
-    shownCells_ = screen.cells();
-    rasterisePage(screen, page_);
-    pageOfCells_ = true;
-    shownValid_ = true;
-  }
+  if (cellsChanged) rasterisePage(screen, page_);
+  shown_ = screen;
   if (cursorChanged) {
     // A cursor that moves shows at once, as a typed character's does.
     cursorSince_ = steady_clock::now();
     cursorVisible_ = cursorVisible;
-    cursorRow_ = screen.row();
-    cursorColumn_ = column;
-    cursorColour_ = screen.colour();
   }
   present();
 }
@@ -226,8 +222,7 @@ void WindowDevice::show(const ScreenModel& screen, bool cursorVisible, bool ring
 void WindowDevice::showPage(const PagePixels& page) {
   if (closed_) return;
   page_ = page;
-  shownValid_ = true;
-  pageOfCells_ = false;
+  shown_ = PageDrawnElsewhere{};
   cursorVisible_ = false;
   present();
 }
@@ -236,21 +231,22 @@ bool WindowDevice::cursorPhaseOn() const {
   return ((steady_clock::now() - cursorSince_) / cursorPhase) % 2 == 0;
 }
 
-void WindowDevice::drawCursor(std::vector<std::uint32_t>& pixels) const {
-  const std::uint32_t colour = windowPalette[static_cast<std::size_t>(cursorColour_)];
-  const int left = (cursorColumn_ - 1) * glyphWidth;
-  const int top = (cursorRow_ - 1) * glyphHeight + cursorFirstLine;
+void WindowDevice::drawCursor(const ScreenModel& screen, std::vector<std::uint32_t>& pixels) const {
+  const std::uint32_t colour = windowPalette[static_cast<std::size_t>(screen.colour())];
+  const int left = (cursorColumn(screen) - 1) * glyphWidth;
+  const int top = (screen.row() - 1) * glyphHeight + cursorFirstLine;
   for (int y = top; y < top + cursorLines; ++y) {
     std::fill_n(pixels.begin() + y * pageWidth + left, glyphWidth, colour);
   }
 }
 
 void WindowDevice::present() {
-  if (closed_ || !shownValid_) return;
+  if (closed_ || std::holds_alternative<std::monostate>(shown_)) return;
   std::transform(page_.indices.begin(), page_.indices.end(), framePixels_.begin(),
                  [](std::uint8_t index) { return windowPalette[index & 0x0F]; });
-  shownCursorOn_ = cursorVisible_ && cursorPhaseOn();
-  if (shownCursorOn_) drawCursor(framePixels_);
+  const ScreenModel* screen = std::get_if<ScreenModel>(&shown_);
+  shownCursorOn_ = screen != nullptr && cursorVisible_ && cursorPhaseOn();
+  if (shownCursorOn_) drawCursor(*screen, framePixels_);
   SDL_UpdateTexture(texture_, nullptr, framePixels_.data(), pageWidth * static_cast<int>(sizeof(std::uint32_t)));
   drawFrame();
   SDL_RenderPresent(renderer_);

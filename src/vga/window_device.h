@@ -8,6 +8,7 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <variant>
 #include <stdexcept>
 #include <vector>
 
@@ -56,7 +57,7 @@ class WindowDevice final : public ConsoleDevice {
 
   bool hasKeyboard() const override { return true; }
   void show(const ScreenModel& screen, bool cursorVisible, bool ringBell) override;
-  void invalidate() override { shownValid_ = false; }
+  void invalidate() override { shown_ = std::monostate{}; }
   std::vector<KeyEvent> readKeys(std::optional<std::chrono::milliseconds> timeout) override;
   void discardKeys() override;
   platform::StopRequests takeStopRequests() override;
@@ -84,7 +85,7 @@ class WindowDevice final : public ConsoleDevice {
   void takeBreakKey();
   bool somethingToGive() const;
   void ringBell();
-  void drawCursor(std::vector<std::uint32_t>& pixels) const;
+  void drawCursor(const ScreenModel& screen, std::vector<std::uint32_t>& pixels) const;
   bool cursorPhaseOn() const;
 
   platform::StopRequestWatch* systemRequests_;
@@ -94,15 +95,14 @@ class WindowDevice final : public ConsoleDevice {
   SDL_AudioDeviceID audio_ = 0;
   bool audioTried_ = false;
 
+  // What the window shows, kept once: nothing (before the first show and
+  // after invalidate), a screen with its cursor, or a page drawn elsewhere.
+  // page_ holds its pixels; framePixels_ keeps only its storage.
+  struct PageDrawnElsewhere {};
+  std::variant<std::monostate, ScreenModel, PageDrawnElsewhere> shown_;
+  bool cursorVisible_ = false;
   PagePixels page_;
   std::vector<std::uint32_t> framePixels_;
-  ScreenCells shownCells_{};
-  bool shownValid_ = false;
-  bool pageOfCells_ = true;  // false while a page drawn elsewhere is shown
-  int cursorRow_ = 0;
-  int cursorColumn_ = 0;
-  int cursorColour_ = 0;
-  bool cursorVisible_ = false;
   bool shownCursorOn_ = false;
   std::chrono::steady_clock::time_point cursorSince_{};
 
