@@ -52,8 +52,6 @@ else()
     file(CREATE_LINK torvelin.1.gz ${PROJECT_BINARY_DIR}/torvelin-vga.1.gz SYMBOLIC)
     install(FILES ${PROJECT_BINARY_DIR}/torvelin-vga.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT window)
     install(FILES ${debian_papers} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/torvelin-vga COMPONENT window)
-    install(FILES packaging/torvelin-vga.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-            RENAME torvelin-vga COMPONENT window)
     list(APPEND CPACK_COMPONENTS_ALL window)
   endif()
   set(CPACK_GENERATOR DEB)
