@@ -186,8 +186,10 @@ std::optional<int> actOnCommandLine(const std::vector<std::string>& givenArgumen
       return 1;
     }
   }
+  // Only the report and the charts are shown; the other data commands print.
+  const bool shown = options.action == ProgramAction::Report || charts;
   try {
-    claimDisplay();
+    if (shown) claimDisplay();
   } catch (const DisplayRefused& refusal) {
     complain(refusal.what());
     return 1;

@@ -55,4 +55,14 @@ refused 2 "torvelin-vga: unexpected argument 'stray' (try 'torvelin-vga --help')
 refused 2 "torvelin-vga: option '-C' needs a directory (try 'torvelin-vga --help')" -C
 refused 1 "torvelin-vga: cannot enter directory '$work/missing': no such directory" -C "$work/missing"
 
+# Without a display: the data commands that print still run; the report and
+# the charts, which would wait in a window nobody sees, are refused before
+# anything is made.
+refused 1 "torvelin-vga: cannot read torvelin.txt: no such file" --history
+if [ ${#emulator[@]} -eq 0 ]; then
+  no_display="torvelin-vga: no display to open a window on (DISPLAY is not set); run torvelin in a terminal instead"
+  refused 1 "$no_display" --save-pages shots
+  refused 1 "$no_display" --history --chart charts
+fi
+
 echo "1 passed, 0 failed"
