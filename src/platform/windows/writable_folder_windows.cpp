@@ -29,6 +29,9 @@ bool isSeparator(wchar_t character) { return character == L'\\' || character == 
 
 // Makes `path` a folder, with the folders missing on the way.
 void makeFolders(const std::wstring& path) {
+  // A drive's root is no folder CreateDirectoryW may be asked for.
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return;
   if (::CreateDirectoryW(path.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS) return;
   const DWORD error = ::GetLastError();
   const std::size_t lastSeparator = path.find_last_of(L"\\/");
@@ -108,8 +111,6 @@ class WindowsWritableFolder final : public WritableFolder {
     if (::DeleteFileW(path.c_str())) return;
     const DWORD error = ::GetLastError();
     if (error == ERROR_FILE_NOT_FOUND) return;
-    // A link to a folder is removed as a folder is, the link alone.
-    if (error == ERROR_ACCESS_DENIED && ::RemoveDirectoryW(path.c_str())) return;
     throw SystemError("DeleteFileW", errorKindOf(error));
   }
 
