@@ -17,6 +17,12 @@ constexpr std::uint8_t cursorLeft = 29;
 constexpr std::uint8_t cursorUp = 30;
 constexpr std::uint8_t cursorDown = 31;
 constexpr int tabWidth = 8;
+
+// The codes writeCode acts on; every other code is drawn as its glyph.
+constexpr bool actsAsControl(std::uint8_t code) {
+  return code == bell || code == tab || code == lineFeed || code == home || code == formFeed ||
+         code == carriageReturn || (code >= cursorRight && code <= cursorDown);
+}
 }  // namespace
 
 void ScreenModel::clear() {
@@ -31,10 +37,21 @@ void ScreenModel::setColour(int colour) {
 }
 
 void ScreenModel::write(std::string_view text) {
-  for (char c : text) writeCode(static_cast<std::uint8_t>(c));
+  for (char c : text) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (actsAsControl(code)) {
+      writeCode(code);
+    } else {
+      drawGlyph(code);
+    }
+  }
 }
 
 void ScreenModel::writeCode(std::uint8_t code) {
+  if (!actsAsControl(code)) {
+    drawGlyph(code);
+    return;
+  }
   const int column = std::min(column_, screenColumns);
   switch (code) {
     case bell:
@@ -70,7 +87,7 @@ void ScreenModel::writeCode(std::uint8_t code) {
       moveCursor(row_ + 1, column);
       return;
     default:
-      drawGlyph(code);
+      return;  // no other code acts as a control
   }
 }
 
@@ -115,6 +132,15 @@ void ScreenModel::scrollWindow() {
 }
 
 int ScreenModel::columnAfter(std::string_view text) const {
+  // Glyphs alone only go along the line, a new one after column 80: counted
+  // without a copy of the screen.
+  if (std::ranges::none_of(text, [](char c) { return actsAsControl(static_cast<std::uint8_t>(c)); })) {
+    if (text.empty()) return column_ - 1;
+    // Column 81 wraps before its glyph, so it counts as column 1.
+    const std::size_t columns = screenColumns;
+    const auto first = static_cast<std::size_t>(column_ - 1) % columns;
+    return static_cast<int>((first + (text.size() - 1) % columns) % columns) + 1;
+  }
   ScreenModel trial = *this;
   trial.write(text);
   return trial.column() - 1;

@@ -53,6 +53,20 @@ TEST(ScreenModel, WritesTextAsTheDisplayDoes) {
   }
 }
 
+// From any column, a wrapped line and column 81 included.
+TEST(ScreenModel, TheColumnAfterATextIsTheOneWritingItLeaves) {
+  const std::string texts[] = {"", "a", "ab\tc", repeat('n', 79), repeat('n', 80), repeat('n', 81), repeat('n', 300)};
+  for (const std::size_t before : {0u, 1u, 40u, 79u, 80u, 81u, 160u}) {
+    for (const std::string& text : texts) {
+      ScreenModel screen;
+      screen.write(repeat('x', before));
+      ScreenModel written = screen;
+      written.write(text);
+      EXPECT_EQ(written.column() - 1, screen.columnAfter(text)) << before << " before, " << text.size() << " written";
+    }
+  }
+}
+
 TEST(ScreenModel, ScrollsTheWindowAndNeverRowThirty) {
   ScreenModel screen;
   for (int line = 1; line <= 31; ++line) {
