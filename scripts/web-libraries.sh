@@ -13,43 +13,8 @@ toolchain=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 jobs=$(nproc)
 [ "$jobs" -le 8 ] || jobs=8
 
-# The Debian source of the upstream release in the Linux development package.
-# Debian's archive may have moved on to a newer revision of that release (a
-# security fix); then the newest revision it serves is the one built.
-fetch_source() {
-  local source=$1 linux_package=$2 upstream version release failures
-  upstream=$(dpkg-query -W -f='${source:Upstream-Version}' "$linux_package")
-  failures=$(mktemp)
-  for version in $(apt-cache showsrc "$source" | awk '/^Version:/ { print $2 }' | sort -V -r -u); do
-    release=${version%-*}
-    [ "${release#*:}" = "$upstream" ] || continue  # the epoch aside
-    if scripts/debian-source.sh "$source=$version" 2>>"$failures"; then rm -f "$failures"; return; fi
-  done
-  cat "$failures" >&2
-  rm -f "$failures"
-  echo "$0: Debian serves no source of $source $upstream, the release $linux_package has" >&2
-  return 1
-}
-
-# Configures, builds and installs one CMake project into its prefix; the
-# prefix is published only when complete.
-build_into() {
-  local tree=$1 prefix=$2; shift 2
-  [ -e "$prefix/.built" ] && return
-  local work=$prefix.build
-  rm -rf "$work" "$prefix"
-  cmake -S "$tree" -B "$work" -G "Unix Makefiles" --toolchain "$toolchain" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" > "$work.log" 2>&1 &&
-  cmake --build "$work" -j "$jobs" >> "$work.log" 2>&1 &&
-  cmake --install "$work" >> "$work.log" 2>&1 || {
-    echo "$0: building $prefix failed; the last lines of $work.log:" >&2
-    tail -n 30 "$work.log" >&2
-    exit 1
-  }
-  cp "$tree/debian/copyright" "$prefix/copyright"
-  touch "$prefix/.built"
-  rm -rf "$work" "$work.log"
-}
+# shellcheck source=scripts/source-builds.sh
+. scripts/source-builds.sh
 
 # zlib's own CMake build wants the Windows resources Debian's source leaves
 # out, and renames a header in the source tree: its library sources are

@@ -10,56 +10,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 cache=${TORVELIN_CACHE:-$HOME/.cache/torvelin}/mingw-w64
-sources=${TORVELIN_CACHE:-$HOME/.cache/torvelin}/debian-source
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 jobs=$(nproc)
 [ "$jobs" -le 8 ] || jobs=8
 
-# The Debian source of the upstream release in the Linux development package.
-# Debian's archive may have moved on to a newer revision of that release (a
-# security fix), or serve the sources of only some; the newest revision it
-# serves is the one built, and once unpacked it is kept.
-fetch_source() {
-  local source=$1 linux_package=$2 upstream version versions failures
-  upstream=$(dpkg-query -W -f='${source:Upstream-Version}' "$linux_package")
-  failures=$(mktemp)
-  # The first fetch enables Debian's source lines.
-  [ -n "$(apt-cache showsrc "$source" 2>/dev/null)" ] || scripts/debian-source.sh "$source" > /dev/null 2>> "$failures" || true
-  versions=$(apt-cache showsrc "$source" | awk '/^Version:/ { print $2 }' | sort -V -r -u |
-             while read -r version; do [ "${version%-*}" != "$upstream" ] || echo "$version"; done)
-  for version in $versions; do
-    if [ -e "$sources/${source}_$version/.unpacked" ]; then
-      scripts/debian-source.sh "$source=$version"; rm -f "$failures"; return
-    fi
-  done
-  for version in $versions; do
-    if scripts/debian-source.sh "$source=$version" 2>> "$failures"; then rm -f "$failures"; return; fi
-  done
-  cat "$failures" >&2
-  rm -f "$failures"
-  echo "$0: Debian serves no source of $source $upstream, the release $linux_package has" >&2
-  return 1
-}
-
-# Configures, builds and installs one CMake project into its prefix; the
-# prefix is published only when complete.
-build_into() {
-  local tree=$1 prefix=$2; shift 2
-  [ -e "$prefix/.built" ] && return
-  local work=$prefix.build
-  rm -rf "$work" "$prefix"
-  cmake -S "$tree" -B "$work" -G "Unix Makefiles" --toolchain "$toolchain" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" > "$work.log" 2>&1 &&
-  cmake --build "$work" -j "$jobs" >> "$work.log" 2>&1 &&
-  cmake --install "$work" >> "$work.log" 2>&1 || {
-    echo "$0: building $prefix failed; the last lines of $work.log:" >&2
-    tail -n 30 "$work.log" >&2
-    exit 1
-  }
-  cp "$tree/debian/copyright" "$prefix/copyright"
-  touch "$prefix/.built"
-  rm -rf "$work" "$work.log"
-}
+# shellcheck source=scripts/source-builds.sh
+. scripts/source-builds.sh
 
 mkdir -p "$cache"
 
