@@ -233,7 +233,14 @@ def main():
             # The prompt's page is drawn at once after it is offered.
             time.sleep(0.1)
             compare_page(browser, number, linux_pages[number - 1])
+            if number == 1:
+                # Printer echo on from here: page 2 goes to the panel too.
+                ActionChains(browser).key_down(Keys.CONTROL).send_keys("p").key_up(Keys.CONTROL).perform()
             ActionChains(browser).send_keys(Keys.ENTER).perform()
+
+        printed = browser.execute_script("return document.getElementById('printer').textContent;")
+        if "\nBest Opponent Lap Speeds as of " not in printed or "Best Player" in printed:
+            fail(f"the printer panel holds {printed[:200]!r}")
 
         scenario = "the log offered once the run is over"
         wait_for(browser, "return document.body.dataset.runOver === 'true'", "end of the run")
