@@ -34,11 +34,7 @@ scenario=""
 fail() { echo "FAIL [$scenario]: $*" >&2; exit 1; }
 
 # A display of its own, with room for the window at twice the page's size.
-for attempt in 1 2 3; do
-  start_virtual_display "$work" $((1600 + attempt)) 1200 && break
-  stop_virtual_display
-  [ "$attempt" -lt 3 ] || fail "no X server of this test's own, 3 times"
-done
+start_virtual_display "$work" 1600 1200 || fail "no X server of this test's own"
 export SDL_AUDIODRIVER=dummy
 # Under the sanitizers: the system's display libraries (D-Bus, the X and GL
 # drivers, some unloaded by the end) keep allocations to the end of the
@@ -69,7 +65,8 @@ start() {
   "${emulator[@]}" "$program" --save-pages shots > out.txt 2> err.txt &
   run_pid=$!
   wait_for shots/page-1.png
-  window=$(xdotool search --sync --onlyvisible --name '^Torvelin$' | head -n 1)
+  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Torvelin$' | head -n 1 || true)
+  [ -n "$window" ] || fail "no window shown: $(cat out.txt err.txt)"
   xdotool windowfocus --sync "$window"
 }
 finish() {  # expected exit status
@@ -158,7 +155,8 @@ rm -rf charts
 "${emulator[@]}" "$program" --history --chart charts > out.txt 2> err.txt &
 run_pid=$!
 wait_for charts/track-record.png
-window=$(xdotool search --sync --onlyvisible --name '^Torvelin$' | head -n 1)
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Torvelin$' | head -n 1 || true)
+[ -n "$window" ] || fail "no window shown"
 xdotool windowfocus --sync "$window"
 for section in player-best opponent-best track-record; do
   shot_matches "charts/$section.png"

@@ -1,10 +1,11 @@
 # Sourced by the tests that need an X server of their own.
-# start_virtual_display WORK WIDTH HEIGHT: starts Xvfb on whatever display
-# number is free and exports DISPLAY; virtual_display_pid is the server.
-# A server started with -displayfd takes no lock file, so another test's
-# server may come and go on the same number: the server must answer with this
-# one's own screen size (the width is made unique to this shell), or the start
-# fails and may be tried again.
+# start_virtual_display WORK WIDTH HEIGHT: starts Xvfb on a display number of
+# its own and exports DISPLAY; virtual_display_pid is the server. The number
+# is claimed by the server's own lock file, so tests side by side never share
+# one; the server must then answer with this one's screen size (its width
+# made unique to this shell), against a server started elsewhere without a
+# lock file on the same number. A server
+# outlives no test by long, even one its test's runner killed.
 # stop_processes PID...: ends each, at last by force, and waits for it.
 
 virtual_display_pid=""
@@ -29,13 +30,22 @@ stop_virtual_display() {
 }
 
 start_virtual_display() {  # work width height
-  local width=$(($2 + 8 * ($$ % 64))) number
-  rm -f "$1/display"
-  mkfifo "$1/display"
-  Xvfb -displayfd 3 -screen 0 "${width}x$3x24" -nolisten tcp 3> "$1/display" > /dev/null 2> "$1/xvfb.log" &
-  virtual_display_pid=$!
-  read -r -t 10 number < "$1/display" || { echo "Xvfb did not start: $(cat "$1/xvfb.log")" >&2; return 1; }
-  export DISPLAY=":$number"
-  [ "$(timeout 5 xdotool getdisplaygeometry 2> /dev/null)" = "$width $3" ] ||
-    { echo "display :$number is not the one just started" >&2; return 1; }
+  local number first=$((100 + $$ % 400)) width=$(($2 + $$ % 64))
+  for number in $(seq "$first" $((first + 40))); do
+    [ -e "/tmp/.X$number-lock" ] && continue
+    timeout 600 Xvfb ":$number" -screen 0 "${width}x$3x24" -nolisten tcp > "$1/xvfb.log" 2>&1 &
+    virtual_display_pid=$!
+    for _ in $(seq 100); do
+      kill -0 "$virtual_display_pid" 2> /dev/null || break  # another took the number first
+      if [ -S "/tmp/.X11-unix/X$number" ] &&
+         [ "$(DISPLAY=":$number" timeout 5 xdotool getdisplaygeometry 2> /dev/null)" = "$width $3" ]; then
+        export DISPLAY=":$number"
+        return 0
+      fi
+      sleep 0.1
+    done
+    stop_virtual_display
+  done
+  echo "Xvfb did not start: $(cat "$1/xvfb.log")" >&2
+  return 1
 }
