@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# torvelin.exe in a console window of its own, as a double-click or a
+# shortcut starts it (Wine's `start`, on a virtual X server): a message that
+# ends the program stays on the screen until a key is pressed, then the
+# program ends with its status. Skipped (exit 77) without the X tools.
+# Usage: own_console_test.sh PROGRAM GAME EMULATOR...
+set -euo pipefail
+program=$1
+sample=$(realpath "$2")
+shift 2
+emulator=("$@")
+# shellcheck source=../support/virtual_display.sh
+. "$(dirname "$0")/../support/virtual_display.sh"
+for tool in Xvfb xdotool winepath import convert; do
+  command -v "$tool" > /dev/null || { echo "SKIPPED: $tool is missing; this test did not run" >&2; exit 77; }
+done
+
+work=$(mktemp -d)
+run_pid=""
+cleanup() {
+  stop_processes "$run_pid"
+  stop_virtual_display
+  rm -rf "$work"
+}
+trap cleanup EXIT
+scenario=""
+fail() { echo "FAIL [$scenario]: $*" >&2; exit 1; }
+
+for attempt in 1 2 3; do
+  start_virtual_display "$work" $((800 + attempt)) 600 && break
+  stop_virtual_display
+  [ "$attempt" -lt 3 ] || fail "no X server of this test's own, 3 times"
+done
+cp -r "$sample" "$work/game"
+
+ends_after_a_key() {  # expected status, arguments...
+  local expected=$1 status=0 console=""
+  shift
+  rm -f "$work/status"
+  (
+    ended=0
+    "${emulator[@]}" start /wait /unix "$program" "$@" < /dev/null > /dev/null 2>&1 || ended=$?
+    echo "$ended" > "$work/status"
+  ) &
+  run_pid=$!
+  for _ in $(seq 300); do  # Wine's first start in a prefix takes a while
+    console=$(xdotool search --onlyvisible --name 'torvelin\.exe' 2> /dev/null | head -n 1) || true
+    [ -n "$console" ] && break
+    sleep 0.1
+  done
+  [ -n "$console" ] || fail "no console window opened"
+  # The message and the prompt show, and the window stays.
+  local shown=0
+  for _ in $(seq 100); do
+    import -window "$console" "$work/console.png" 2> /dev/null || true
+    shown=$(convert "$work/console.png" -format '%[fx:mean>0.002]' info: 2> /dev/null || echo 0)
+    [ "$shown" = 1 ] && break
+    sleep 0.1
+  done
+  [ "$shown" = 1 ] || fail "the console window shows nothing"
+  sleep 1.5
+  [ ! -e "$work/status" ] || fail "the program ended with $(cat "$work/status") without waiting for a key"
+  for _ in $(seq 20); do
+    xdotool windowfocus "$console" 2> /dev/null || true
+    xdotool key space 2> /dev/null || true
+    sleep 0.5
+    [ -e "$work/status" ] && break
+  done
+  [ -e "$work/status" ] || fail "a key did not end the program"
+  [ "$(cat "$work/status")" -eq "$expected" ] || fail "exit status $(cat "$work/status"), not $expected"
+  wait "$run_pid" 2> /dev/null || true
+  run_pid=""
+}
+
+scenario="a usage error"
+ends_after_a_key 2 --bogus
+scenario="a folder that cannot be entered"
+ends_after_a_key 1 -C "$(winepath -w "$work/game")\\missing"
+scenario="the help"
+ends_after_a_key 0 /?
+[ ! -e "$work/game/torvelin.txt" ] || fail "a log was written"
+echo "own console scenarios passed"
