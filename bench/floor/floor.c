@@ -54,7 +54,7 @@ int main(void) {
       "Best Player Lap Speeds as of 12-22-2026 11:30:10\r\n\r\n";
   static const char banner[] =
       "                            `Torvelin'\r\n                             ver. 2.0\r\n"
-      "                  Rebuilt for today's terminals.\r\n                           [#torvelin2]\r\n\r\n";
+      "                  By the developers of Torvelin.\r\n                           [#torvelin2]\r\n\r\n";
   char record[512];
   char row[80];
   for (int section = 0; section < 3; ++section) {

@@ -21,7 +21,7 @@ inline constexpr std::array<std::string_view, 2> closingNote = {
 inline constexpr std::array<std::string_view, 4> bannerLines = {
     "                            `Torvelin'",
     "                             ver. 2.0",
-    "                  Rebuilt for today's terminals.",
+    "                  By the developers of Torvelin.",
     "                           [#torvelin2]",
 };
 
