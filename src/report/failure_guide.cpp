@@ -28,7 +28,7 @@ constexpr StepEntry stepEntries[] = {
     {sectionScreenBlank, "showing the empty line after a section's header", writingScreenLine},
     {pauseColour, "choosing the colour of a page's end", choosingColour},
     {pauseDashLine, "showing the dash line that ends a page", writingScreenLine},
-    {pausePrompt, "waiting for Enter at the end of a page", waitingForEnter},
+    {pauseWaitForEnter, "waiting for Enter at the end of a page", waitingForEnter},
     {pauseClearScreen, "clearing the screen for the next page", clearingScreen},
 
     {rowReadRecordFile, "reading a track's records.txt", readingRecordFile},
@@ -57,7 +57,7 @@ constexpr StepEntry stepEntries[] = {
     {bannerColour, "choosing the colour of the banner", choosingColour},
     {bannerScreenLine, "showing a line of the banner", writingScreenLine},
     {finalPromptColour, "choosing the colour of the final prompt", choosingColour},
-    {finalPrompt, "waiting for Enter at the final prompt", waitingForEnter},
+    {finalWaitForEnter, "waiting for Enter at the final prompt", waitingForEnter},
 };
 
 constexpr std::uint16_t writingLog = writingLogLine | writingLogRow | closingLogBlock;

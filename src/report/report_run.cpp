@@ -80,7 +80,7 @@ class ReportRun {
       screen_.setColour(15);
       step(ReportStep::pauseDashLine);
       screen_.writeScreenLine(dashLine);
-      step(ReportStep::pausePrompt);
+      step(ReportStep::pauseWaitForEnter);
       screen_.waitForEnter(pausePrompt);
       step(ReportStep::pauseClearScreen);
       screen_.clearScreen();
@@ -156,7 +156,7 @@ class ReportRun {
     }
     step(ReportStep::finalPromptColour);
     screen_.setColour(15);
-    step(ReportStep::finalPrompt);
+    step(ReportStep::finalWaitForEnter);
     screen_.waitForEnter(finalPrompt);
   }
 

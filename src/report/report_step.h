@@ -27,7 +27,7 @@ enum class ReportStep : std::uint16_t {
   sectionScreenBlank = 0x010B,
   pauseColour = 0x010C,
   pauseDashLine = 0x010D,
-  pausePrompt = 0x010E,
+  pauseWaitForEnter = 0x010E,
   pauseClearScreen = 0x010F,
 
   // Each row: one track's records.txt, to the log and the screen.
@@ -58,7 +58,7 @@ enum class ReportStep : std::uint16_t {
   bannerColour = 0x030D,
   bannerScreenLine = 0x030E,
   finalPromptColour = 0x030F,
-  finalPrompt = 0x0310,
+  finalWaitForEnter = 0x0310,
 };
 
 }  // namespace torvelin

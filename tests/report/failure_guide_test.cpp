@@ -71,8 +71,8 @@ TEST(FailureGuide, OnlyAnAddressARunCanShowIsExplained) {
 }
 
 TEST(FailureGuide, ParsesFourHexDigitsAColonAndFourInEitherCase) {
-  EXPECT_EQ((FailureAddress{ReportStep::pausePrompt, FailurePlace::plainInputEnded}), parseAddress("010E:0405"));
-  EXPECT_EQ((FailureAddress{ReportStep::pausePrompt, FailurePlace::plainInputEnded}), parseAddress("010e:0405"));
+  EXPECT_EQ((FailureAddress{ReportStep::pauseWaitForEnter, FailurePlace::plainInputEnded}), parseAddress("010E:0405"));
+  EXPECT_EQ((FailureAddress{ReportStep::pauseWaitForEnter, FailurePlace::plainInputEnded}), parseAddress("010e:0405"));
   for (std::string_view bad : {"", "10E:0405", "010E0405", "010E-0405", "010E:04050", "010G:0405", " 010E:0405",
                                "010E:040"}) {
     EXPECT_FALSE(parseAddress(bad)) << bad;
