@@ -108,6 +108,10 @@ void HistoryBuilder::add(const LoggedRow& row) {
   std::vector<HistoryEntry>& track =
       history_.entries[static_cast<std::size_t>(row.section)][static_cast<std::size_t>(row.position - 1)];
   if (!track.empty() && track.back().driver == row.driver && track.back().mph == row.mph) return;
+  if (changes_ == changeLimit_) {
+    throw HistoryTooLong("more than " + std::to_string(changeLimit_) + " record changes, too many to list");
+  }
+  ++changes_;
   track.push_back({isoDate(row.date), std::string(row.time), std::string(row.driver), std::string(row.mph)});
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,10 +31,24 @@ struct RecordHistory {
   std::string firstDate, firstTime, latestDate, latestTime;
 };
 
+// The most changes a history holds. The listing is grouped by track while
+// the log is in time order, so the changes are held until the end: this
+// keeps the memory bounded on any log (about 150 MB at the most), far above
+// what years of a player's runs make.
+inline constexpr std::size_t historyChangeLimit = 1'000'000;
+
+// A log with more changes than a history holds.
+class HistoryTooLong : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Takes the log's rows in the order they were written: all of them, or
 // only those that changed (RowsGiven::changed), to the same history.
 class HistoryBuilder {
  public:
+  explicit HistoryBuilder(std::size_t changeLimit = historyChangeLimit) : changeLimit_(changeLimit) {}
+  // Throws HistoryTooLong where the row is one change more than the limit.
   void add(const LoggedRow& row);
   void reportBegins(std::string_view date, std::string_view time);
   // The builder as the log reader's sink.
@@ -44,9 +59,12 @@ class HistoryBuilder {
  private:
   RecordHistory history_;
   std::string latestDate_, latestTime_;  // as the log writes them
+  std::size_t changeLimit_;
+  std::size_t changes_ = 0;
 };
 
-// Reads the whole log in the current directory. Throws platform::SystemError.
+// Reads the whole log in the current directory. Throws platform::SystemError
+// and HistoryTooLong.
 RecordHistory readRecordHistory(platform::FileSystem& files);
 
 // The section's name in the data forms: player-best, opponent-best,

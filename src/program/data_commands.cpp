@@ -59,6 +59,9 @@ int writeHistory(const ProgramOptions& options, platform::Platform& system, Hist
   } catch (const platform::SystemError& refusal) {
     complain("cannot read " + std::string(reportLogName) + ": " + std::string(whyNotRead(refusal.kind())));
     return 1;
+  } catch (const HistoryTooLong& refusal) {
+    complain(std::string(reportLogName) + ": " + refusal.what());
+    return 1;
   }
   if (charts != nullptr) {
     try {

@@ -74,7 +74,8 @@ std::unique_ptr<Console> openConsole(platform::Platform& system, PageSink* pages
 
 // Once the run is over: the records and their history, as --records and
 // --history write them, offered beside the log. A folder without a log has
-// no history; one whose record files cannot all be read has no records.
+// no history, nor one with more changes than a history holds; one whose
+// record files cannot all be read has no records.
 extern "C" EMSCRIPTEN_KEEPALIVE void torvelin_offer_data() {
   using namespace torvelin;
   platform::BrowserPage& page = platform::browserPage();
@@ -84,6 +85,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void torvelin_offer_data() {
     page.offerFile("history.txt", historyOutput(history, DataFormat::text));
     page.offerFile("history.csv", historyOutput(history, DataFormat::csv));
   } catch (const platform::SystemError&) {
+  } catch (const HistoryTooLong&) {
   }
   try {
     TrackRecordReader reader(folder);

@@ -55,6 +55,23 @@ TEST(RecordHistory, KeepsTheFirstRowAndEachOneThatDiffers) {
   EXPECT_EQ(0u, history.skippedLines);
 }
 
+TEST(RecordHistory, HoldsNoMoreChangesThanItsLimitAndSaysSo) {
+  HistoryBuilder builder(3);
+  const auto row = [](std::string_view mph) {
+    return LoggedRow{"03-09-2026", "07:05:09", SectionKind::PlayerBest, 1, "Dale Gordy", mph};
+  };
+  builder.add(row("181.5594"));
+  builder.add(row("181.5594"));  // no change: holds nothing more
+  builder.add(row("181.6"));
+  builder.add(row("181.7"));
+  try {
+    builder.add(row("181.8"));
+    FAIL() << "a fourth change was held";
+  } catch (const HistoryTooLong& refusal) {
+    EXPECT_STREQ("more than 3 record changes, too many to list", refusal.what());
+  }
+}
+
 TEST(RecordHistory, ChangesAreExactDifferencesOfThePrintedSpeeds) {
   const struct Case {
     const char* from;
