@@ -2,12 +2,15 @@
 # torvelin.exe in a console window of its own, as a double-click or a
 # shortcut starts it (Wine's `start`, on a virtual X server): a message that
 # ends the program stays on the screen until a key is pressed, then the
-# program ends with its status. Skipped (exit 77) without the X tools.
-# Usage: own_console_test.sh PROGRAM GAME EMULATOR...
+# program ends with its status. torvelin-vga.exe, a window program without a
+# console, shows such a message in a message box instead.
+# Skipped (exit 77) without the X tools.
+# Usage: own_console_test.sh PROGRAM WINDOW-PROGRAM GAME EMULATOR...
 set -euo pipefail
-program=$1
-sample=$(realpath "$2")
-shift 2
+console_program=$1
+window_program=$2
+sample=$(realpath "$3")
+shift 3
 emulator=("$@")
 # shellcheck source=../support/virtual_display.sh
 . "$(dirname "$0")/../support/virtual_display.sh"
@@ -33,9 +36,9 @@ for attempt in 1 2 3; do
 done
 cp -r "$sample" "$work/game"
 
-ends_after_a_key() {  # expected status, arguments...
-  local expected=$1 status=0 console=""
-  shift
+ends_after_a_key() {  # program, the title of its window, expected status, arguments...
+  local program=$1 title=$2 expected=$3 console=""
+  shift 3
   rm -f "$work/status"
   (
     ended=0
@@ -44,11 +47,11 @@ ends_after_a_key() {  # expected status, arguments...
   ) &
   run_pid=$!
   for _ in $(seq 300); do  # Wine's first start in a prefix takes a while
-    console=$(xdotool search --onlyvisible --name 'torvelin\.exe' 2> /dev/null | head -n 1) || true
+    console=$(xdotool search --onlyvisible --name "$title" 2> /dev/null | head -n 1) || true
     [ -n "$console" ] && break
     sleep 0.1
   done
-  [ -n "$console" ] || fail "no console window opened"
+  [ -n "$console" ] || fail "no window $title opened"
   # The message and the prompt show, and the window stays.
   local shown=0
   for _ in $(seq 100); do
@@ -57,12 +60,12 @@ ends_after_a_key() {  # expected status, arguments...
     [ "$shown" = 1 ] && break
     sleep 0.1
   done
-  [ "$shown" = 1 ] || fail "the console window shows nothing"
+  [ "$shown" = 1 ] || fail "the window shows nothing"
   sleep 1.5
   [ ! -e "$work/status" ] || fail "the program ended with $(cat "$work/status") without waiting for a key"
   for _ in $(seq 20); do
     xdotool windowfocus "$console" 2> /dev/null || true
-    xdotool key space 2> /dev/null || true
+    xdotool key Return 2> /dev/null || true
     sleep 0.5
     [ -e "$work/status" ] && break
   done
@@ -73,10 +76,12 @@ ends_after_a_key() {  # expected status, arguments...
 }
 
 scenario="a usage error"
-ends_after_a_key 2 --bogus
+ends_after_a_key "$console_program" 'torvelin\.exe' 2 --bogus
 scenario="a folder that cannot be entered"
-ends_after_a_key 1 -C "$(winepath -w "$work/game")\\missing"
+ends_after_a_key "$console_program" 'torvelin\.exe' 1 -C "$(winepath -w "$work/game")\\missing"
 scenario="the help"
-ends_after_a_key 0 /?
+ends_after_a_key "$console_program" 'torvelin\.exe' 0 /?
+scenario="the window program's usage error, in a message box"
+ends_after_a_key "$window_program" '^torvelin-vga$' 2 --bogus
 [ ! -e "$work/game/torvelin.txt" ] || fail "a log was written"
 echo "own console scenarios passed"
