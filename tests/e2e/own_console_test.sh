@@ -29,11 +29,7 @@ trap cleanup EXIT
 scenario=""
 fail() { echo "FAIL [$scenario]: $*" >&2; exit 1; }
 
-for attempt in 1 2 3; do
-  start_virtual_display "$work" $((800 + attempt)) 600 && break
-  stop_virtual_display
-  [ "$attempt" -lt 3 ] || fail "no X server of this test's own, 3 times"
-done
+start_virtual_display "$work" 800 600 || fail "no X server of this test's own"
 cp -r "$sample" "$work/game"
 
 ends_after_a_key() {  # program, the title of its window, expected status, arguments...
