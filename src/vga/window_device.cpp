@@ -15,11 +15,6 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
-// The cursor blinks as the display's own does: 16 frames of 70 Hz on, 16 off.
-constexpr milliseconds cursorPhase{229};
-// The cursor is the cell's two lowest pixel rows but one, as in text mode.
-constexpr int cursorFirstLine = 13;
-constexpr int cursorLines = 2;
 // A wait is cut into slices this long so that a request from the system,
 // which does not wake the window's event wait, is seen soon.
 constexpr milliseconds longestWaitSlice{50};
@@ -30,17 +25,10 @@ constexpr int bellHertz = 800;
 constexpr milliseconds bellLength{180};
 constexpr Sint16 bellAmplitude = 3000;
 
-std::array<std::uint32_t, 16> paletteColours() {
-  std::array<std::uint32_t, 16> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    const PaletteColour& c = displayPalette[i];
-    colours[i] = 0xFF000000u | (std::uint32_t{eightBitIntensity(c.red)} << 16) |
-                 (std::uint32_t{eightBitIntensity(c.green)} << 8) | eightBitIntensity(c.blue);
-  }
-  return colours;
-}
-
-const std::array<std::uint32_t, 16> windowPalette = paletteColours();
+// The window's texture takes ARGB8888 pixels.
+const FramePalette windowPalette = framePalette([](std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  return 0xFF000000u | (std::uint32_t{red} << 16) | (std::uint32_t{green} << 8) | blue;
+});
 
 [[noreturn]] void failWith(const char* what) { throw WindowError(std::string(what) + ": " + SDL_GetError()); }
 
@@ -227,26 +215,14 @@ void WindowDevice::showPage(const PagePixels& page) {
   present();
 }
 
-bool WindowDevice::cursorPhaseOn() const {
-  return ((steady_clock::now() - cursorSince_) / cursorPhase) % 2 == 0;
-}
-
-void WindowDevice::drawCursor(const ScreenModel& screen, std::vector<std::uint32_t>& pixels) const {
-  const std::uint32_t colour = windowPalette[static_cast<std::size_t>(screen.colour())];
-  const int left = (cursorColumn(screen) - 1) * glyphWidth;
-  const int top = (screen.row() - 1) * glyphHeight + cursorFirstLine;
-  for (int y = top; y < top + cursorLines; ++y) {
-    std::fill_n(pixels.begin() + y * pageWidth + left, glyphWidth, colour);
-  }
-}
+bool WindowDevice::cursorPhaseOn() const { return cursorLit(cursorSince_, steady_clock::now()); }
 
 void WindowDevice::present() {
   if (closed_ || std::holds_alternative<std::monostate>(shown_)) return;
-  std::transform(page_.indices.begin(), page_.indices.end(), framePixels_.begin(),
-                 [](std::uint8_t index) { return windowPalette[index & 0x0F]; });
   const ScreenModel* screen = std::get_if<ScreenModel>(&shown_);
   shownCursorOn_ = screen != nullptr && cursorVisible_ && cursorPhaseOn();
-  if (shownCursorOn_) drawCursor(*screen, framePixels_);
+  paintFrame(page_, windowPalette, screen != nullptr ? cursorOf(*screen, cursorVisible_) : FrameCursor{},
+             shownCursorOn_, framePixels_);
   SDL_UpdateTexture(texture_, nullptr, framePixels_.data(), pageWidth * static_cast<int>(sizeof(std::uint32_t)));
   drawFrame();
   SDL_RenderPresent(renderer_);
@@ -281,11 +257,7 @@ std::vector<KeyEvent> WindowDevice::readKeys(std::optional<milliseconds> timeout
     if (cursorVisible_ && cursorPhaseOn() != shownCursorOn_) present();
     milliseconds wait = longestWaitSlice;
     if (timeout) wait = std::min(wait, *timeout - waited);
-    if (cursorVisible_) {
-      const milliseconds intoPhase =
-          std::chrono::duration_cast<milliseconds>(steady_clock::now() - cursorSince_) % cursorPhase;
-      wait = std::min(wait, cursorPhase - intoPhase);
-    }
+    if (cursorVisible_) wait = std::min(wait, untilCursorPhaseChanges(cursorSince_, steady_clock::now()));
     SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max(wait, milliseconds(1)).count()));
   }
   std::vector<KeyEvent> keys(keys_.begin(), keys_.end());

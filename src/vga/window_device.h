@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/console_device.h"
+#include "vga/page_frame.h"
 #include "vga/page_raster.h"
 #include "platform/stop_requests.h"
 #include "vga/window_layout.h"
@@ -85,7 +86,6 @@ class WindowDevice final : public ConsoleDevice {
   void takeBreakKey();
   bool somethingToGive() const;
   void ringBell();
-  void drawCursor(const ScreenModel& screen, std::vector<std::uint32_t>& pixels) const;
   bool cursorPhaseOn() const;
 
   platform::StopRequestWatch* systemRequests_;
