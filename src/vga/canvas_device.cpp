@@ -68,10 +68,11 @@ void CanvasDevice::present() {
 
 std::vector<KeyEvent> CanvasDevice::readKeys(std::optional<milliseconds> timeout) {
   const steady_clock::time_point start = steady_clock::now();
+  // The program waits, if only for keys already typed: the page can show the
+  // screen now.
+  if (timeout != milliseconds(0)) drawWhenChanged();
   take(page_.keyboard().readKeys(milliseconds(0)));
   while (!gives()) {
-    // The program waits: the page can show the screen now.
-    if (timeout != milliseconds(0)) drawWhenChanged();
     const milliseconds waited = std::chrono::duration_cast<milliseconds>(steady_clock::now() - start);
     if (timeout && waited >= *timeout) break;
     std::optional<milliseconds> wait;
