@@ -103,15 +103,27 @@ def linux_failure_in_terminal(game):
     while not os.path.exists(page) and time.monotonic() < deadline:
         if select.select([terminal], [], [], 0.05)[0]:
             os.read(terminal, 65536)
-    time.sleep(0.5)  # past the settling before the key wait
-    os.write(terminal, b"\r")
-    while True:
+    # A key pressed before the key wait has begun is thrown away: pressed
+    # again until the program ends.
+    deadline = time.monotonic() + 30
+    ended = False
+    while not ended and time.monotonic() < deadline:
+        time.sleep(0.5)
         try:
-            if not os.read(terminal, 65536):
-                break
+            os.write(terminal, b"\r")
         except OSError:
-            break
-    os.waitpid(pid, 0)
+            pass  # the terminal is gone with the program
+        while select.select([terminal], [], [], 0.1)[0]:
+            try:
+                if not os.read(terminal, 65536):
+                    break
+            except OSError:
+                break
+        ended = os.waitpid(pid, os.WNOHANG)[0] == pid
+    if not ended:
+        os.kill(pid, 9)
+        os.waitpid(pid, 0)
+        fail("the Linux program did not end after its failure's key")
     if not os.path.exists(page):
         fail("the Linux program saved no page of its failure")
     with open(os.path.join(game, "torvelin.txt"), "rb") as log:
