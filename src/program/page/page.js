@@ -142,6 +142,7 @@ async function finishRun() {
     if (!written) {
       const link = download(name, new Blob([bytes], { type: 'text/plain' }), `${name}: the log with this report`);
       link.id = 'log-download';
+      notes.push(`To keep the log, put the downloaded ${name} into the game folder in place of the old one.`);
     }
   }
   if (run.changedFiles.length === 0) notes.push('The run wrote nothing to the log.');
@@ -154,7 +155,12 @@ async function finishRun() {
     const type = name.endsWith('.csv') ? 'text/csv' : 'text/plain';
     download(name, new Blob([bytes], { type }), name).id = `download-${name}`;
   }
-  say('The run is over.');
+  say('');
+  // The display is given back: its blank screen makes way for what the run
+  // made.
+  screenCanvas.hidden = true;
+  document.getElementById('touch-keys').hidden = true;
+  document.getElementById('results').scrollIntoView();
   document.body.dataset.runOver = 'true';
 }
 
