@@ -18,16 +18,5 @@ target_link_options(torvelin PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
 )
 
-# The page's own files, and examples/game as the sample.
-set(page_files index.html page.js page.css)
-foreach(file IN LISTS page_files)
-  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/page/${file} ${PROJECT_BINARY_DIR}/${file} COPYONLY)
-endforeach()
-set(sample ${PROJECT_SOURCE_DIR}/examples/game)
-file(GLOB_RECURSE sample_files RELATIVE ${sample} ${sample}/*)
-list(SORT sample_files)
-foreach(file IN LISTS sample_files)
-  configure_file(${sample}/${file} ${PROJECT_BINARY_DIR}/sample/${file} COPYONLY)
-endforeach()
-list(JOIN sample_files "\n" sample_list)
-file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/sample/files.txt CONTENT "${sample_list}\n" @ONLY)
+# The page's own files and the sample game beside the program.
+add_subdirectory(page)
