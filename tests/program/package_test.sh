@@ -2,9 +2,11 @@
 # The Debian packages as a user gets them, made by CPack from this build
 # tree (the programs already built, not a second build), and `cmake --install`:
 # torvelin, and torvelin-vga where it was built.
+# Usage: package_test.sh BUILD-DIR VERSION STATIC(yes|no)
 set -euo pipefail
 build=$1
 version=$2
+static=$3
 for tool in dpkg-deb dpkg-shlibdeps cpack; do
   command -v "$tool" > /dev/null || { echo "SKIP: no $tool here (scripts/install-deps.sh installs it)"; exit 77; }
 done
@@ -41,7 +43,11 @@ has_entries "$deb" '-rwxr-xr-x root/root .* ./usr/bin/torvelin' \
 maintainer=$(dpkg-deb -f "$deb" Maintainer)
 [[ "$maintainer" =~ ^The\ Torvelin\ developers\ \<([^>]+@[^>]+)\>$ ]] || fail "Maintainer: $maintainer"
 grep -qF "${BASH_REMATCH[1]}" "$(dirname "$0")/../../README.md" || fail "the README does not name ${BASH_REMATCH[1]}"
-[ -z "$(dpkg-deb -f "$deb" Depends)" ] || fail "the static program depends on $(dpkg-deb -f "$deb" Depends)"
+# A sanitized build cannot link the program statically: only the static one
+# is free of dependencies.
+if [ "$static" = yes ]; then
+  [ -z "$(dpkg-deb -f "$deb" Depends)" ] || fail "the static program depends on $(dpkg-deb -f "$deb" Depends)"
+fi
 if [ -n "$vga_deb" ]; then
   has_entries "$vga_deb" '-rwxr-xr-x root/root .* ./usr/bin/torvelin-vga' \
     ' ./usr/share/man/man1/torvelin-vga.1.gz -> torvelin.1.gz' \
