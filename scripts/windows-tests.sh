@@ -42,4 +42,7 @@ cmake --preset windows
 jobs=$(nproc)
 [ "$jobs" -le 8 ] || jobs=8
 cmake --build --preset windows -j "$jobs"
+# The windows test preset runs a failed test once more: now and then Wine
+# does not start a program at all (no output, a failure within 0.01 s), which
+# says nothing of the program. A test that fails twice fails.
 ctest --preset windows
