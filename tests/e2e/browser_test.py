@@ -126,7 +126,7 @@ def linux_failure_in_terminal(game):
         fail("the Linux program did not end after its failure's key")
     if not os.path.exists(page):
         fail("the Linux program saved no page of its failure")
-    with open(os.path.join(game, "torvelin.txt"), "rb") as log:
+    with open(os.path.join(game, "TORVELIN.TXT"), "rb") as log:
         return Image.open(page).convert("RGB"), log.read()
 
 
@@ -286,6 +286,10 @@ def main():
             first_lines = b"".join(records.readlines()[:3])
         with open(dover, "wb") as records:
             records.write(first_lines)
+        # An old log whose text ends at a Ctrl-Z, as an old editor leaves it:
+        # the new text goes in its place.
+        with open(os.path.join(failing, "TORVELIN.TXT"), "wb") as old_log:
+            old_log.write(b"An earlier report\r\n\x1a\x1a")
         shutil.copytree(failing, os.path.join(work, "web-failing-game"))
         linux_page, linux_failure_log = linux_failure_in_terminal(failing)
         browser.get(address + "index.html")
@@ -300,6 +304,11 @@ def main():
         ActionChains(browser).send_keys("x").perform()
         wait_for(browser, "return document.body.dataset.runOver === 'true';", "end of the run after the key")
         web_log = fetch_download(browser, "#log-download")
+        if not web_log.startswith(b"An earlier report\r\n") or b"\x1a" in web_log:
+            fail(f"the old log's Ctrl-Z tail is not where the new text begins: {web_log[:60]!r}")
+        name = browser.execute_script("return document.getElementById('log-download').download;")
+        if name != "TORVELIN.TXT":
+            fail(f"the log is offered as {name}, not under the folder's own name")
         if without_clock(web_log) != without_clock(linux_failure_log):
             fail(f"the log after the failure differs from the Linux log:\n{web_log!r}\n{linux_failure_log!r}")
 
