@@ -150,6 +150,17 @@ cmp <(normalise plain.txt) <(normalise saved.txt) || fail "the screen text chang
 [ ! -s saved.err ] || fail "standard error: $(cat saved.err)"
 [ "$(wc -l < torvelin.txt)" -eq 126 ] || fail "log has $(wc -l < torvelin.txt) lines"
 
+# Two pages alike but for the header row, where the clock is (pixel rows 16
+# to 31): runs a second apart differ there. Without ImageMagick, byte for byte.
+same_page() {  # page, page
+  if command -v compare > /dev/null; then
+    [ "$(compare -metric AE "$1[640x16+0+0]" "$2[640x16+0+0]" null: 2>&1)" = 0 ] &&
+      [ "$(compare -metric AE "$1[640x448+0+32]" "$2[640x448+0+32]" null: 2>&1)" = 0 ]
+  else
+    cmp -s "$1" "$2"
+  fi
+}
+
 # A failure stop keeps one page once its texts are written: here on the
 # first page, before any prompt.
 mv tracks/dover/records.txt tracks/dover/gone.txt
@@ -165,7 +176,7 @@ mv tracks/dover/records.txt tracks/dover/gone.txt
 "$program" --save-pages stale > /dev/null < <(printf '\n\n\n') || fail "exit code $? at a failure"
 mv tracks/dover/gone.txt tracks/dover/records.txt
 [ "$(ls stale | tr '\n' ' ')" = "notes.txt page-01.png page-1.png " ] || fail "stale pages: $(ls stale | tr '\n' ' ')"
-cmp -s stale/page-1.png failed/page-1.png || fail "stale pages: page-1.png is not the failure's"
+same_page stale/page-1.png failed/page-1.png || fail "stale pages: page-1.png is not the failure's"
 
 # A page directory someone else prepared: a link at every name the run
 # writes, its temporary files' included (they carry the process number,
@@ -207,10 +218,6 @@ if command -v compare > /dev/null; then
   done
   [ "$(ls -A side | tr '\n' ' ')" = "page-1.png page-2.png page-3.png " ] || fail "side by side: $(ls -A side)"
   # Whose pages they are: each run's own, saved alone, the clock's row aside.
-  same_page() {  # page, page
-    [ "$(compare -metric AE "$1[640x16+0+0]" "$2[640x16+0+0]" null: 2>&1)" = 0 ] &&
-      [ "$(compare -metric AE "$1[640x448+0+32]" "$2[640x448+0+32]" null: 2>&1)" = 0 ]
-  }
   owner=""
   for run in 1 2 3 4 5 6 7 8; do
     printf '\n\n\n' | "$program" -C "side-$run" --save-pages "alone-$run" > /dev/null
