@@ -29,8 +29,8 @@ class Console : public ScreenChannel {
   // display back took the screen's text with it (a terminal's alternate
   // screen); does nothing where the text stays (a text stream).
   virtual void writeAfterRestore(std::string_view line) = 0;
-  // The screen as the display shows it; kept also where the text goes to a
-  // stream, so that its pages can be saved.
+  // The screen as the display shows it; where the text goes to a stream, kept
+  // only while its pages are saved.
   virtual const ScreenModel& screen() const = 0;
 };
 

@@ -17,7 +17,7 @@ void PlainConsole::prepareScreen() {
 void PlainConsole::clearScreen() {
   if (lineBegun_) send("\r\n");
   lineBegun_ = false;
-  screen_.clear();
+  if (savesPages()) screen_.clear();
 }
 
 void PlainConsole::setColour(int colour) { screen_.setColour(colour); }
@@ -34,6 +34,7 @@ void PlainConsole::writeScreenRow(const ReportRow& row) {
     send("\r\n");
   }
   lineBegun_ = false;
+  if (!savesPages()) return;
   for (const std::string& line : formatScreenRow(row, screen_.columnAfter(row.driverName))) {
     screen_.write(line);
     screen_.lineEnd();
@@ -69,7 +70,7 @@ bool isPrintableAscii(char c) { return c >= 0x20 && c < 0x7f; }
 void PlainConsole::write(std::string_view text) {
   if (text.empty()) return;
   sendShown(text);
-  screen_.write(text);
+  if (savesPages()) screen_.write(text);
   lineBegun_ = true;
 }
 
@@ -92,7 +93,7 @@ void PlainConsole::sendShown(std::string_view text) {
 
 void PlainConsole::writeLineEnd() {
   send("\r\n");
-  screen_.lineEnd();
+  if (savesPages()) screen_.lineEnd();
   lineBegun_ = false;
 }
 

@@ -33,6 +33,10 @@ class PromptingConsole : public Console {
   // Brings the display up to the screen after the stop's texts.
   virtual void showStopText() {}
 
+  // Whether the screen is kept for the pages; a console whose display is not
+  // the screen need not draw it otherwise.
+  bool savesPages() const { return pages_ != nullptr; }
+
   ScreenModel screen_;
 
  private:
