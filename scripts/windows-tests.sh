@@ -13,10 +13,13 @@ export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer prompts
 wine64=/usr/lib/wine/wine64
 [ -x "$wine64" ] || wine64=$(command -v wine64 || command -v wine)
 
-xvfb_pid=""
+# shellcheck source=../tests/support/virtual_display.sh
+. tests/support/virtual_display.sh
+display_work=$(mktemp -d)
 stop_wine() {
   wineserver -k >/dev/null 2>&1 || true
-  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  stop_virtual_display
+  rm -rf "$display_work"
 }
 trap stop_wine EXIT
 
@@ -25,13 +28,8 @@ trap stop_wine EXIT
 # server of its own, where there is one. The window test shows its window
 # on a display of its own again, but the desktop's size is this one's: room
 # for twice the page, as there.
-if command -v Xvfb >/dev/null; then
-  display_pipe=$(mktemp -u)
-  mkfifo "$display_pipe"
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$display_pipe" </dev/null >/dev/null 2>&1 &
-  xvfb_pid=$!
-  read -r -t 10 display_number <"$display_pipe" && export DISPLAY=":$display_number"
-  rm -f "$display_pipe"
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  start_virtual_display "$display_work" 1600 1200 3600 </dev/null || echo "no virtual display for Wine's desktop" >&2
 fi
 
 mkdir -p "$WINEPREFIX"
