@@ -92,33 +92,6 @@ void tellFailure(const StoppedBy& failure, const platform::StandardStreams& stre
   complain(line);
 }
 
-// Makes the operand the directory to run in when it is one that can be
-// entered; gives the exit status when the program ends here.
-std::optional<int> takeDirectoryOperand(const ProgramIdentity& program, platform::FileSystem& files,
-                                        ProgramOptions& options) {
-  const std::string& operand = *options.directoryOperand;
-  try {
-    const platform::FileHandle start = files.openCurrentDirectory();
-    try {
-      files.changeDirectory(operand);
-    } catch (const platform::SystemError&) {
-      files.close(start);
-      throw;
-    }
-    files.returnToDirectory(start);
-    files.close(start);
-  } catch (const platform::SystemError& refusal) {
-    if (refusal.kind() == platform::ErrorKind::refused) {
-      complain("cannot enter directory '" + operand + "': " + std::string(whyNotEntered(refusal.kind())));
-      return 1;
-    }
-    writeErrorLine(unexpectedArgument(program, operand).what());
-    return 2;
-  }
-  options.directory = operand;
-  return std::nullopt;
-}
-
 // Acts on the command line before anything is opened or shown: gives the exit
 // status when the program ends here, nothing when the report is to run.
 // `pages` are set up where the options ask for them.
@@ -152,12 +125,8 @@ std::optional<int> actOnCommandLine(const std::vector<std::string>& givenArgumen
     }
     return 0;
   }
-  // A directory given alone is where to run, as with -C; anything else is
-  // refused as an argument the program does not take, before anything is
-  // created.
-  if (options.directoryOperand) {
-    if (const std::optional<int> status = takeDirectoryOperand(program, system.files(), options)) return status;
-  }
+  // A directory given alone is where to run, as with -C.
+  if (options.directoryOperand) options.directory = options.directoryOperand;
   // A relative directory for the pages is where the player started, as the
   // shell names it, whatever -C changes into.
   if (options.savePagesDirectory) {
@@ -181,6 +150,12 @@ std::optional<int> actOnCommandLine(const std::vector<std::string>& givenArgumen
     try {
       system.files().changeDirectory(*options.directory);
     } catch (const platform::SystemError& refusal) {
+      // An operand that is no directory one could enter is an argument the
+      // program does not take; nothing has been created yet.
+      if (options.directoryOperand && refusal.kind() != platform::ErrorKind::refused) {
+        writeErrorLine(unexpectedArgument(program, *options.directoryOperand).what());
+        return 2;
+      }
       complain("cannot enter directory '" + *options.directory +
                "': " + std::string(whyNotEntered(refusal.kind())));
       return 1;
