@@ -71,6 +71,9 @@ gzip -dc "$work/root/usr/share/man/man1/torvelin.1.gz" | grep -q '^\.SH EXIT STA
 gzip -dc "$work/root/usr/share/doc/torvelin/changelog.Debian.gz" | head -n 1 | grep -q "^torvelin ($version-1) " \
   || fail "Debian changelog: $(gzip -dc "$work/root/usr/share/doc/torvelin/changelog.Debian.gz" | head -n 1)"
 cmp -s "$work/root/usr/share/doc/torvelin/LICENSE" "$(dirname "$0")/../../LICENSE" || fail "licence text"
+# The README's links to its guides and pictures hold where it is installed.
+"$(dirname "$0")/../layout/doc_links_test.sh" "$work/root/usr/share/doc/torvelin" > /dev/null \
+  || fail "the installed README's links"
 if [ -n "$vga_deb" ]; then
   dpkg-deb -x "$vga_deb" "$work/root"
   [ "$("$work/root/usr/bin/torvelin-vga" --version)" = "torvelin-vga $version" ] || fail "unpacked torvelin-vga"
