@@ -10,12 +10,11 @@ record=no
 if [ "$1" = --record ]; then record=yes; shift; fi
 expected=$(cd "$1" && pwd) sample=$2
 shift 2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=../support/shell_test.sh
+. "$(dirname "$0")/../support/shell_test.sh"
 
-cp -r "$sample" "$work/game"
+copy_game "$sample" "$work/game"
 cd "$work/game"
-rm -f torvelin.txt
 printf '\r\n\r\n\r\n' | "$@" "$work/pages" > "$work/complete-screen.txt"
 mv torvelin.txt "$work/complete-log.txt"
 printf '\r\n' | "$@" > "$work/short-screen.txt"
