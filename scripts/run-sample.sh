@@ -17,6 +17,10 @@ status=0
 build/release/torvelin -C "$game" || status=$?
 if [ -f "$game/torvelin.txt" ]; then
   reports=$(grep -c '^Best Player Lap Speeds as of' "$game/torvelin.txt" || true)
-  echo "The log is $game/torvelin.txt ($reports runs so far; each run appends its report)."
+  if [ "$reports" = 1 ]; then reports="1 report"; else reports="$reports reports"; fi
+  # Redirected, the run's last line has no line end.
+  [ -t 1 ] || echo
+  echo "The run's log: $game/torvelin.txt"
+  echo "($reports in it, one more at every run; rm -r build/sample starts it over)"
 fi
 exit "$status"
