@@ -14,9 +14,8 @@ page_images=$5
 shift 5
 emulator=("$@")  # Wine, for the Windows program
 run() { "${emulator[@]}" "$program" "$@"; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=../support/shell_test.sh
+. "$(dirname "$0")/../support/shell_test.sh"
 mask_dates() { sed -E 's/[0-9]{2}-[0-9]{2}-[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}/MM-DD-YYYY HH:MM:SS/' "$1"; }
 # The run reads the real clock, the recording had a fixed one: the dates of
 # both are masked.
@@ -27,8 +26,7 @@ empty_dir_or_fail() {  # what, directory
   [ -z "$(ls -A "$2")" ] || fail "$1 created $(ls -A "$2")"
 }
 
-cp -r "$sample" "$work/game"
-rm -f "$work/game/torvelin.txt"
+copy_game "$sample" "$work/game"
 mkdir "$work/elsewhere"
 cd "$work/elsewhere"
 
@@ -140,9 +138,7 @@ fi
 
 # A directory alone is where to run, as with -C: a folder dropped on the
 # program. Its name may be any the system has, however far from ASCII.
-mkdir "$work/Rennen Ü"
-cp -r "$sample"/. "$work/Rennen Ü/"
-rm -f "$work/Rennen Ü/torvelin.txt"
+copy_game "$sample" "$work/Rennen Ü"
 directories=("$work/game" "$work/Rennen Ü")
 [ ${#emulator[@]} -eq 0 ] || directories+=("$(winepath -w "$work/Rennen Ü" 2>/dev/null)")
 for directory in "${directories[@]}"; do

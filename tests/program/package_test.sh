@@ -7,12 +7,9 @@ set -euo pipefail
 build=$1
 version=$2
 static=$3
-for tool in dpkg-deb dpkg-shlibdeps cpack; do
-  command -v "$tool" > /dev/null || { echo "SKIP: no $tool here (scripts/install-deps.sh installs it)"; exit 77; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=../support/shell_test.sh
+. "$(dirname "$0")/../support/shell_test.sh"
+skip_without dpkg-deb dpkg-shlibdeps cpack
 
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/packages" > "$work/cpack.log" 2>&1 \
   || fail "cpack: $(cat "$work/cpack.log")"
