@@ -5,7 +5,7 @@
 #include "log/data_output.h"
 #include "log/report_log.h"
 #include "platform/system_error.h"
-#include "program/page_saving.h"
+#include "vocabulary/refusal.h"
 #include "records/track_record_file.h"
 
 namespace torvelin {
@@ -66,7 +66,7 @@ int writeHistory(const ProgramOptions& options, platform::Platform& system, Hist
   if (charts != nullptr) {
     try {
       charts->draw(history);
-    } catch (const PageSavingRefused& refusal) {
+    } catch (const Refusal& refusal) {
       complain(refusal.what());
       return 1;
     }

@@ -4,12 +4,12 @@
 // program is the same for both.
 
 #include <memory>
-#include <stdexcept>
 
 #include "command_line/program_options.h"
 #include "console/console.h"
 #include "console/page_sink.h"
 #include "platform/platform.h"
+#include "vocabulary/refusal.h"
 
 namespace torvelin {
 
@@ -17,15 +17,8 @@ namespace torvelin {
 // usage says of its screen and its keys.
 const ProgramIdentity& programIdentity();
 
-// Why the report cannot be shown at all: the message after the program's
-// name.
-class DisplayRefused : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // Makes sure the report can be shown, before anything is made, shown or
-// logged. Throws DisplayRefused where it cannot.
+// logged. Throws Refusal where it cannot.
 void claimDisplay();
 
 // The pages the display keeps of every run, whatever the command line asks

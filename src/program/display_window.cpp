@@ -54,7 +54,7 @@ void claimDisplay() {
   try {
     vga::checkDisplay();
   } catch (const vga::NoDisplayError& refusal) {
-    throw DisplayRefused(std::string("no display to open a window on (") + refusal.what() +
+    throw Refusal(std::string("no display to open a window on (") + refusal.what() +
                          "); run torvelin in a terminal instead");
   }
 }

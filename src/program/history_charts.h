@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "vocabulary/refusal.h"
 
 namespace torvelin {
 
@@ -15,13 +16,13 @@ struct RecordHistory;
 class HistoryCharts {
  public:
   virtual ~HistoryCharts() = default;
-  // Draws one chart a section. Throws PageSavingRefused with the message to
+  // Draws one chart a section. Throws Refusal with the message to
   // show when it cannot.
   virtual void draw(const RecordHistory& history) = 0;
 };
 
 // The charts to be drawn in `directory`, which is prepared now, before -C
-// changes the current directory. Throws PageSavingRefused.
+// changes the current directory. Throws Refusal.
 std::unique_ptr<HistoryCharts> chartsIn(const std::string& directory, platform::Platform& system);
 
 }  // namespace torvelin

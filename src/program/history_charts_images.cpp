@@ -11,13 +11,7 @@ namespace {
 class ChartImages final : public HistoryCharts {
  public:
   explicit ChartImages(const std::string& directory) : files_(directory) {}
-  void draw(const RecordHistory& history) override {
-    try {
-      files_.save(history);
-    } catch (const vga::PageImageError& refusal) {
-      throw PageSavingRefused(refusal.what());
-    }
-  }
+  void draw(const RecordHistory& history) override { files_.save(history); }
 
  private:
   vga::ChartFiles files_;
@@ -26,11 +20,7 @@ class ChartImages final : public HistoryCharts {
 }  // namespace
 
 std::unique_ptr<HistoryCharts> chartsIn(const std::string& directory, platform::Platform&) {
-  try {
-    return std::make_unique<ChartImages>(directory);
-  } catch (const vga::PageImageError& refusal) {
-    throw PageSavingRefused(refusal.what());
-  }
+  return std::make_unique<ChartImages>(directory);
 }
 
 }  // namespace torvelin

@@ -7,7 +7,7 @@
 namespace torvelin {
 
 std::unique_ptr<HistoryCharts> chartsIn(const std::string&, platform::Platform&) {
-  throw PageSavingRefused("--chart is not available in this build: it has no PNG image library");
+  throw Refusal("--chart is not available in this build: it has no PNG image library");
 }
 
 }  // namespace torvelin

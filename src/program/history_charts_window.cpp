@@ -28,12 +28,7 @@ class ChartWindow final : public HistoryCharts {
   ChartWindow(const std::string& directory, platform::Platform& system) : files_(directory), system_(system) {}
 
   void draw(const RecordHistory& history) override {
-    std::vector<PagePixels> pages;
-    try {
-      pages = files_.save(history);
-    } catch (const vga::PageImageError& refusal) {
-      throw PageSavingRefused(refusal.what());
-    }
+    const std::vector<PagePixels> pages = files_.save(history);
     platform::StopRequestWatch* requests = nullptr;
     try {
       requests = &system_.watchStopRequests();
@@ -47,7 +42,7 @@ class ChartWindow final : public HistoryCharts {
         if (!waitForEnter(window)) break;
       }
     } catch (const vga::WindowError& refusal) {
-      throw PageSavingRefused(std::string("the charts are saved but cannot be shown: ") + refusal.what());
+      throw Refusal(std::string("the charts are saved but cannot be shown: ") + refusal.what());
     }
   }
 
@@ -59,11 +54,7 @@ class ChartWindow final : public HistoryCharts {
 }  // namespace
 
 std::unique_ptr<HistoryCharts> chartsIn(const std::string& directory, platform::Platform& system) {
-  try {
-    return std::make_unique<ChartWindow>(directory, system);
-  } catch (const vga::PageImageError& refusal) {
-    throw PageSavingRefused(refusal.what());
-  }
+  return std::make_unique<ChartWindow>(directory, system);
 }
 
 }  // namespace torvelin

@@ -132,7 +132,7 @@ std::optional<int> actOnCommandLine(const std::vector<std::string>& givenArgumen
   if (options.savePagesDirectory) {
     try {
       pages = savePagesIn(*options.savePagesDirectory);
-    } catch (const PageSavingRefused& refusal) {
+    } catch (const Refusal& refusal) {
       complain(refusal.what());
       return 1;
     }
@@ -141,7 +141,7 @@ std::optional<int> actOnCommandLine(const std::vector<std::string>& givenArgumen
   if (options.chartDirectory) {
     try {
       charts = chartsIn(*options.chartDirectory, system);
-    } catch (const PageSavingRefused& refusal) {
+    } catch (const Refusal& refusal) {
       complain(refusal.what());
       return 1;
     }
@@ -165,7 +165,7 @@ std::optional<int> actOnCommandLine(const std::vector<std::string>& givenArgumen
   const bool shown = options.action == ProgramAction::Report || charts;
   try {
     if (shown) claimDisplay();
-  } catch (const DisplayRefused& refusal) {
+  } catch (const Refusal& refusal) {
     complain(refusal.what());
     return 1;
   }
@@ -173,7 +173,7 @@ std::optional<int> actOnCommandLine(const std::vector<std::string>& givenArgumen
   if (pages) {
     try {
       pages->prepare();
-    } catch (const PageSavingRefused& refusal) {
+    } catch (const Refusal& refusal) {
       complain(refusal.what());
       return 1;
     }

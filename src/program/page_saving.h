@@ -4,16 +4,16 @@
 // anything is opened or created.
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "console/page_sink.h"
+#include "vocabulary/refusal.h"
 
 namespace torvelin {
 
 class SavedPages : public PageSink {
  public:
-  // Makes the directory. Throws PageSavingRefused when it cannot be made or
+  // Makes the directory. Throws Refusal when it cannot be made or
   // written.
   virtual void prepare() = 0;
   // Whether a page could not be saved, and the first such fault as the
@@ -24,15 +24,9 @@ class SavedPages : public PageSink {
   virtual const std::string& notice() const = 0;
 };
 
-// Why pages cannot be saved: the message to show after the program's name.
-class PageSavingRefused : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // The pages to be saved in `directory`, a relative one taken from the
 // current directory as it is now; nothing is made before prepare. Throws
-// PageSavingRefused when pages cannot be saved there.
+// Refusal when pages cannot be saved there.
 std::unique_ptr<SavedPages> savePagesIn(const std::string& directory);
 
 }  // namespace torvelin

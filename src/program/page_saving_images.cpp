@@ -9,13 +9,7 @@ namespace {
 class PageImages final : public SavedPages {
  public:
   explicit PageImages(const std::string& directory) : files_(directory, writer_) {}
-  void prepare() override {
-    try {
-      files_.prepare();
-    } catch (const vga::PageImageError& refusal) {
-      throw PageSavingRefused(refusal.what());
-    }
-  }
+  void prepare() override { files_.prepare(); }
   void savePage(const ScreenModel& screen) noexcept override { files_.savePage(screen); }
   bool failed() const override { return files_.failed(); }
   const std::string& fault() const override { return files_.fault(); }
@@ -29,11 +23,7 @@ class PageImages final : public SavedPages {
 }  // namespace
 
 std::unique_ptr<SavedPages> savePagesIn(const std::string& directory) {
-  try {
-    return std::make_unique<PageImages>(directory);
-  } catch (const vga::PageImageError& refusal) {
-    throw PageSavingRefused(refusal.what());
-  }
+  return std::make_unique<PageImages>(directory);
 }
 
 }  // namespace torvelin

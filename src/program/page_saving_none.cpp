@@ -6,7 +6,7 @@
 namespace torvelin {
 
 std::unique_ptr<SavedPages> savePagesIn(const std::string&) {
-  throw PageSavingRefused("--save-pages is not available in this build: it has no PNG image library");
+  throw Refusal("--save-pages is not available in this build: it has no PNG image library");
 }
 
 }  // namespace torvelin

@@ -6,7 +6,7 @@
 namespace torvelin {
 
 std::unique_ptr<SavedPages> savePagesIn(const std::string&) {
-  throw PageSavingRefused("--save-pages has no folder on the page: each page is offered for download instead");
+  throw Refusal("--save-pages has no folder on the page: each page is offered for download instead");
 }
 
 }  // namespace torvelin
