@@ -1,7 +1,7 @@
 #pragma once
 // The history's charts, chosen when the program is linked: saved as images
-// by torvelin, saved and shown in the window by torvelin-vga, refused by a
-// build without an image library.
+// by torvelin, saved and shown in the window by torvelin-vga, refused by the
+// browser page.
 
 #include <memory>
 #include <string>

@@ -1,7 +1,8 @@
 #pragma once
-// Saving the pages as images, chosen when the program is linked: a build
-// without an image library (the Windows one) refuses --save-pages before
-// anything is opened or created.
+// Saving the pages as images, chosen when the program is linked: torvelin and
+// torvelin-vga save them on the machine's disk; the browser page, which
+// offers every page, refuses --save-pages before anything is opened or
+// created.
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 # The program as a static browser page, build/web/index.html with
 # torvelin.js and torvelin.wasm beside it and the sample game in sample/.
 
-add_executable(torvelin main.cpp data_commands.cpp display_web.cpp page_saving_offered.cpp history_charts_none.cpp)
+add_executable(torvelin main.cpp data_commands.cpp display_web.cpp page_saving_offered.cpp)
 target_link_libraries(torvelin PRIVATE torvelin_program torvelin_command_line torvelin_vga torvelin_core
                       torvelin_platform)
 set_target_properties(torvelin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
