@@ -1,21 +1,16 @@
 #pragma once
-// Saving the pages as images, chosen when the program is linked: torvelin and
-// torvelin-vga save them on the machine's disk; the browser page, which
-// offers every page, refuses --save-pages before anything is opened or
-// created.
+// The pages of a run saved as images where --save-pages asks for them; each
+// program says how it saves them (ProgramParts::savePagesIn).
 
-#include <memory>
 #include <string>
 
 #include "console/page_sink.h"
-#include "vocabulary/refusal.h"
 
 namespace torvelin {
 
 class SavedPages : public PageSink {
  public:
-  // Makes the directory. Throws Refusal when it cannot be made or
-  // written.
+  // Makes the directory. Throws Refusal when it cannot be made or written.
   virtual void prepare() = 0;
   // Whether a page could not be saved, and the first such fault as the
   // message to show once the run is over.
@@ -24,10 +19,5 @@ class SavedPages : public PageSink {
   // Why the saving stopped without a fault, when it did; empty otherwise.
   virtual const std::string& notice() const = 0;
 };
-
-// The pages to be saved in `directory`, a relative one taken from the
-// current directory as it is now; nothing is made before prepare. Throws
-// Refusal when pages cannot be saved there.
-std::unique_ptr<SavedPages> savePagesIn(const std::string& directory);
 
 }  // namespace torvelin

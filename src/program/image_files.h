@@ -1,13 +1,20 @@
-// The pages saved as PNG images on the machine's own disk.
+#pragma once
+// The pages and the history's charts saved as PNG images on the machine's
+// own disk, as torvelin and torvelin-vga save them.
 
+#include <string>
+
+#include "log/record_history.h"
+#include "program/history_charts.h"
 #include "program/page_saving.h"
+#include "vga/chart_files.h"
 #include "vga/page_files.h"
 
 namespace torvelin {
-namespace {
 
 class PageImages final : public SavedPages {
  public:
+  // Throws Refusal when the place of `directory` cannot be told.
   explicit PageImages(const std::string& directory) : files_(directory, writer_) {}
   void prepare() override { files_.prepare(); }
   void savePage(const ScreenModel& screen) noexcept override { files_.savePage(screen); }
@@ -20,10 +27,14 @@ class PageImages final : public SavedPages {
   vga::PageFiles files_;
 };
 
-}  // namespace
+class ChartImages final : public HistoryCharts {
+ public:
+  // Throws Refusal when the place of `directory` cannot be told.
+  explicit ChartImages(const std::string& directory) : files_(directory) {}
+  void draw(const RecordHistory& history) override { files_.save(history); }
 
-std::unique_ptr<SavedPages> savePagesIn(const std::string& directory) {
-  return std::make_unique<PageImages>(directory);
-}
+ private:
+  vga::ChartFiles files_;
+};
 
 }  // namespace torvelin
