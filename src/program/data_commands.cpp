@@ -5,8 +5,8 @@
 #include "log/data_output.h"
 #include "log/report_log.h"
 #include "platform/system_error.h"
-#include "vocabulary/refusal.h"
 #include "records/track_record_file.h"
+#include "vocabulary/refusal.h"
 
 namespace torvelin {
 namespace {
