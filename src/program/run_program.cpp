@@ -26,9 +26,13 @@ constexpr int usageErrorStatus = 2;
 // memory into one clear message instead of a failure half-way through.
 constexpr std::size_t workingStorageBytes = 512 * 1024;
 
+// The allocation function called itself: a compiler may leave out a
+// new-expression whose storage is never used, and the probe with it.
 bool workingStorageAvailable() {
-  const std::unique_ptr<char[]> probe(new (std::nothrow) char[workingStorageBytes]);
-  return probe != nullptr;
+  void* const probe = ::operator new(workingStorageBytes, std::nothrow);
+  const bool available = probe != nullptr;
+  ::operator delete(probe);
+  return available;
 }
 
 // Everything a run holds, taken in one piece before the run starts.
