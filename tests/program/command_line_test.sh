@@ -2,16 +2,14 @@
 # The command line as a user meets it: without arguments the report exactly
 # as before; --help and --version touch nothing; -C runs a game elsewhere;
 # refusals and a directory that cannot be entered show one line on standard
-# error and create nothing. A build without page images refuses --save-pages
-# the same way.
-# Usage: command_line_test.sh PROGRAM SAMPLE-GAME EXPECTED-DIR VERSION PAGE-IMAGES(yes|no) [EMULATOR...]
+# error and create nothing.
+# Usage: command_line_test.sh PROGRAM SAMPLE-GAME EXPECTED-DIR VERSION [EMULATOR...]
 set -euo pipefail
 program=$(realpath "$1")
 sample=$(realpath "$2")
 expected=$(realpath "$3")  # the fixed-clock run's recorded screen text and log of the sample
 version=$4
-page_images=$5
-shift 5
+shift 4
 emulator=("$@")  # Wine, for the Windows program
 run() { "${emulator[@]}" "$program" "$@"; }
 # shellcheck source=../support/shell_test.sh
@@ -94,11 +92,6 @@ ends_early() {  # status, text on standard error, arguments...
   empty_dir_or_fail "$*" .
   [ ! -e "$work/game/torvelin.txt" ] || fail "$*: created the log in the game"
 }
-if [ "$page_images" = no ]; then
-  ends_early 1 "--save-pages is not available in this build" --save-pages shots
-  ends_early 1 "--save-pages is not available in this build" -C "$work/game" --save-pages "$work/game/shots"
-  [ ! -e "$work/game/shots" ] || fail "--save-pages: created the directory in the game"
-fi
 # --explain prints the guide's entry for an address, as the failure line
 # shows it or in lower case, and creates nothing.
 for arguments in "--explain 0201:0102" "--explain=0201:0102" "--explain 0201:0102 -C $work/missing"; do
@@ -112,11 +105,9 @@ done
 ends_early 1 "'12:34' is not a failure address" --explain 12:34
 ends_early 1 "no failure has the address 0201:FFFF" --explain 0201:ffff
 ends_early 2 "'--explain' needs an address" --explain
-if [ "$page_images" = yes ]; then
-  # The page directory is made only once everything else is in order.
-  ends_early 1 "cannot enter directory '$work/missing'" --save-pages new/shots -C "$work/missing"
-  ends_early 2 "'--bogus'" --save-pages new/shots --bogus
-fi
+# The page directory is made only once everything else is in order.
+ends_early 1 "cannot enter directory '$work/missing'" --save-pages new/shots -C "$work/missing"
+ends_early 2 "'--bogus'" --save-pages new/shots --bogus
 ends_early 2 "'--bogus'" --bogus
 ends_early 2 "'stray' (try 'torvelin --help')" stray
 ends_early 2 "'-C' needs a directory" -C
