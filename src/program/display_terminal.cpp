@@ -61,7 +61,7 @@ std::unique_ptr<Console> openConsole(platform::Platform& system, PageSink* pages
     }
   }
   try {
-    auto terminal = std::make_unique<TerminalDevice>(system.openTerminal());
+    auto terminal = makeTerminalDevice(system.openTerminal());
     return std::make_unique<ScreenConsole>(std::move(terminal), streams, system.openPrinter(), pages);
   } catch (const platform::SystemError&) {
     // The terminal would not be set up: the run says so at its first
