@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/system_error.h"
 #include "screen/palette.h"
 #include "vga/window_keys.h"
 
@@ -57,11 +58,11 @@ void chooseSize(WindowOptions& options) {
   options.height = roomForTwice ? 2 * pageHeight : pageHeight;
 }
 
-#ifdef _WIN32
-constexpr SystemBreakKey systemBreakKey = SystemBreakKey::ownCode;
-#else
-constexpr SystemBreakKey systemBreakKey = SystemBreakKey::pauseWithCtrl;
-#endif
+// Where Ctrl+Break has a code of its own, Pause with Ctrl is another key.
+SystemBreakKey systemBreakKey() {
+  return platform::WindowBreakKeyWatch::breakKeyHasItsOwnCode() ? SystemBreakKey::ownCode
+                                                                 : SystemBreakKey::pauseWithCtrl;
+}
 
 // The keys SDL names Ctrl+Break after when the system gives it a code of
 // its own: ScrollLock on Windows, NumLock under Wine.
@@ -148,26 +149,16 @@ void checkDisplay() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-#ifdef _WIN32
-// Sees each window message before SDL does: Ctrl+Break's own key code.
-void SDLCALL WindowDevice::watchBreakKey(void* device, void*, unsigned int message, Uint64 key, Sint64 details) {
-  constexpr unsigned int keyDown = 0x0100;          // WM_KEYDOWN
-  constexpr Uint64 cancelKey = 0x03;                // VK_CANCEL
-  constexpr Sint64 wasDown = Sint64{1} << 30;       // the key repeats
-  if (message == keyDown && key == cancelKey && (details & wasDown) == 0) {
-    static_cast<WindowDevice*>(device)->breakKeyPressed_ = true;
-  }
-}
-#endif
-
 WindowDevice::WindowDevice(platform::StopRequestWatch* stopRequests, WindowOptions options)
     : systemRequests_(stopRequests), framePixels_(static_cast<std::size_t>(pageWidth * pageHeight)) {
   setHints();
   startDisplayVideo(options.unseenDriverAllowed);
-#ifdef _WIN32
-  SDL_SetWindowsMessageHook(watchBreakKey, this);
-#endif
   try {
+    try {
+      breakKey_.emplace();
+    } catch (const platform::SystemError& refusal) {
+      throw WindowError(std::string("Ctrl+Break cannot be watched: ") + refusal.what());
+    }
     chooseSize(options);
     window_ = SDL_CreateWindow("Torvelin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -249,7 +240,7 @@ std::vector<KeyEvent> WindowDevice::readKeys(std::optional<milliseconds> timeout
   for (;;) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) handle(event);
-    takeBreakKey();
+    if (breakKeyPressed()) requests_.breakRequested = true;
     takeSystemRequests();
     if (somethingToGive()) break;
     const milliseconds waited = std::chrono::duration_cast<milliseconds>(steady_clock::now() - start);
@@ -281,12 +272,12 @@ void WindowDevice::handle(const SDL_Event& event) {
       }
       break;
     case SDL_KEYDOWN: {
-      if (breakKeyPressed_ && underTheBreakKey(event.key.keysym.sym)) {
-        takeBreakKey();
+      if (underTheBreakKey(event.key.keysym.sym) && breakKeyPressed()) {
+        requests_.breakRequested = true;
         break;
       }
       const WindowKeyPress press =
-          translateKeyPress(event.key.keysym.sym, event.key.keysym.mod, event.key.repeat != 0, systemBreakKey);
+          translateKeyPress(event.key.keysym.sym, event.key.keysym.mod, event.key.repeat != 0, systemBreakKey());
       dropNextText_ = press.dropsItsText;
       switch (press.action) {
         case WindowKeyAction::ConsoleKey: keys_.push_back(press.key); break;
@@ -314,10 +305,7 @@ void WindowDevice::handle(const SDL_Event& event) {
   }
 }
 
-void WindowDevice::takeBreakKey() {
-  if (breakKeyPressed_) requests_.breakRequested = true;
-  breakKeyPressed_ = false;
-}
+bool WindowDevice::breakKeyPressed() { return breakKey_ && breakKey_->takePress(); }
 
 void WindowDevice::takeSystemRequests() {
   if (systemRequests_ != nullptr) merge(requests_, systemRequests_->take());
@@ -378,9 +366,7 @@ void WindowDevice::close() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-#ifdef _WIN32
-  SDL_SetWindowsMessageHook(nullptr, nullptr);
-#endif
+  breakKey_.reset();
   SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_VIDEO);
 }
 

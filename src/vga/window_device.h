@@ -8,6 +8,7 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <variant>
 #include <stdexcept>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "vga/page_frame.h"
 #include "vga/page_raster.h"
 #include "platform/stop_requests.h"
+#include "platform/window_break_key.h"
 #include "vga/window_layout.h"
 
 namespace torvelin::vga {
@@ -83,7 +85,7 @@ class WindowDevice final : public ConsoleDevice {
   void drawFrame();
   void handle(const SDL_Event& event);
   void takeSystemRequests();
-  void takeBreakKey();
+  bool breakKeyPressed();
   bool somethingToGive() const;
   void ringBell();
   bool cursorPhaseOn() const;
@@ -110,10 +112,7 @@ class WindowDevice final : public ConsoleDevice {
   KeyDecoder textDecoder_;
   bool dropNextText_ = false;
   // Ctrl+Break seen by its own key code, before SDL's event for it.
-  bool breakKeyPressed_ = false;
-#ifdef _WIN32
-  static void SDLCALL watchBreakKey(void* device, void* window, unsigned int message, Uint64 key, Sint64 details);
-#endif
+  std::optional<platform::WindowBreakKeyWatch> breakKey_;
   platform::StopRequests requests_{};
   bool closed_ = false;
 };
