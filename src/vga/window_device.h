@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 #include <variant>
-#include <stdexcept>
 #include <vector>
 
 #include "console/console_device.h"
@@ -18,20 +17,11 @@
 #include "vga/page_raster.h"
 #include "platform/stop_requests.h"
 #include "platform/window_break_key.h"
+#include "vga/window_bell.h"
+#include "vga/window_display.h"
 #include "vga/window_layout.h"
 
 namespace torvelin::vga {
-
-class WindowError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// No display a player could see the window on and type in.
-class NoDisplayError : public WindowError {
- public:
-  using WindowError::WindowError;
-};
 
 struct WindowOptions {
   // The window's size in points before the player changes it; none: twice
@@ -42,11 +32,6 @@ struct WindowOptions {
   // (dummy, offscreen) count as a display.
   bool unseenDriverAllowed = false;
 };
-
-// Makes sure the window will have a display: X11, Wayland or Windows' own,
-// the one the user named in SDL_VIDEODRIVER where that is one of them.
-// Throws NoDisplayError with the reason where none can be had.
-void checkDisplay();
 
 class WindowDevice final : public ConsoleDevice {
  public:
@@ -87,15 +72,13 @@ class WindowDevice final : public ConsoleDevice {
   void takeSystemRequests();
   bool breakKeyPressed();
   bool somethingToGive() const;
-  void ringBell();
   bool cursorPhaseOn() const;
 
   platform::StopRequestWatch* systemRequests_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  SDL_AudioDeviceID audio_ = 0;
-  bool audioTried_ = false;
+  WindowBell bell_;
 
   // What the window shows, kept once: nothing (before the first show and
   // after invalidate), a screen with its cursor, or a page drawn elsewhere.
