@@ -258,26 +258,4 @@ void WindowDevice::close() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_VIDEO);
 }
 
-std::vector<std::uint32_t> WindowDevice::readPresentedPixels(int& width, int& height) {
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  // Drawn again as present() draws it, and read before it is shown: the
-  // back buffer after a present is not to be relied on.
-  drawFrame();
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4) != 0) {
-    failWith("pixels cannot be read");
-  }
-  SDL_RenderPresent(renderer_);
-  for (std::uint32_t& pixel : pixels) pixel &= 0x00FFFFFFu;
-  return pixels;
-}
-
-void WindowDevice::resizeWindow(int width, int height) {
-  SDL_SetWindowSize(window_, width, height);
-  SDL_PumpEvents();
-  SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) handle(event);
-  present();
-}
-
 }  // namespace torvelin::vga

@@ -21,6 +21,10 @@
 #include "vga/window_display.h"
 #include "vga/window_layout.h"
 
+namespace torvelin::testing {
+struct WindowDeviceProbe;
+}
+
 namespace torvelin::vga {
 
 struct WindowOptions {
@@ -59,15 +63,13 @@ class WindowDevice final : public ConsoleDevice {
   // the next show of a screen draws that screen again.
   void showPage(const PagePixels& page);
 
-  // For tests and measurements: the window's pixels as last presented, row
-  // by row, 0xRRGGBB; and the placement of the page in them.
-  std::vector<std::uint32_t> readPresentedPixels(int& width, int& height);
-  PagePlacement placement() const;
-  void resizeWindow(int width, int height);
+  // Reads back what the window presented, for the tests and measurements.
+  friend struct testing::WindowDeviceProbe;
 
  private:
   void present();
   void drawFrame();
+  PagePlacement placement() const;
   void handle(const SDL_Event& event);
   void takeSystemRequests();
   bool breakKeyPressed();
