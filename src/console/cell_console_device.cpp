@@ -4,6 +4,7 @@
 #include <array>
 
 #include "screen/cp437.h"
+#include "screen/key_decoder.h"
 
 namespace torvelin {
 
