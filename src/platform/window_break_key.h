@@ -3,6 +3,7 @@
 // own, seen only among the window's messages: the window's toolkit then
 // names the key after another (ScrollLock on Windows, NumLock under Wine).
 // Elsewhere Ctrl+Break is Pause with Ctrl, and there is nothing to watch.
+// The browser's page has no window of this kind, and no watch.
 
 namespace torvelin::platform {
 
