@@ -8,12 +8,18 @@
 
 #include "vocabulary/run_failure.h"
 #include "speed/binary_rounding.h"
+#include "speed/decimal_powers.h"
+#include "speed/reciprocal_division.h"
 
 namespace torvelin {
 namespace {
 
 using binary::Extended;
 using binary::uint128;
+using decimal::dividedByPowerOfTen;
+using decimal::largestFivePowerInWord;
+using decimal::powersOfFive;
+using decimal::powersOfTen;
 
 constexpr std::size_t decimalWindow = 255;
 constexpr int significantDigitLimit = 18;
@@ -28,114 +34,6 @@ bool isIgnoredInDecimal(char c) { return c == ' ' || c == '\t' || c == '\n' || c
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-template <std::size_t N, std::uint64_t Base>
-constexpr std::array<std::uint64_t, N> powers() {
-  std::array<std::uint64_t, N> table{};
-  std::uint64_t value = 1;
-  for (std::size_t i = 0; i < N; ++i) {
-    table[i] = value;
-    value *= Base;
-  }
-  return table;
-}
-
-constexpr auto powersOfTen = powers<20, 10>();   // up to 10^19
-constexpr auto powersOfFive = powers<28, 5>();   // up to 5^27, the last below 2^63
-constexpr int largestFivePowerInWord = 27;
-
-// floor(2^(127 + bits of 5^j) / 5^j) for j up to 27: a 128-bit reciprocal
-// that turns the division by 5^j into multiplications. The quotient it
-// gives is checked and corrected against the exact remainder.
-struct Reciprocal {
-  uint128 value;
-  int bits;  // of 5^j
-};
-
-constexpr std::array<Reciprocal, largestFivePowerInWord + 1> reciprocalsOfFivePowers = [] {
-  std::array<Reciprocal, largestFivePowerInWord + 1> table{};
-  for (std::size_t j = 0; j < table.size(); ++j) {
-    const std::uint64_t divisor = powersOfFive[j];
-    int bits = 0;
-    while (bits < 64 && (divisor >> bits) != 0) ++bits;
-    // Long division of 2^(127 + bits) by the divisor, one bit at a time.
-    uint128 quotient = 0;
-    std::uint64_t remainder = 1;
-    for (int step = 0; step < 127 + bits; ++step) {
-      remainder <<= 1;
-      quotient <<= 1;
-      if (remainder >= divisor) {
-        remainder -= divisor;
-        quotient |= 1;
-      }
-    }
-    table[j] = {quotient, bits};
-  }
-  return table;
-}();
-
-// mantissa / 5^fives * 2^-fives rounded to a 64-bit significand. The
-// mantissa is shifted so that the quotient q has exactly 64 bits; the
-// estimate floor(mantissa * reciprocal / 2^(127 + bits of 5^j - shift))
-// falls short of the exact quotient by less than 2^-63 before the floor, so
-// it is q or q - 1, and the exact remainder settles which. 5^j is odd, so
-// the remainder is never exactly half of it: no tie is possible.
-Extended dividedByPowerOfTen(bool negative, std::uint64_t mantissa, int fives) {
-  const Reciprocal& reciprocal = reciprocalsOfFivePowers[static_cast<std::size_t>(fives)];
-  const std::uint64_t divisor = powersOfFive[static_cast<std::size_t>(fives)];
-  // Written without branches where the outcome depends on the digits: lap
-  // times vary, and mispredicted branches would cost more than the arithmetic.
-  int shift = 64 + reciprocal.bits - binary::bitLength(mantissa);
-  uint128 dividend = uint128{mantissa} << shift;
-  const bool tooLong = static_cast<std::uint64_t>(dividend >> 64) >= divisor;
-  shift -= tooLong ? 1 : 0;
-  dividend >>= tooLong ? 1 : 0;
-  const uint128 low = uint128{mantissa} * static_cast<std::uint64_t>(reciprocal.value);
-  const uint128 high = uint128{mantissa} * static_cast<std::uint64_t>(reciprocal.value >> 64) + (low >> 64);
-  auto quotient = static_cast<std::uint64_t>(high >> (127 + reciprocal.bits - shift - 64));
-  // Exact modulo 2^128; the true remainder is below twice the divisor.
-  auto remainder = static_cast<std::uint64_t>(dividend - uint128{quotient} * divisor);
-  const bool shortByOne = remainder >= divisor;
-  remainder -= shortByOne ? divisor : 0;
-  quotient += shortByOne ? 1 : 0;
-  Extended result{negative, quotient, -shift - fives};
-  result.significand += 2 * remainder > divisor ? 1 : 0;
-  if (result.significand == 0) {  // carried out of all 64 bits
-    result.significand = std::uint64_t{1} << 63;
-    ++result.exponent;
-  }
-  return result;
-}
-
-// The same quotient from a single multiplication by the reciprocal, checked
-// instead of corrected. The truncated reciprocal and the dropped low word of
-// the product each take less than one from the 128 bits kept, so the exact
-// quotient lies less than 2 above them, less than 4 once shifted to a leading
-// bit 127. Below the 64 bits kept, an exact quotient has only zeros (it has at
-// most 64 significant bits) and an inexact one never ends, so the exact value
-// is never on the halfway point: only a rest up to 3 short of it leaves the
-// rounding open, and then there is no result.
-std::optional<Extended> estimatedDividedByPowerOfTen(bool negative, std::uint64_t mantissa, int fives) {
-  const Reciprocal& reciprocal = reciprocalsOfFivePowers[static_cast<std::size_t>(fives)];
-  const int leadingZeros = std::countl_zero(mantissa);
-  const std::uint64_t normalized = mantissa << leadingZeros;
-  const uint128 low = uint128{normalized} * static_cast<std::uint64_t>(reciprocal.value);
-  uint128 product =
-      uint128{normalized} * static_cast<std::uint64_t>(reciprocal.value >> 64) + (low >> 64);
-  const int topBitClear = (product >> 127) == 0 ? 1 : 0;
-  product <<= topBitClear;
-  const auto rest = static_cast<std::uint64_t>(product);
-  constexpr std::uint64_t half = std::uint64_t{1} << 63;
-  if (half - 1 - rest < 3) return std::nullopt;  // rest from half - 3 to half - 1
-  Extended result{negative, static_cast<std::uint64_t>(product >> 64),
-                  1 - reciprocal.bits - leadingZeros - fives - topBitClear};
-  result.significand += rest >= half ? 1 : 0;
-  if (result.significand == 0) {  // carried out of all 64 bits
-    result.significand = half;
-    ++result.exponent;
-  }
-  return result;
-}
 
 // A natural number of up to 960 bits: room for 10^308 times an 18-digit
 // mantissa, and for 5^341 shifted by the 67 quotient bits a division needs.
@@ -260,7 +158,6 @@ Extended decimalToExtended(bool negative, std::uint64_t mantissa, int exponent) 
     return binary::toExtended(negative, exact, 0, false);
   }
   if (exponent < 0 && -exponent <= largestFivePowerInWord) {
-    if (const auto estimate = estimatedDividedByPowerOfTen(negative, mantissa, -exponent)) return *estimate;
     return dividedByPowerOfTen(negative, mantissa, -exponent);
   }
   if (exponent > 0) {
@@ -368,9 +265,7 @@ std::optional<double> plainDecimal(std::string_view text) {
     return binary::toDouble(Extended{negative, mantissa << shift, -shift}, FailurePlace::shortWholeNumberTooLarge);
   }
   const auto fives = static_cast<int>(fractionDigits);
-  const auto quotient = estimatedDividedByPowerOfTen(negative, mantissa, fives);
-  return binary::toDouble(quotient ? *quotient : dividedByPowerOfTen(negative, mantissa, fives),
-                          FailurePlace::shortDecimalTooLarge);
+  return binary::toDouble(dividedByPowerOfTen(negative, mantissa, fives), FailurePlace::shortDecimalTooLarge);
 }
 
 // The decimal form with all its rules; `text` starts after the leading blanks.
