@@ -64,8 +64,10 @@ inline constexpr std::array<Reciprocal, largestFivePowerInWord + 1> reciprocalsO
 //   An exact quotient that P falls short of lands here, within 4 of 2^64.
 // - rest <= half - 4: the exact value lies below halfway: round down.
 // - rest from half - 3 to half - 1: the rounding is open, and there is no
-//   result. That comes only where the exact remainder is about half of 5^j,
-//   that is for a vanishing few mantissas.
+//   result. The exact low part is a whole multiple of 2^64 / 5^j, and as
+//   5^j is odd, never nearer to half than 2^63 / 5^j; up to j = 26 that is
+//   more than 4, so only j = 27 can leave the rounding open, and only for
+//   the few mantissas whose remainder is about half of 5^27.
 inline std::optional<binary::Extended> estimatedDividedByPowerOfTen(bool negative, std::uint64_t mantissa,
                                                                      int fives) {
   using binary::uint128;
