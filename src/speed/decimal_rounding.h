@@ -2,7 +2,7 @@
 // A decimal value, mantissa * 10^scale, rounded once to a 64-bit significand.
 // Each scale takes the cheapest way that still gives the exact value rounded
 // to nearest: a shift, a 128-bit product, the reciprocal division, or, for
-// scales whose powers of five do not fit a word, the big natural.
+// scales whose power does not fit a word, the big natural.
 
 #include <bit>
 #include <cstdint>

@@ -18,7 +18,7 @@
 namespace torvelin::decimal {
 
 // R = floor(2^(127 + b) / 5^j), b being the bit length of 5^j. As 5^j is
-// not a power of two, 2^(b - 1) < 5^j < 2^b, so 2^127 < R < 2^128: the
+// not a power of two, 2^(b - 1) < 5^j < 2^b, so 2^127 <= R < 2^128: the
 // reciprocal fills 128 bits, and R <= 2^(127 + b) / 5^j < R + 1. (The entry
 // for j = 0 is unused: its R would be 2^128.)
 struct Reciprocal {
@@ -59,9 +59,9 @@ inline constexpr std::array<Reciprocal, largestFivePowerInWord + 1> reciprocalsO
 // 2^126 < T < 2^128, P has its leading bit at 127, or at 126 and is shifted
 // up once, making the gap below 4. With the high word of P as significand
 // s and its low word as `rest`, the exact value is s * 2^64 + rest + gap:
-// - rest >= half: the exact value lies from halfway up to s + 1 and at most
-//   3 past it (never on halfway itself), so s + 1 is its nearest: round up.
-//   An exact quotient that P falls short of lands here, within 4 of 2^64.
+// - rest >= half: the exact value lies between halfway (never on it) and 3
+//   past s + 1, so s + 1 is its nearest: round up. An exact quotient that P
+//   falls short of lands here, with rest within 4 of 2^64.
 // - rest <= half - 4: the exact value lies below halfway: round down.
 // - rest from half - 3 to half - 1: the rounding is open, and there is no
 //   result. The exact low part is a whole multiple of 2^64 / 5^j, and as
