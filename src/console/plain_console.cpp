@@ -1,8 +1,8 @@
 #include "console/plain_console.h"
 
 #include "platform/system_error.h"
+#include "report/report_row_layout.h"
 #include "vocabulary/run_failure.h"
-#include "speed/row_format.h"
 
 namespace torvelin {
 

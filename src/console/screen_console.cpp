@@ -1,7 +1,7 @@
 #include "console/screen_console.h"
 
 #include "platform/system_error.h"
-#include "speed/row_format.h"
+#include "report/report_row_layout.h"
 #include "vocabulary/run_failure.h"
 
 namespace torvelin {

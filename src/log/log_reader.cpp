@@ -7,16 +7,13 @@
 
 #include "log/report_log.h"
 #include "platform/system_error.h"
-#include "speed/row_format.h"
+#include "report/report_row_layout.h"
 #include "vocabulary/entry_names.h"
 #include "vocabulary/track_table.h"
 
 namespace torvelin {
 namespace {
 
-constexpr std::size_t trackColumnPad = 22;  // the display name starts in column 23
-constexpr std::size_t displayNameLength = 31;
-constexpr std::string_view unitTail = " mph";
 constexpr char endOfFileMark = 26;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -47,83 +44,6 @@ bool isDateAndTime(std::string_view text) {
   if (month < 1 || month > 12 || day < 1 || day > 31) return false;
   if (minute > 59 || second > 59) return false;
   return hour < 24 || (hour == 24 && minute == 0 && second == 0);
-}
-
-// The digits of a printed speed: "0", a plain number without a leading zero
-// before its point, or the exponent form.
-bool isSpeedDigits(std::string_view digits) {
-  std::size_t at = 0;
-  const auto run = [&] {
-    const std::size_t from = at;
-    while (at < digits.size() && isDigit(digits[at])) ++at;
-    return at - from;
-  };
-  const std::size_t whole = run();
-  std::size_t fraction = 0;
-  if (at < digits.size() && digits[at] == '.') {
-    ++at;
-    fraction = run();
-    if (fraction == 0) return false;
-  }
-  if (whole == 0 && fraction == 0) return false;
-  if (at < digits.size() && digits[at] == 'E') {
-    if (digits.size() - at != 4 || (digits[at + 1] != '+' && digits[at + 1] != '-') || !digitsAt(digits, at + 2, 2)) {
-      return false;
-    }
-    at += 4;
-  }
-  return at == digits.size();
-}
-
-bool isSpeedCharacter(char c) { return isDigit(c) || c == '.' || c == 'E' || c == '+' || c == '-'; }
-
-// A row's end: the track's display name, the sign position, the digits and
-// " mph". Gives what comes before it and the speed as printed (with its
-// "-"), or false.
-bool splitRowTail(std::string_view line, const TrackEntry& track, std::string_view& before,
-                  std::string_view& mph) {
-  if (!line.ends_with(unitTail)) return false;
-  const std::string_view body = line.substr(0, line.size() - unitTail.size());
-  std::size_t start = body.size();
-  while (start > 0 && isSpeedCharacter(body[start - 1])) --start;
-  // The run may have taken a minus in the sign position with it.
-  std::size_t digitsStart = start;
-  if (digitsStart < body.size() && body[digitsStart] == '-') ++digitsStart;
-  const std::string_view digits = body.substr(digitsStart);
-  if (!isSpeedDigits(digits)) return false;
-  const std::size_t signAt = digitsStart - 1;
-  if (digitsStart == 0 || signAt < displayNameLength) return false;
-  const char sign = body[signAt];
-  if (sign != ' ' && sign != '-') return false;
-  const std::size_t nameAt = signAt - displayNameLength;
-  if (body.substr(nameAt, displayNameLength) != track.displayName) return false;
-  before = body.substr(0, nameAt);
-  mph = body.substr(sign == '-' ? signAt : digitsStart);
-  return true;
-}
-
-std::string_view trimSpaces(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// Whether `prefix` is a name followed by the spaces the log channel puts up
-// to column 23; gives the name. The name's own trailing spaces cannot be
-// told from the padding, so they count as padding.
-bool isNameAndPadding(std::string_view prefix, std::string_view& name) {
-  const std::size_t nameEnd = prefix.find_last_not_of(' ');
-  name = nameEnd == std::string_view::npos ? std::string_view{} : prefix.substr(0, nameEnd + 1);
-  const std::size_t spaces = prefix.size() - name.size();
-  const int column = countedColumnAfter(name);
-  if (static_cast<std::size_t>(column) + spaces == trackColumnPad) return true;  // the usual case
-  // Spaces ending the name itself may have carried the counted column past
-  // 255 and round to a small one again.
-  for (std::size_t own = 1; own <= spaces; ++own) {
-    const std::size_t after = (static_cast<std::size_t>(column) + own) % 256;
-    if (after <= trackColumnPad && own + trackColumnPad - after == spaces) return true;
-  }
-  return false;
 }
 
 std::string_view headerDateAndTime(std::string_view line, const ReportSection& section) {
@@ -263,36 +183,32 @@ bool LogReportParser::takeRow(std::string_view text) {
     return true;
   }
   const TrackEntry& track = trackTable()[static_cast<std::size_t>(position_ - 1)];
-  std::string_view before;
-  std::string_view mph;
-  const bool hasTail = splitRowTail(text, track, before, mph);
   if (holdsName_) {
-    if (!hasTail || before != std::string_view("                      ")) return false;
+    const std::optional<RowFields> fields = parseRow(heldName_, text, track);
+    if (!fields) return false;
     held_ = 0;
     holdsName_ = false;
     rowsSoFarUsable_ = false;
     // The row before was another: the next one-line row is a change again.
     remembered.line.clear();
     repeatedRows_[static_cast<std::size_t>(section_)].clear();
-    give(trimSpaces(heldName_), mph, true);
+    give(fields->driver, fields->mph, true);
     return true;
   }
-  std::string_view name;
-  if (hasTail && isNameAndPadding(before, name)) {
-    const std::string_view driver = trimSpaces(name);
+  if (const std::optional<RowFields> fields = parseRow(text, track)) {
     remembered.line.assign(text);
     const auto offset = [&text](std::string_view part) { return static_cast<std::size_t>(part.data() - text.data()); };
-    remembered.driverAt = driver.empty() ? 0 : offset(driver);
-    remembered.driverLength = driver.size();
-    remembered.mphAt = offset(mph);
-    remembered.mphLength = mph.size();
+    remembered.driverAt = fields->driver.empty() ? 0 : offset(fields->driver);
+    remembered.driverLength = fields->driver.size();
+    remembered.mphAt = offset(fields->mph);
+    remembered.mphLength = fields->mph.size();
     // The section's rows as last kept no longer match what is remembered.
     repeatedRows_[static_cast<std::size_t>(section_)].clear();
     keepForRepeats(text);
-    give(driver, mph, true);
+    give(fields->driver, fields->mph, true);
     return true;
   }
-  if (static_cast<std::size_t>(countedColumnAfter(text)) <= trackColumnPad) return false;
+  if (!canBeNameLine(text)) return false;
   heldName_.assign(text);
   holdsName_ = true;
   held_ = 1;
