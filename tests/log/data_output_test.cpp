@@ -16,11 +16,10 @@ using testing::WrittenLog;
 
 RecordHistory historyOf(const std::string& logBytes) {
   HistoryBuilder builder;
-  LogReportParser parser(builder.sink(), RowsGiven::changed);
-  LogLineSplitter splitter(parser);
-  splitter.bytes(logBytes);
-  splitter.end();
-  return builder.finish(parser.skippedLines());
+  LogReader reader(builder.sink(), RowsGiven::changed);
+  reader.bytes(logBytes);
+  reader.end();
+  return builder.finish(reader.skippedLines());
 }
 
 // Three runs: a record that falls, one that goes to another driver at the
