@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/record_history.h"
 #include "log/log_reader.h"
-#include "log/record_history.h"
 
 namespace {
 

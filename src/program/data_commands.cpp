@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "log/data_output.h"
+#include "data/data_output.h"
 #include "log/report_log.h"
 #include "platform/system_error.h"
 #include "program/page_saving.h"

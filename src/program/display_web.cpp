@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "console/screen_console.h"
-#include "log/data_output.h"
-#include "log/record_history.h"
+#include "data/data_output.h"
+#include "data/record_history.h"
 #include "platform/system_error.h"
 #include "records/track_record_file.h"
-#include "report/current_records.h"
+#include "data/current_records.h"
 #include "platform/browser_page.h"
 #include "program/display.h"
 #include "screen/cp437.h"

@@ -1,7 +1,7 @@
 // The charts saved as PNG images on the machine's own disk.
 
 #include "program/history_charts.h"
-#include "log/record_history.h"
+#include "data/record_history.h"
 #include "program/page_saving.h"
 #include "vga/chart_files.h"
 

@@ -2,7 +2,7 @@
 // at a time, Enter turning them; after the last, Enter closes the window.
 
 #include "program/history_charts.h"
-#include "log/record_history.h"
+#include "data/record_history.h"
 #include "program/page_saving.h"
 #include "platform/system_error.h"
 #include "vga/chart_files.h"

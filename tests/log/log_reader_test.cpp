@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <map>
 
-#include "log/record_history.h"
+#include "data/record_history.h"
 #include "platform/system_error.h"
 
 namespace torvelin {

@@ -1,4 +1,4 @@
-#include "log/data_output.h"
+#include "data/data_output.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "log/record_history.h"
+#include "data/record_history.h"
 
 #include <algorithm>
 #include <compare>

@@ -1,4 +1,4 @@
-#include "report/current_records.h"
+#include "data/current_records.h"
 
 #include <array>
 

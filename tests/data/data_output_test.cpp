@@ -1,6 +1,6 @@
 // First: see there.
 #include "support/written_log.h"
-#include "log/data_output.h"
+#include "data/data_output.h"
 
 #include <gtest/gtest.h>
 
