@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "screen/cp437.h"
+#include "speed/speed_change.h"
 
 namespace torvelin {
 namespace {
@@ -162,7 +163,9 @@ void appendHistoryText(std::string& out, const RecordHistory& history) {
             rest = withoutTrailingSpaces(rest);
             constexpr std::size_t indent = 4;
             for (std::size_t at = 0; at < change.size(); at += lineWidth - indent) {
-              rest += "\n" + std::string(indent, ' ') + change.substr(at, lineWidth - indent);
+              rest += '\n';
+              rest.append(indent, ' ');
+              rest += change.substr(at, lineWidth - indent);
             }
           }
         }

@@ -80,8 +80,4 @@ std::string_view trackName(const TrackEntry& track);
 // MM-DD-YYYY as YYYY-MM-DD.
 std::string isoDate(std::string_view logDate);
 
-// `to` minus `from`, two printed speeds, worked out exactly in decimal and
-// written with a sign: "+1.1107", "-0.05", "+0".
-std::string speedChange(std::string_view from, std::string_view to);
-
 }  // namespace torvelin

@@ -71,27 +71,6 @@ TEST(RecordHistory, HoldsNoMoreChangesThanItsLimitAndSaysSo) {
   }
 }
 
-TEST(RecordHistory, ChangesAreExactDifferencesOfThePrintedSpeeds) {
-  const struct Case {
-    const char* from;
-    const char* to;
-    const char* change;
-  } cases[] = {
-      {"180.8038", "183.7678", "+2.964"},
-      {"183.7678", "180.8038", "-2.964"},
-      {"122.4728", "122.4728", "+0"},
-      {".5", "1", "+0.5"},
-      {"-1.5", "1.5", "+3"},
-      {"1.5", "-.05", "-1.55"},
-      {"9999999", "1E+07", "+1"},
-      {"1.234568E+07", "1.5E-07", "-12345679.99999985"},
-      {"0", "100", "+100"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(c.change, speedChange(c.from, c.to)) << c.from << " to " << c.to;
-  }
-}
-
 TEST(DataOutput, HistoryAsCsvAndJsonReadsBackAsTheHistory) {
   const RecordHistory history = historyOf(threeRuns());
   const std::vector<testing::CsvRecord> csv = testing::parseCsv(historyOutput(history, DataFormat::csv));
