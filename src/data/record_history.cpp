@@ -42,24 +42,6 @@ RecordHistory readRecordHistory(platform::FileSystem& files) {
   return builder.finish(reading.skippedLines);
 }
 
-std::string_view sectionKey(SectionKind section) {
-  switch (section) {
-    case SectionKind::PlayerBest: return "player-best";
-    case SectionKind::OpponentBest: return "opponent-best";
-    case SectionKind::TrackRecords: return "track-record";
-  }
-  return "";
-}
-
-std::string_view sectionTitle(SectionKind section) {
-  switch (section) {
-    case SectionKind::PlayerBest: return "Best player lap speeds";
-    case SectionKind::OpponentBest: return "Best opponent lap speeds";
-    case SectionKind::TrackRecords: return "Track records";
-  }
-  return "";
-}
-
 std::string_view trackName(const TrackEntry& track) {
   const std::string_view name = track.displayName;
   return name.substr(0, name.find_last_not_of(' ') + 1);

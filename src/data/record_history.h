@@ -67,13 +67,6 @@ class HistoryBuilder {
 // and HistoryTooLong.
 RecordHistory readRecordHistory(platform::FileSystem& files);
 
-// The section's name in the data forms: player-best, opponent-best,
-// track-record.
-std::string_view sectionKey(SectionKind section);
-
-// The section's name for a person: "Best player lap speeds" and so on.
-std::string_view sectionTitle(SectionKind section);
-
 // The track's name without its padding.
 std::string_view trackName(const TrackEntry& track);
 

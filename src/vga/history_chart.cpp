@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "report/report_texts.h"
 #include "screen/screen_model.h"
 
 namespace torvelin {
@@ -138,7 +139,7 @@ double speedOf(std::string_view mph) {
 
 HistoryChart chartOfSection(const RecordHistory& history, SectionKind section) {
   HistoryChart chart;
-  chart.title = sectionTitle(section);
+  chart.title = reportSection(section).title;
   if (!history.firstDate.empty()) {
     chart.from = secondsOf(history.firstDate, history.firstTime);
     chart.to = secondsOf(history.latestDate, history.latestTime);
