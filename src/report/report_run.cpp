@@ -4,6 +4,7 @@
 
 #include "report/clock_text.h"
 #include "report/report_texts.h"
+#include "report/section_fields.h"
 #include "vocabulary/track_table.h"
 
 namespace torvelin {
@@ -95,9 +96,9 @@ class ReportRun {
     step(ReportStep::rowLogOpen);
     log_.openLogBlock();
     step(ReportStep::rowTakeLapTime);
-    std::string lapTimeText = fieldValue(lineNumbered(file, section.timeLine));
+    std::string lapTimeText = sectionLapTime(file, section);
     step(ReportStep::rowTakeName);
-    const std::string nameValue = fieldValue(lineNumbered(file, section.nameLine));
+    const std::string nameValue = sectionDriverName(file, section);
     step(ReportStep::rowCleanName);
     std::string driverName = cleanDriverName(nameValue);
     step(ReportStep::rowForm);
@@ -110,10 +111,6 @@ class ReportRun {
     records_.closeTrackRecordFile();
     step(ReportStep::rowScreenWrite);
     screen_.writeScreenRow(row);
-  }
-
-  static const std::string& lineNumbered(const TrackRecordFile& file, int number) {
-    return file.lines[static_cast<std::size_t>(number - 1)];
   }
 
   void writeClosing() {
