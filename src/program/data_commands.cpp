@@ -26,7 +26,7 @@ std::string recordFilePath(const TrackEntry& track) {
   for (char& c : path) {
     if (c == '\\') c = '/';
   }
-  return path + "/records.txt";
+  return path + "/" + std::string(recordFileName);
 }
 
 bool writeOut(platform::Platform& system, const std::string& text, const Complaint& complain) {
