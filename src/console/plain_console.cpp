@@ -2,6 +2,7 @@
 
 #include "platform/system_error.h"
 #include "report/report_row_layout.h"
+#include "vocabulary/display_colours.h"
 #include "vocabulary/run_failure.h"
 
 namespace torvelin {
@@ -9,7 +10,7 @@ namespace torvelin {
 void PlainConsole::prepareScreen() {
   if (display_ == Display::Unavailable) throw RunFailure(message::illegalFunctionCall, FailurePlace::displayUnavailable);
   screen_.clear();
-  screen_.setColour(15);
+  screen_.setColour(colours::white);
 }
 
 // A text stream cannot be wiped; a page begins on a fresh line instead, so

@@ -5,6 +5,7 @@
 #include "report/clock_text.h"
 #include "report/report_texts.h"
 #include "report/section_fields.h"
+#include "vocabulary/display_colours.h"
 #include "vocabulary/track_table.h"
 
 namespace torvelin {
@@ -59,16 +60,16 @@ class ReportRun {
 
     if (section.kind == SectionKind::PlayerBest) {
       step(ReportStep::firstSectionColour);
-      screen_.setColour(15);
+      screen_.setColour(colours::white);
     }
     step(ReportStep::sectionScreenSeparator);
     screen_.writeScreenLine(section.separatorLine);
     step(ReportStep::sectionHeaderColour);
-    screen_.setColour(14);
+    screen_.setColour(colours::yellow);
     step(ReportStep::sectionScreenHeader);
     screen_.writeScreenLine(headerLine(section));
     step(ReportStep::sectionRowsColour);
-    screen_.setColour(7);
+    screen_.setColour(colours::lightGrey);
     step(ReportStep::sectionScreenBlank);
     screen_.writeScreenLine("");
 
@@ -78,7 +79,7 @@ class ReportRun {
 
     if (section.pausesAfter) {
       step(ReportStep::pauseColour);
-      screen_.setColour(15);
+      screen_.setColour(colours::white);
       step(ReportStep::pauseDashLine);
       screen_.writeScreenLine(dashLine);
       step(ReportStep::pauseWaitForEnter);
@@ -122,11 +123,11 @@ class ReportRun {
     log_.closeLogBlock();
 
     step(ReportStep::closingColour);
-    screen_.setColour(15);
+    screen_.setColour(colours::white);
     step(ReportStep::closingScreenAsterisks);
     screen_.writeScreenLine(asteriskLine);
     step(ReportStep::closingNoteColour);
-    screen_.setColour(14);
+    screen_.setColour(colours::yellow);
     for (std::string_view line : closingNote) {
       step(ReportStep::closingNoteLine);
       screen_.writeScreenLine(line);
@@ -146,13 +147,13 @@ class ReportRun {
     step(ReportStep::bannerScreenBlank);
     screen_.writeScreenLine("");
     step(ReportStep::bannerColour);
-    screen_.setColour(10);
+    screen_.setColour(colours::lightGreen);
     for (std::string_view line : bannerLines) {
       step(ReportStep::bannerScreenLine);
       screen_.writeScreenLine(line);
     }
     step(ReportStep::finalPromptColour);
-    screen_.setColour(15);
+    screen_.setColour(colours::white);
     step(ReportStep::finalWaitForEnter);
     screen_.waitForEnter(finalPrompt);
   }
