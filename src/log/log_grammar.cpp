@@ -1,7 +1,5 @@
 #include "log/log_grammar.h"
 
-#include <algorithm>
-
 namespace torvelin {
 namespace {
 
@@ -9,8 +7,10 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool digitsAt(std::string_view text, std::size_t from, std::size_t count) {
   if (from + count > text.size()) return false;
-  return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from),
-                     text.begin() + static_cast<std::ptrdiff_t>(from + count), isDigit);
+  for (std::size_t at = from; at < from + count; ++at) {
+    if (!isDigit(text[at])) return false;
+  }
+  return true;
 }
 
 int twoDigits(std::string_view text, std::size_t from) {
