@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "log/report_log.h"
 #include "platform/system_error.h"
@@ -77,8 +78,14 @@ LogReading readReportLog(platform::FileSystem& files, const LoggedRowSink& sink,
   } closer{files, file};
 
   LogReader reader(sink, given);
+  // On a page boundary: the kernel's copy into a buffer a few bytes off
+  // one (as a large allocation is placed) took six times as long on this
+  // program's test machines.
   constexpr std::size_t bufferBytes = 1 << 20;
-  const auto buffer = std::make_unique<std::byte[]>(bufferBytes);
+  constexpr std::align_val_t pageAlignment{4096};
+  const std::unique_ptr<std::byte[], void (*)(std::byte*)> buffer(
+      static_cast<std::byte*>(::operator new[](bufferBytes, pageAlignment)),
+      [](std::byte* bytes) { ::operator delete[](bytes, pageAlignment); });
   for (;;) {
     const std::size_t got = files.read(file, std::span(buffer.get(), bufferBytes));
     if (got == 0) break;
