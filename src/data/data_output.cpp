@@ -63,6 +63,15 @@ void appendTextRow(std::string& out, std::string_view lead, std::string_view dri
   out += '\n';
 }
 
+// A text cell as CSV: one that a spreadsheet would read as a formula is
+// taken as text by the ' before it.
+std::string csvText(std::string_view text) {
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
+    return "'" + std::string(text);
+  }
+  return std::string(text);
+}
+
 std::string csvField(std::string_view text) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
   std::string quoted = "\"";
@@ -132,12 +141,25 @@ void appendJsonObject(std::string& out, bool first, std::initializer_list<JsonFi
 
 void endJsonArray(std::string& out, bool empty) { out += empty ? "[]\n" : "\n]\n"; }
 
-void appendHistoryText(std::string& out, const RecordHistory& history) {
+constexpr std::string_view byteOrderMark = "\xef\xbb\xbf";
+// The text is handed on in pieces of about this size.
+constexpr std::size_t pieceBytes = 1 << 16;
+
+void handOnWhenFull(std::string& buffer, const TextOutput& out) {
+  if (buffer.size() < pieceBytes) return;
+  out(buffer);
+  buffer.clear();
+}
+
+}  // namespace
+
+void writeHistoryText(const RecordHistory& history, const TextOutput& output) {
+  std::string out;
   bool anything = false;
   for (std::size_t s = 0; s < reportSections.size(); ++s) {
     bool titled = false;
     for (std::size_t t = 0; t < trackCount; ++t) {
-      const std::vector<HistoryEntry>& entries = history.entries[s][t];
+      const TrackHistory entries = history.entries(s, t);
       if (entries.empty()) continue;
       if (!titled) {
         if (anything) out += '\n';
@@ -149,12 +171,13 @@ void appendHistoryText(std::string& out, const RecordHistory& history) {
       out += '\n';
       out += trackName(trackTable()[t]);
       out += '\n';
+      std::string previousMph;
       for (std::size_t i = 0; i < entries.size(); ++i) {
-        const HistoryEntry& entry = entries[i];
+        const HistoryEntry entry = entries[i];
         const std::string lead = "  " + entry.date + ' ' + entry.time + "  ";
         std::string rest = alignedSpeed(entry.mph);
         if (i > 0) {
-          const std::string change = speedChange(entries[i - 1].mph, entry.mph);
+          const std::string change = speedChange(previousMph, entry.mph);
           const std::size_t end = lead.size() + driverWidth + 1 + rest.size() + 2 + change.size();
           // A change too long for the line (only absurd speeds make one)
           // goes on lines of its own.
@@ -171,50 +194,70 @@ void appendHistoryText(std::string& out, const RecordHistory& history) {
           }
         }
         appendTextRow(out, lead, entry.driver, rest);
+        previousMph.assign(entry.mph);
+        handOnWhenFull(out, output);
       }
     }
   }
   if (!anything) out += "The log holds no report.\n";
+  output(out);
 }
 
-}  // namespace
+HistoryRowsWriter::HistoryRowsWriter(DataFormat format, CsvStart start, TextOutput out)
+    : format_(format), out_(std::move(out)) {
+  if (format_ == DataFormat::csv) {
+    if (start == CsvStart::byteOrderMark) buffer_ += byteOrderMark;
+    appendCsvLine(buffer_, {"date", "time", "section", "track", "driver", "mph"});
+  }
+}
 
-std::string historyOutput(const RecordHistory& history, DataFormat format) {
-  std::string out;
+LoggedRowSink HistoryRowsWriter::sink() {
+  return {[this](const LoggedRow& row) { add(row); }};
+}
+
+void HistoryRowsWriter::add(const LoggedRow& row) {
+  if (!changed_.isChange(row)) return;
+  const std::string date = isoDate(row.date);
+  const std::string_view section = reportSection(row.section).key;
+  const std::string_view track = trackName(trackTable()[static_cast<std::size_t>(row.position - 1)]);
+  const std::string driver = cp437ToUtf8(row.driver);
+  if (format_ == DataFormat::csv) {
+    appendCsvLine(buffer_, {date, row.time, section, track, csvText(driver), row.mph});
+  } else {
+    appendJsonObject(buffer_, empty_,
+                     {{"date", jsonString(date)},
+                      {"time", jsonString(row.time)},
+                      {"section", jsonString(section)},
+                      {"track", jsonString(track)},
+                      {"driver", jsonString(driver)},
+                      {"mph", jsonNumber(row.mph)}});
+  }
+  empty_ = false;
+  handOnWhenFull(buffer_, out_);
+}
+
+void HistoryRowsWriter::finish() {
+  if (format_ == DataFormat::json) endJsonArray(buffer_, empty_);
+  out_(buffer_);
+  buffer_.clear();
+}
+
+std::uint64_t writeHistory(platform::FileSystem& files, DataFormat format, CsvStart start, const TextOutput& out) {
   if (format == DataFormat::text) {
-    appendHistoryText(out, history);
-    return out;
+    const RecordHistory history = readRecordHistory(files);
+    writeHistoryText(history, out);
+    return history.skippedLines;
   }
-  if (format == DataFormat::csv) appendCsvLine(out, {"date", "time", "section", "track", "driver", "mph"});
-  bool empty = true;
-  for (std::size_t s = 0; s < reportSections.size(); ++s) {
-    const std::string_view section = reportSections[s].key;
-    for (std::size_t t = 0; t < trackCount; ++t) {
-      const std::string_view track = trackName(trackTable()[t]);
-      for (const HistoryEntry& entry : history.entries[s][t]) {
-        const std::string driver = cp437ToUtf8(entry.driver);
-        if (format == DataFormat::csv) {
-          appendCsvLine(out, {entry.date, entry.time, section, track, driver, entry.mph});
-        } else {
-          appendJsonObject(out, empty,
-                           {{"date", jsonString(entry.date)},
-                            {"time", jsonString(entry.time)},
-                            {"section", jsonString(section)},
-                            {"track", jsonString(track)},
-                            {"driver", jsonString(driver)},
-                            {"mph", jsonNumber(entry.mph)}});
-        }
-        empty = false;
-      }
-    }
-  }
-  if (format == DataFormat::json) endJsonArray(out, empty);
-  return out;
+  HistoryRowsWriter writer(format, start, out);
+  const LogReading reading = readReportLog(files, writer.sink(), RowsGiven::changed);
+  writer.finish();
+  return reading.skippedLines;
 }
 
-std::string recordsOutput(const std::vector<CurrentRecord>& records, DataFormat format) {
+std::string recordsOutput(const std::vector<CurrentRecord>& records, DataFormat format, CsvStart start) {
   std::string out;
   if (format == DataFormat::csv) {
+    if (start == CsvStart::byteOrderMark) out += byteOrderMark;
     appendCsvLine(out, {"section", "position", "track", "driver", "lap_time", "mph"});
   }
   std::optional<SectionKind> section;
@@ -234,8 +277,8 @@ std::string recordsOutput(const std::vector<CurrentRecord>& records, DataFormat 
                       alignedSpeed(record.mph));
         break;
       case DataFormat::csv:
-        appendCsvLine(out, {reportSection(record.section).key, position, track, driver, cp437ToUtf8(record.lapTime),
-                            record.mph});
+        appendCsvLine(out, {reportSection(record.section).key, position, track, csvText(driver),
+                            csvText(cp437ToUtf8(record.lapTime)), record.mph});
         break;
       case DataFormat::json:
         appendJsonObject(out, &record == &records.front(),

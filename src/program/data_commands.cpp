@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "command_line/build_features.h"
 #include "data/data_output.h"
 #include "log/report_log.h"
 #include "platform/system_error.h"
@@ -20,6 +21,11 @@ std::string recordFilePath(const TrackEntry& track) {
   return path + "/" + std::string(recordFileName);
 }
 
+// A spreadsheet is what opens a CSV on Windows, and it reads one without a
+// byte-order mark in the system's code page; a script on a POSIX system
+// wants the bytes alone.
+constexpr CsvStart csvStart = buildForWindows ? CsvStart::byteOrderMark : CsvStart::plain;
+
 void writeRecords(const ProgramOptions& options, platform::Platform& system) {
   std::vector<CurrentRecord> records;
   try {
@@ -28,28 +34,31 @@ void writeRecords(const ProgramOptions& options, platform::Platform& system) {
   } catch (const TrackRecordsFailure& failure) {
     throw Refusal(recordFilePath(failure.track()) + ": " + std::string(failure.message()));
   }
-  writeStandardOutput(system.streams(), recordsOutput(records, options.format));
+  writeStandardOutput(system.streams(), recordsOutput(records, options.format, csvStart));
 }
 
-void writeHistory(const ProgramOptions& options, platform::Platform& system, HistoryCharts* charts,
-                  MessageSink& messages) {
+void listHistory(const ProgramOptions& options, platform::Platform& system, HistoryCharts* charts,
+                 MessageSink& messages) {
+  std::uint64_t skipped = 0;
   RecordHistory history;
   try {
-    history = readRecordHistory(system.files());
+    if (charts != nullptr) {
+      history = readRecordHistory(system.files());
+      skipped = history.skippedLines;
+    } else {
+      // Written as it is read: a long log's rows need not wait for its end.
+      skipped = writeHistory(system.files(), options.format, csvStart,
+                             [&system](std::string_view text) { writeStandardOutput(system.streams(), text); });
+    }
   } catch (const platform::SystemError& refusal) {
     throw Refusal("cannot read " + std::string(reportLogName) + ": " +
                   std::string(whyRefused(refusal.kind(), "no such file")));
   } catch (const HistoryTooLong& refusal) {
     throw Refusal(std::string(reportLogName) + ": " + refusal.what());
   }
-  if (charts != nullptr) {
-    charts->draw(history);
-  } else {
-    writeStandardOutput(system.streams(), historyOutput(history, options.format));
-  }
-  if (history.skippedLines > 0) {
-    const std::uint64_t count = history.skippedLines;
-    messages.complain(std::to_string(count) + (count == 1 ? " line" : " lines") + " of " +
+  if (charts != nullptr) charts->draw(history);
+  if (skipped > 0) {
+    messages.complain(std::to_string(skipped) + (skipped == 1 ? " line" : " lines") + " of " +
                       std::string(reportLogName) + " skipped: not part of a report");
   }
 }
@@ -61,7 +70,7 @@ void runDataCommand(const ProgramOptions& options, platform::Platform& system, H
   if (options.action == ProgramAction::Records) {
     writeRecords(options, system);
   } else {
-    writeHistory(options, system, charts, messages);
+    listHistory(options, system, charts, messages);
   }
 }
 

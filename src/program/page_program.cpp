@@ -68,15 +68,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void torvelin_offer_data() {
   platform::BrowserPage& page = platform::browserPage();
   platform::FileSystem& folder = page.folderAfterRun();
   try {
-    const RecordHistory history = readRecordHistory(folder);
-    page.offerFile("history.txt", historyOutput(history, DataFormat::text));
-    page.offerFile("history.csv", historyOutput(history, DataFormat::csv));
+    // The CSVs are offered to spreadsheets: with the byte-order mark.
+    std::string text, csv;
+    writeHistory(folder, DataFormat::text, CsvStart::plain, [&text](std::string_view piece) { text += piece; });
+    writeHistory(folder, DataFormat::csv, CsvStart::byteOrderMark, [&csv](std::string_view piece) { csv += piece; });
+    page.offerFile("history.txt", text);
+    page.offerFile("history.csv", csv);
   } catch (const platform::SystemError&) {
   } catch (const HistoryTooLong&) {
   }
   try {
     TrackRecordReader reader(folder);
-    page.offerFile("records.csv", recordsOutput(readCurrentRecords(reader), DataFormat::csv));
+    page.offerFile("records.csv", recordsOutput(readCurrentRecords(reader), DataFormat::csv, CsvStart::byteOrderMark));
   } catch (const TrackRecordsFailure&) {
   }
 }

@@ -150,7 +150,7 @@ HistoryChart chartOfSection(const RecordHistory& history, SectionKind section) {
   for (std::size_t t = 0; t < trackCount; ++t) {
     ChartPanel& panel = chart.panels[t];
     panel.name = shortTrackName(trackName(trackTable()[t]));
-    const std::vector<HistoryEntry>& entries = history.entries[static_cast<std::size_t>(section)][t];
+    const TrackHistory entries = history.entries(static_cast<std::size_t>(section), t);
     for (const HistoryEntry& entry : entries) panel.steps.push_back({secondsOf(entry.date, entry.time), speedOf(entry.mph)});
     if (!entries.empty()) panel.latestMph = entries.back().mph;
   }

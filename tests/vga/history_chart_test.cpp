@@ -121,13 +121,12 @@ TEST(HistoryChart, EveryTextIsACellOfTheScreen) {
 }
 
 TEST(HistoryChart, OfASectionOfTheHistory) {
-  RecordHistory history;
-  history.firstDate = "2026-03-09";
-  history.firstTime = "07:05:09";
-  history.latestDate = "2026-03-11";
-  history.latestTime = "24:00:00";
-  auto& atlanta = history.entries[static_cast<std::size_t>(SectionKind::OpponentBest)][0];
-  atlanta = {{"2026-03-09", "07:05:09", "Opponent", "180.0893"}, {"2026-03-11", "24:00:00", "Opponent", "-.5"}};
+  HistoryBuilder builder;
+  builder.headerDated("03-09-2026", "07:05:09");
+  builder.add({"03-09-2026", "07:05:09", SectionKind::OpponentBest, 1, "Opponent", "180.0893"});
+  builder.headerDated("03-11-2026", "24:00:00");
+  builder.add({"03-11-2026", "24:00:00", SectionKind::OpponentBest, 1, "Opponent", "-.5"});
+  const RecordHistory history = builder.finish(0);
   const HistoryChart chart = chartOfSection(history, SectionKind::OpponentBest);
   EXPECT_EQ("Best opponent lap speeds", chart.title);
   EXPECT_EQ("2026-03-09 to 2026-03-11", chart.span);
