@@ -46,7 +46,8 @@ std::string alignedSpeed(std::string_view mph) {
 void appendTextRow(std::string& out, std::string_view lead, std::string_view driver, std::string_view rest) {
   if (driver.size() <= driverWidth) {
     out += lead;
-    out += padded(cp437ToUtf8(driver), driverWidth + cp437ToUtf8(driver).size() - driver.size());
+    const std::string name = cp437ToUtf8(driver);
+    out += padded(name, driverWidth + name.size() - driver.size());
     out += ' ';
     out += rest;
   } else {
@@ -66,28 +67,37 @@ void appendTextRow(std::string& out, std::string_view lead, std::string_view dri
 // A text cell as CSV: one that a spreadsheet would read as a formula is
 // taken as text by the ' before it.
 std::string csvText(std::string_view text) {
-  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
-    return "'" + std::string(text);
-  }
-  return std::string(text);
+  std::string cell;
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) cell += '\'';
+  cell += text;
+  return cell;
 }
 
-std::string csvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string quoted = "\"";
+bool needsQuotes(std::string_view text) {
   for (const char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
   }
-  quoted += '"';
-  return quoted;
+  return false;
+}
+
+void appendCsvField(std::string& out, std::string_view text) {
+  if (!needsQuotes(text)) {
+    out += text;
+    return;
+  }
+  out += '"';
+  for (const char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
 }
 
 void appendCsvLine(std::string& out, std::initializer_list<std::string_view> fields) {
   bool first = true;
   for (const std::string_view field : fields) {
     if (!first) out += ',';
-    out += csvField(field);
+    appendCsvField(out, field);
     first = false;
   }
   out += "\r\n";

@@ -1,5 +1,7 @@
 #include "log/log_grammar.h"
 
+#include <algorithm>
+
 namespace torvelin {
 namespace {
 
@@ -48,8 +50,10 @@ std::string_view headerDateAndTime(std::string_view line, const ReportSection& s
   return isDateAndTime(rest) ? rest : std::string_view{};
 }
 
-// A banner line: a text of L characters after 33 - L/2 spaces.
+// A banner line: a text of L characters after 33 - L/2 spaces, most often
+// the program's own.
 bool isBannerLine(std::string_view line) {
+  if (std::ranges::find(bannerLines, line) != bannerLines.end()) return true;
   const std::size_t first = line.find_first_not_of(' ');
   if (first == std::string_view::npos) return false;
   const std::size_t length = line.size() - first;
@@ -71,15 +75,16 @@ struct LogReportGrammar::Line {
     Line line{Kind::other, 0, {}, text};
     if (text.empty()) {
       line.kind = Kind::blank;
-    } else if (text == dashLine) {
+    } else if (text.back() == '-' && text == dashLine) {
       line.kind = Kind::dashes;
-    } else if (text.ends_with(asteriskLine)) {
+    } else if (text.back() == '*' && text.ends_with(asteriskLine)) {
       // Text before it without a line end of its own, such as what is left
       // of a line cut at an end-of-file mark, is part of the line.
       line.kind = Kind::asterisks;
     } else {
       for (std::size_t s = 0; s < reportSections.size(); ++s) {
         const ReportSection& section = reportSections[s];
+        if (text.front() != section.headerText.front()) continue;
         const std::string_view stamp = section.showsDateTime ? headerDateAndTime(text, section) : std::string_view{};
         if (section.showsDateTime ? !stamp.empty() : text == section.headerText) {
           line = {Kind::header, s, stamp, text};

@@ -44,7 +44,12 @@ void LogLineSplitter::bytes(std::string_view chunk) {
       keepTail(chunk.substr(0, end));
       giveOverlong();
     } else if (partial_.empty()) {
-      piece(chunk.substr(0, end));
+      // Most lines: a whole line in the chunk, ended by CR LF.
+      if (end > 0 && chunk[end - 1] == '\r' && joined_.empty()) {
+        rows_.line(chunk.substr(0, end - 1));
+      } else {
+        piece(chunk.substr(0, end));
+      }
     } else if (partial_.size() + end > longestLine) {
       keepTail(partial_);
       keepTail(chunk.substr(0, end));

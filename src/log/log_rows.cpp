@@ -8,6 +8,8 @@ namespace {
 // The start of the second line of a long name's row, and of an empty name's
 // row: spaces up to the track's column.
 constexpr std::string_view restIndent = "                      ";
+// Bits 1 to 16 of a section's tracks given a row.
+constexpr std::uint32_t allTracks = ((std::uint32_t{1} << trackCount) - 1) << 1;
 
 }  // namespace
 
@@ -72,10 +74,14 @@ void LogRowReader::readAfresh(std::string_view text, bool lineFeeds) {
   }
   if (const std::optional<TrackRow> row = parseRowOfAnyTrack(text)) {
     const RememberedRow& remembered = rememberedAt(section_, row->position);
-    waitOnRow(row->position, !remembered.line.empty() && remembered.line == text, text, row->fields, lineFeeds);
+    const bool unchanged = row->position != next && !remembered.line.empty() && remembered.line == text;
+    waitOnRow(row->position, unchanged, text, row->fields, lineFeeds);
     return;
   }
-  if (canBeNameLine(text)) {
+  // A line that is no row may be a long name: it waits for the line after
+  // it, which shows whether it was one (see completesWaiting). A section
+  // that has all its rows takes no more but the last one's again.
+  if (text.size() > restIndent.size() && givenMask_ != allTracks) {
     waiting_ = Waiting::nameLine;
     waitingUnchanged_ = false;
     waitingLineFeeds_ = lineFeeds;
@@ -109,8 +115,9 @@ bool LogRowReader::completesWaiting(std::string_view text, bool lineFeeds) {
     if (rest && !rest->restOfRow) rest.reset();
   }
   if (rest && takes(rest->position)) {
-    const bool twoLines =
-        waiting_ == Waiting::nameLine || rest->position == nextInOrder() || waitingPosition_ >= rest->position;
+    const bool twoLines = waiting_ == Waiting::nameLine
+                              ? canBeNameLine(waitingText())
+                              : rest->position == nextInOrder() || waitingPosition_ >= rest->position;
     if (twoLines) {
       waiting_ = Waiting::nothing;
       giveTwoLineRow(rest->position, {trimmedName(waitingText()), rest->fields.mph});
@@ -130,8 +137,13 @@ void LogRowReader::resolveWaiting() {
     giveRow(waitingPosition_, waitingUnchanged_);
     return;
   }
-  const std::string text(waitingText());  // passing it on may read other rows into its place
-  passOn(text, waitingLineFeeds_);
+  if (!waitingLineFeeds_) {
+    passingOn_.assign(waitingText());  // the grammar alone reads it
+    passOn(passingOn_, false);
+    return;
+  }
+  const std::string text(waitingText());  // its pieces may read other rows into its place
+  passOn(text, true);
 }
 
 void LogRowReader::giveRow(int position, bool unchanged) {
@@ -204,15 +216,16 @@ std::size_t LogRowReader::takeRepeatedRows(std::string_view ahead) {
   rowsSoFarUsable_ = false;  // the kept rows stay as they are
   // Each row but the last is a line of its own: the next one is a row of
   // the next track.
-  for (int position = 1; position < static_cast<int>(trackCount); ++position) {
-    if (given_ == RowsGiven::all) {
-      grammar_.row(position, rememberedAt(section_, position).fields());
-    } else {
-      grammar_.rowsTaken();
-    }
-    rowGiven(position);
+  constexpr int last = static_cast<int>(trackCount);
+  if (given_ == RowsGiven::all) {
+    for (int position = 1; position < last; ++position) grammar_.row(position, rememberedAt(section_, position).fields());
+  } else {
+    grammar_.rowsTaken();
   }
-  waitOnRow(static_cast<int>(trackCount), true, {}, {}, false);
+  givenMask_ = allTracks & ~bit(last);
+  lastTrack_ = last - 1;
+  lastLineWasRow_ = true;
+  waitOnRow(last, true, {}, {}, false);
   return rows.size();
 }
 

@@ -28,8 +28,8 @@ enum class RowsGiven { all, changed };
 // column, two: the name, then spaces up to that column and the rest. The
 // track a row names is its place, so a row deleted, moved or typed twice
 // costs only itself. A section takes each track's row once, and a row
-// again only straight after itself (a row doubled); any other line is
-// skipped alone.
+// again only straight after itself (a row doubled; once the section has
+// all sixteen, only a one-line row); any other line is skipped alone.
 //
 // A line that reads as a whole row may still be a long name that only looks
 // like one, so each row waits for the line after it. Where that line is the
@@ -68,7 +68,7 @@ class LogRowReader {
   };
 
   // What waits for the next line: a row read from one line, or a line that
-  // can only be a long name.
+  // is no row but may be a long name.
   enum class Waiting { nothing, row, nameLine };
 
   RememberedRow& rememberedAt(std::size_t section, int position) {
@@ -117,6 +117,7 @@ class LogRowReader {
   bool waitingLineFeeds_ = false;
   // The line waiting, unless it is its place's remembered row.
   RememberedRow waitingLine_;
+  std::string passingOn_;  // a line waiting, as it passes on to the grammar
 };
 
 }  // namespace torvelin

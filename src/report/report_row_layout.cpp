@@ -127,11 +127,11 @@ std::optional<std::string_view> nameBeforePadding(std::string_view before) {
 int countedColumnAfter(std::string_view text) {
   const std::size_t lastReturn = text.rfind('\r');
   const std::string_view counted = lastReturn == std::string_view::npos ? text : text.substr(lastReturn + 1);
-  int column = 0;
-  for (const char c : counted) {
-    if (static_cast<unsigned char>(c) >= 32) column = (column + 1) % countedColumnModulus;
-  }
-  return column;
+  // A count of the characters, taken modulo 256 once: the log's reader asks
+  // this of every line that may be a long name.
+  std::size_t count = 0;
+  for (const char c : counted) count += static_cast<unsigned char>(c) >= 32 ? 1 : 0;
+  return static_cast<int>(count % countedColumnModulus);
 }
 
 bool nameFitsBeforeTrack(int columnAfterName) { return columnAfterName < trackColumn; }
