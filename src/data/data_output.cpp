@@ -35,9 +35,16 @@ std::string withoutTrailingSpaces(std::string text) {
 
 // The speed and its unit, the point in one column whatever the digits.
 std::string alignedSpeed(std::string_view mph) {
-  const std::size_t point = std::min(mph.find_first_of(".E"), mph.size());
-  return rightAligned(mph.substr(0, point), speedWholeWidth) +
-         padded(std::string(mph.substr(point)) + " mph", speedFractionWidth + 4);
+  std::size_t point = 0;
+  while (point < mph.size() && mph[point] != '.' && mph[point] != 'E') ++point;
+  const std::size_t width = std::max(point, speedWholeWidth) + speedFractionWidth + 4;
+  std::string text;
+  text.reserve(width);
+  if (point < speedWholeWidth) text.append(speedWholeWidth - point, ' ');
+  text += mph;
+  text += " mph";
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
 }
 
 // One text row: `lead` (plain characters), the driver in its column, and
@@ -105,20 +112,27 @@ void appendCsvLine(std::string& out, std::initializer_list<std::string_view> fie
 
 std::string jsonString(std::string_view text) {
   static constexpr char hex[] = "0123456789abcdef";
-  std::string quoted = "\"";
-  for (const char c : text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '"';
+  // The characters that need no escape go in runs.
+  std::size_t plain = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
     const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+    if (c != '"' && c != '\\' && byte >= 0x20) continue;
+    quoted.append(text.substr(plain, at - plain));
+    plain = at + 1;
+    if (byte >= 0x20) {
       quoted += '\\';
       quoted += c;
-    } else if (byte < 0x20) {
+    } else {
       quoted += "\\u00";
       quoted += hex[byte >> 4];
       quoted += hex[byte & 0x0F];
-    } else {
-      quoted += c;
     }
   }
+  quoted.append(text.substr(plain));
   quoted += '"';
   return quoted;
 }
@@ -262,6 +276,23 @@ std::uint64_t writeHistory(platform::FileSystem& files, DataFormat format, CsvSt
   const LogReading reading = readReportLog(files, writer.sink(), RowsGiven::changed);
   writer.finish();
   return reading.skippedLines;
+}
+
+HistoryTexts historyTexts(platform::FileSystem& files, CsvStart start) {
+  HistoryTexts texts;
+  HistoryRowsWriter csv(DataFormat::csv, start, [&texts](std::string_view piece) { texts.csv += piece; });
+  HistoryBuilder builder;
+  const LoggedRowSink history = builder.sink();
+  const LogReading reading = readReportLog(files,
+                                           {[&](const LoggedRow& row) {
+                                              history.row(row);
+                                              csv.add(row);
+                                            },
+                                            history.headerDated},
+                                           RowsGiven::changed);
+  csv.finish();
+  writeHistoryText(builder.finish(reading.skippedLines), [&texts](std::string_view piece) { texts.text += piece; });
+  return texts;
 }
 
 std::string recordsOutput(const std::vector<CurrentRecord>& records, DataFormat format, CsvStart start) {

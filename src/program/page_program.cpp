@@ -68,12 +68,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void torvelin_offer_data() {
   platform::BrowserPage& page = platform::browserPage();
   platform::FileSystem& folder = page.folderAfterRun();
   try {
-    // The CSVs are offered to spreadsheets: with the byte-order mark.
-    std::string text, csv;
-    writeHistory(folder, DataFormat::text, CsvStart::plain, [&text](std::string_view piece) { text += piece; });
-    writeHistory(folder, DataFormat::csv, CsvStart::byteOrderMark, [&csv](std::string_view piece) { csv += piece; });
-    page.offerFile("history.txt", text);
-    page.offerFile("history.csv", csv);
+    // The CSVs go to spreadsheets: with the byte-order mark.
+    const HistoryTexts history = historyTexts(folder, CsvStart::byteOrderMark);
+    page.offerFile("history.txt", history.text);
+    page.offerFile("history.csv", history.csv);
   } catch (const platform::SystemError&) {
   } catch (const HistoryTooLong&) {
   }

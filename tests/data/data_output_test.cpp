@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "support/data_parsing.h"
+#include "support/fake_file_system.h"
 #include "support/written_log.h"
 
 namespace torvelin {
@@ -210,6 +211,23 @@ TEST(DataOutput, CsvBeginsWithAByteOrderMarkOnlyWhereAsked) {
   EXPECT_EQ("\xef\xbb\xbfsection,position,track,driver,lap_time,mph\r\n",
             recordsOutput({}, DataFormat::csv, CsvStart::byteOrderMark));
   EXPECT_TRUE(rowsOf(log.bytes(), DataFormat::json, CsvStart::byteOrderMark).starts_with("[\n"));
+}
+
+// The page offers the text and the CSV of one reading of the log: the same
+// as --history writes each.
+TEST(DataOutput, HistoryTextsAreTheListingsOfTheLog) {
+  testing::FakeFileSystem files;
+  files.addFile("/TORVELIN.TXT", threeRuns() + "a note\r\n");
+  const HistoryTexts texts = historyTexts(files, CsvStart::byteOrderMark);
+  const auto listing = [&files](DataFormat format, CsvStart start) {
+    std::string out;
+    EXPECT_EQ(1u, writeHistory(files, format, start, [&out](std::string_view piece) { out += piece; }));
+    return out;
+  };
+  EXPECT_EQ(listing(DataFormat::text, CsvStart::plain), texts.text);
+  EXPECT_EQ(listing(DataFormat::csv, CsvStart::byteOrderMark), texts.csv);
+  EXPECT_EQ(textOf(historyOf(threeRuns())), texts.text);
+  EXPECT_EQ("\xef\xbb\xbf" + rowsOf(threeRuns(), DataFormat::csv), texts.csv);
 }
 
 std::size_t characters(const std::string& utf8) {
