@@ -45,7 +45,7 @@ void LogLineSplitter::bytes(std::string_view chunk) {
       giveOverlong();
     } else if (partial_.empty()) {
       // Most lines: a whole line in the chunk, ended by CR LF.
-      if (end > 0 && chunk[end - 1] == '\r' && joined_.empty()) {
+      if (end > 0 && end <= longestLine && chunk[end - 1] == '\r' && joined_.empty()) {
         rows_.line(chunk.substr(0, end - 1));
       } else {
         piece(chunk.substr(0, end));
@@ -66,8 +66,15 @@ void LogLineSplitter::bytes(std::string_view chunk) {
 
 // The text before a line feed.
 void LogLineSplitter::piece(std::string_view text) {
-  if (text.ends_with('\r')) {
-    text.remove_suffix(1);
+  // However the chunks fell, a piece that long is no report's.
+  if (text.size() > longestLine) {
+    keepTail(text);
+    giveOverlong();
+    return;
+  }
+  const bool returnBefore = text.ends_with('\r');
+  if (returnBefore) text.remove_suffix(1);
+  if (returnBefore) {
     if (joined_.empty()) {
       rows_.line(text);
     } else if (joined_.size() + text.size() > longestLine) {
@@ -80,13 +87,7 @@ void LogLineSplitter::piece(std::string_view text) {
     }
     return;
   }
-  if (joined_.size() + text.size() + 1 > longestLine) {
-    givePiecesJoined();
-    if (text.size() + 1 > longestLine) {
-      rows_.line(text);
-      return;
-    }
-  }
+  if (joined_.size() + text.size() + 1 > longestLine) givePiecesJoined();
   joined_ += text;
   joined_ += '\n';
 }

@@ -261,6 +261,9 @@ TEST(LogReader, ReadsEachSectionWhereItsHeaderStandsAndSkipsTheRest) {
       {"the banner missing", without(58, 4), 48, 1},
       {"a line too long to be a row",
        replaced(3, std::string(LogLineSplitter::longestLine + 10, 'x') + report[3].substr(20)), 47, 1},
+      // Its counted column is 0: whole, it would read as Atlanta's row.
+      {"a line too long to be a row, of a row's layout",
+       replaced(3, std::string(256 * 257, 'x') + std::string(22, ' ') + report[3].substr(22)), 47, 1},
       {"junk longer than any line glued before the asterisk line",
        replaced(0, std::string(3 << 20, 'j') + report[0]), 48, 0},
   };
