@@ -46,7 +46,7 @@ class ChangedRows {
   std::array<Last, reportSections.size() * trackCount> last_;
 };
 
-class RecordHistory;
+struct RecordHistory;
 
 // The changes of one section and track, oldest first.
 class TrackHistory {
@@ -82,7 +82,7 @@ class TrackHistory {
   Iterator end() const { return {this, size()}; }
 
  private:
-  friend class RecordHistory;
+  friend struct RecordHistory;
   TrackHistory(const RecordHistory& history, std::size_t place) : history_(&history), place_(place) {}
   const RecordHistory* history_;
   std::size_t place_;
@@ -92,7 +92,7 @@ class TrackHistory {
 // three numbers (its dated header, driver and speed), and each header's
 // date and time, each name and each speed is held once, however many
 // changes share it.
-class RecordHistory {
+struct RecordHistory {
  public:
   TrackHistory entries(std::size_t section, std::size_t track) const { return {*this, section * trackCount + track}; }
   std::size_t changeCount() const;
