@@ -23,8 +23,11 @@ std::string recordFilePath(const TrackEntry& track) {
 
 // A spreadsheet is what opens a CSV on Windows, and it reads one without a
 // byte-order mark in the system's code page; a script on a POSIX system
-// wants the bytes alone.
-constexpr CsvStart csvStart = buildForWindows ? CsvStart::byteOrderMark : CsvStart::plain;
+// wants the bytes alone, and a console shows the mark as three odd
+// characters.
+CsvStart csvStart(platform::Platform& system) {
+  return buildForWindows && !system.streams().outputIsTerminal() ? CsvStart::byteOrderMark : CsvStart::plain;
+}
 
 void writeRecords(const ProgramOptions& options, platform::Platform& system) {
   std::vector<CurrentRecord> records;
@@ -34,7 +37,7 @@ void writeRecords(const ProgramOptions& options, platform::Platform& system) {
   } catch (const TrackRecordsFailure& failure) {
     throw Refusal(recordFilePath(failure.track()) + ": " + std::string(failure.message()));
   }
-  writeStandardOutput(system.streams(), recordsOutput(records, options.format, csvStart));
+  writeStandardOutput(system.streams(), recordsOutput(records, options.format, csvStart(system)));
 }
 
 void listHistory(const ProgramOptions& options, platform::Platform& system, HistoryCharts* charts,
@@ -47,7 +50,7 @@ void listHistory(const ProgramOptions& options, platform::Platform& system, Hist
       skipped = history.skippedLines;
     } else {
       // Written as it is read: a long log's rows need not wait for its end.
-      skipped = writeHistory(system.files(), options.format, csvStart,
+      skipped = writeHistory(system.files(), options.format, csvStart(system),
                              [&system](std::string_view text) { writeStandardOutput(system.streams(), text); });
     }
   } catch (const platform::SystemError& refusal) {
