@@ -86,6 +86,17 @@ TEST(LogReader, ReadsBackEveryRowTheProgramWrote) {
          log.run({2026, 5, 2, 20, 0, 0, 0}, crafted);
        },
        0},
+      {"a name that reads as Michigan's row, on every track and in every section",
+       [](WrittenLog& log) {
+         std::map<int, WrittenLog::Names> shaped;
+         const std::string name = "Evil" + std::string(18, '_') + "Michigan_International" + std::string(10, '_') +
+                                  "999.9_mph";
+         for (int position = 1; position <= 16; ++position) shaped[position] = {name, name, name};
+         log.run(march9);
+         log.run(april2, shaped);
+         log.run({2026, 5, 1, 20, 0, 0, 0});
+       },
+       0},
       {"names with spaces, commas, quotes, tabs and code page 437 letters",
        [](WrittenLog& log) {
          log.run(march9, {{4, {"Smith,_\"Smokey\"_Jr.", "O'Neil", "a\tb"}},
