@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "descriptor_io_posix.h"
 #include "error_posix.h"
@@ -32,6 +33,10 @@ PosixStandardStreams::PosixStandardStreams()
 bool PosixStandardStreams::errorIsTerminal() const { return isatty(STDERR_FILENO) == 1; }
 
 void PosixStandardStreams::writeOutput(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
+
+void PosixStandardStreams::writeErrorLine(std::string_view line) {
+  writeAllOrError(STDERR_FILENO, std::string(line) + "\n");
+}
 
 // Reads straight from the descriptor, a block at a time, so that nothing is
 // buffered out of sight of the next reader of standard input.

@@ -14,7 +14,9 @@ class PosixStandardStreams final : public StandardStreams {
   bool inputIsTerminal() const override { return inputIsTerminal_; }
   bool outputIsTerminal() const override { return outputIsTerminal_; }
   bool errorIsTerminal() const override;
+  bool outputIsMissing() override { return false; }
   void writeOutput(std::string_view bytes) override;
+  void writeErrorLine(std::string_view line) override;
   std::optional<std::string> readInputLine(const StopCheck& stopCheck) override;
 
   // From now on a wait for input also wakes for the signals `signals` records.

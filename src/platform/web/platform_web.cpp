@@ -96,11 +96,17 @@ class ConsoleStreams final : public StandardStreams {
   // No one reads the console's errors as a terminal's: the failure shows on
   // the canvas, where the player is.
   bool errorIsTerminal() const override { return false; }
+  bool outputIsMissing() override { return false; }
   void writeOutput(std::string_view bytes) override {
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
       throw SystemError("write", ErrorKind::deviceFault);
     }
     std::fflush(stdout);
+  }
+  void writeErrorLine(std::string_view line) override {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
   }
   std::optional<std::string> readInputLine(const StopCheck&) override { return std::nullopt; }
 };
