@@ -214,7 +214,15 @@ constexpr std::string_view helpLine = buildForWindows ? "  -h, --help, /?    sho
                                                      : "  -h, --help        show this help and exit\n";
 constexpr std::string_view furtherReading = buildForWindows ? "README-Windows.txt" : "torvelin(1)";
 
-// Windows' own texts end their lines with CR LF.
+constexpr std::string_view pagesLine = buildSavesPageImages
+                                           ? "  --save-pages DIR  also save each page as a PNG image in DIR\n"
+                                           : "  --save-pages DIR  refused: this build saves no PNG images\n";
+constexpr std::string_view chartLine =
+    buildSavesPageImages ? "  --chart DIR       with --history: draw each section's history as a PNG in DIR\n"
+                         : "  --chart DIR       refused: this build saves no PNG images\n";
+
+}  // namespace
+
 std::string withSystemLineEnds(std::string text) {
   if (!buildForWindows) return text;
   std::string ended;
@@ -225,15 +233,6 @@ std::string withSystemLineEnds(std::string text) {
   }
   return ended;
 }
-
-constexpr std::string_view pagesLine = buildSavesPageImages
-                                           ? "  --save-pages DIR  also save each page as a PNG image in DIR\n"
-                                           : "  --save-pages DIR  refused: this build saves no PNG images\n";
-constexpr std::string_view chartLine =
-    buildSavesPageImages ? "  --chart DIR       with --history: draw each section's history as a PNG in DIR\n"
-                         : "  --chart DIR       refused: this build saves no PNG images\n";
-
-}  // namespace
 
 std::string usageText(const ProgramIdentity& program) {
   const std::string name(program.name);

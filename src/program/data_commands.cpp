@@ -1,6 +1,7 @@
 #include "program/data_commands.h"
 
 #include <string>
+#include <utility>
 
 #include "log/data_output.h"
 #include "log/report_log.h"
@@ -29,6 +30,12 @@ std::string recordFilePath(const TrackEntry& track) {
   return path + "/records.txt";
 }
 
+// Text and JSON end their lines as the system's texts do; CSV's line ends
+// are CR LF everywhere, as RFC 4180 has them.
+std::string forReading(std::string output, DataFormat format) {
+  return format == DataFormat::csv ? output : withSystemLineEnds(std::move(output));
+}
+
 bool writeOut(platform::Platform& system, const std::string& text, const Complaint& complain) {
   try {
     system.streams().writeOutput(text);
@@ -48,7 +55,7 @@ int writeRecords(const ProgramOptions& options, platform::Platform& system, cons
     complain(recordFilePath(failure.track()) + ": " + std::string(failure.message()));
     return 1;
   }
-  return writeOut(system, recordsOutput(records, options.format), complain) ? 0 : 1;
+  return writeOut(system, forReading(recordsOutput(records, options.format), options.format), complain) ? 0 : 1;
 }
 
 int writeHistory(const ProgramOptions& options, platform::Platform& system, HistoryCharts* charts,
@@ -70,7 +77,7 @@ int writeHistory(const ProgramOptions& options, platform::Platform& system, Hist
       complain(refusal.what());
       return 1;
     }
-  } else if (!writeOut(system, historyOutput(history, options.format), complain)) {
+  } else if (!writeOut(system, forReading(historyOutput(history, options.format), options.format), complain)) {
     return 1;
   }
   if (history.skippedLines > 0) {

@@ -1,6 +1,5 @@
 // torvelin-vga's display: the page in a window of its own.
 
-#include <cstdio>
 #include <string>
 
 #include "command_line/build_features.h"
@@ -68,7 +67,7 @@ std::unique_ptr<Console> openConsole(platform::Platform& system, PageSink* pages
   } catch (const vga::WindowError& refusal) {
     // No display to be had: said here, and the run fails at its first screen
     // step as it does without a display.
-    std::fputs((std::string(programIdentity().name) + ": " + refusal.what() + "\n").c_str(), stderr);
+    system.streams().writeErrorLine(std::string(programIdentity().name) + ": " + refusal.what());
     return std::make_unique<PlainConsole>(system.streams(), PlainConsole::Display::Unavailable, nullptr, pages);
   }
 }

@@ -1,7 +1,6 @@
 // Torvelin: run in the game's directory, it reports the lap records of every
 // track to the screen and appends the same report to torvelin.txt.
 
-#include <cstdio>
 #include <memory>
 #include <new>
 #include <optional>
@@ -50,11 +49,12 @@ struct WorkingStorage {
 // Everything the program told before it ends, for a console window that
 // would otherwise close with it.
 std::string messagesShown;
+// The platform's, as soon as it is made: standard error is written there.
+platform::StandardStreams* standardStreams = nullptr;
 
 void writeErrorLine(const std::string& line) {
   messagesShown += line + "\n";
-  std::fputs((line + "\n").c_str(), stderr);
-  std::fflush(stderr);
+  standardStreams->writeErrorLine(line);
 }
 
 void complain(std::string_view what) { writeErrorLine(std::string(programIdentity().name) + ": " + std::string(what)); }
@@ -112,18 +112,28 @@ std::optional<int> actOnCommandLine(const std::vector<std::string>& givenArgumen
     if (options.action == ProgramAction::Explain) {
       const std::optional<std::string> entry = explainedAddress(*options.explainAddress);
       if (!entry) return 1;
-      text = *entry;
+      text = withSystemLineEnds(*entry);
     } else {
       text = options.action == ProgramAction::Help ? usageText(program) : versionText(program);
     }
     try {
-      system.streams().writeOutput(text);
+      // A window program started from the desktop has nowhere to print: the
+      // text is shown as it ends.
+      if (!system.streams().outputIsMissing()) system.streams().writeOutput(text);
       messagesShown += text;
     } catch (const platform::SystemError&) {
       complain("standard output refused the text");
       return 1;
     }
     return 0;
+  }
+  const bool printsData =
+      (options.action == ProgramAction::Records || options.action == ProgramAction::History) && !options.chartDirectory;
+  if (printsData && system.streams().outputIsMissing()) {
+    const std::string option = options.action == ProgramAction::Records ? "--records" : "--history";
+    complain(option + " needs a console or a file to write to: run it from cmd, or with > file, such as " +
+             std::string(program.name) + " " + option + " > " + option.substr(2) + ".txt");
+    return 2;
   }
   // A directory given alone is where to run, as with -C.
   if (options.directoryOperand) options.directory = options.directoryOperand;
@@ -238,6 +248,7 @@ int runProgram(platform::Platform& platform, int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const std::unique_ptr<platform::Platform> system = platform::makePlatform();
+  standardStreams = &system->streams();
   const int status = runProgram(*system, argc, argv);
   system->keepMessagesInView(messagesShown);
   return status;
