@@ -64,6 +64,16 @@ const OptionDefinition* findOption(auto matches) {
   return found == std::end(optionTable) ? nullptr : &*found;
 }
 
+// In cmd, -C "C:\My Games\Game\" reaches the program as C:\My Games\Game":
+// the C runtime reads a backslash before a quote as a quote in the name. No
+// Windows name holds a quote, so a folder that ends in one is the folder the
+// player typed, ending in its backslash.
+std::string folderAsTyped(std::string_view argument) {
+  std::string folder(argument);
+  if (buildForWindows && folder.ends_with('"')) folder.back() = '\\';
+  return folder;
+}
+
 // Walks the arguments once, in order.
 class OptionReader {
  public:
@@ -129,7 +139,7 @@ class OptionReader {
   // One operand at most: the directory to run in.
   void takeOperand(std::string_view argument) {
     if (options_.directoryOperand) refuse("unexpected argument", argument);
-    options_.directoryOperand.emplace(argument);
+    options_.directoryOperand.emplace(folderAsTyped(argument));
   }
 
   void take(const OptionDefinition& option, std::string_view spelling,
@@ -147,6 +157,10 @@ class OptionReader {
       field.emplace(arguments_[next_++]);
     } else {
       refuse("option", spelling, " needs " + std::string(option.valueNeeded));
+    }
+    if (option.value == &ProgramOptions::directory || option.value == &ProgramOptions::savePagesDirectory ||
+        option.value == &ProgramOptions::chartDirectory) {
+      *field = folderAsTyped(*field);
     }
     // An empty name is no directory on any system, and would stand for the
     // current one in some calls.
