@@ -65,12 +65,17 @@ const OptionDefinition* findOption(auto matches) {
 }
 
 // In cmd, -C "C:\My Games\Game\" reaches the program as C:\My Games\Game":
-// the C runtime reads a backslash before a quote as a quote in the name. No
-// Windows name holds a quote, so a folder that ends in one is the folder the
-// player typed, ending in its backslash.
+// the C runtime reads a backslash before a quote as a quote in the name, and
+// the blanks after it, up to the end of the line, as part of it too. No
+// Windows name holds a quote or ends in a blank, so a folder that ends so is
+// the folder the player typed, ending in its backslash.
 std::string folderAsTyped(std::string_view argument) {
   std::string folder(argument);
-  if (buildForWindows && folder.ends_with('"')) folder.back() = '\\';
+  const std::size_t last = folder.find_last_not_of(" \t");
+  if (buildForWindows && last != std::string::npos && folder[last] == '"') {
+    folder.resize(last);
+    folder += '\\';
+  }
   return folder;
 }
 
