@@ -82,6 +82,27 @@ TEST(ProgramOptions, SlashQuestionMarkIsTheHelpOnWindows) {
   }
 }
 
+// cmd hands "C:\Game\" over as C:\Game", with the blanks up to the end of
+// the line after it; a POSIX name may hold a quote.
+TEST(ProgramOptions, AFolderEndingInAQuoteIsTheFolderTypedOnWindows) {
+  const struct Case {
+    std::string_view given, onWindows;
+  } cases[] = {
+      {"C:\\My Games\\Game\"", "C:\\My Games\\Game\\"},
+      {"C:\"", "C:\\"},  // the drive's root, not its current folder
+      {"D:\\Rennen \"  \t", "D:\\Rennen \\"},
+      {"say \"cheese\" here", "say \"cheese\" here"},  // a quote amid the name is left to the system
+  };
+  for (const Case& c : cases) {
+    const std::string expected(buildForWindows ? c.onWindows : c.given);
+    EXPECT_EQ(expected, parse({"-C", c.given}).directory) << c.given;
+    EXPECT_EQ(expected, parse({c.given}).directoryOperand) << c.given;
+    EXPECT_EQ(expected, parse({"--save-pages", c.given}).savePagesDirectory) << c.given;
+    EXPECT_EQ(expected, parse({"--history", "--chart", c.given}).chartDirectory) << c.given;
+  }
+  EXPECT_EQ(std::optional<std::string>("0201:0102\""), parse({"--explain", "0201:0102\""}).explainAddress);
+}
+
 TEST(ProgramOptions, TheFormAndTheChartsOfTheListings) {
   using enum DataFormat;
   const struct Case {

@@ -3,7 +3,7 @@
 # shortcut starts it (Wine's `start`, on a virtual X server): a message that
 # ends the program stays on the screen until a key is pressed, then the
 # program ends with its status. torvelin-vga.exe, a window program without a
-# console, shows such a message in a message box instead.
+# console, shows such a message in a message box instead, its version too.
 # Skipped (exit 77) without the X tools.
 # Usage: own_console_test.sh PROGRAM WINDOW-PROGRAM GAME EMULATOR...
 set -euo pipefail
@@ -79,5 +79,11 @@ scenario="the help"
 ends_after_a_key "$console_program" 'torvelin\.exe' 0 /?
 scenario="the window program's usage error, in a message box"
 ends_after_a_key "$window_program" '^torvelin-vga$' 2 --bogus
+# With no console and no redirection, the window program's texts show in a
+# box, and --records, with nowhere to write, says so in one.
+scenario="the window program's version, in a message box"
+ends_after_a_key "$window_program" '^torvelin-vga$' 0 --version
+scenario="the window program's --records with nowhere to write them"
+ends_after_a_key "$window_program" '^torvelin-vga$' 2 -C "$(winepath -w "$work/game")" --records
 [ ! -e "$work/game/torvelin.txt" ] || fail "a log was written"
 echo "own console scenarios passed"
