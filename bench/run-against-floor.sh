@@ -31,7 +31,8 @@ cp "$program" "$work/bin/torvelin"
 cp "$floor" "$work/bin/torvelin_floor"
 program=$work/bin/torvelin
 floor=$work/bin/torvelin_floor
-for arm in program floor big; do cp -r "$root/examples/game" "$work/$arm"; done
+# The sample's record files alone: a log left in examples/game is no part of it.
+for arm in program floor big; do mkdir "$work/$arm" && cp -r "$root/examples/game/tracks" "$work/$arm/"; done
 printf '\n\n\n' > "$work/answers.txt"
 
 # Microseconds per run over one sample, in game directory $1, the log

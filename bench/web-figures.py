@@ -97,7 +97,7 @@ def linux_run_ms(save_pages):
     times = []
     for i in range(runs * 2):
         game = os.path.join(work, f"game-{save_pages}-{i}")
-        shutil.copytree(sample, game)
+        shutil.copytree(os.path.join(sample, "tracks"), os.path.join(game, "tracks"))  # no log left there
         command = [linux_program, "-C", game]
         if save_pages:
             command[1:1] = ["--save-pages", os.path.join(work, f"pages-{i}")]

@@ -233,13 +233,6 @@ constexpr std::string_view helpLine = buildForWindows ? "  -h, --help, /?    sho
                                                      : "  -h, --help        show this help and exit\n";
 constexpr std::string_view furtherReading = buildForWindows ? "README-Windows.txt" : "torvelin(1)";
 
-constexpr std::string_view pagesLine = buildSavesPageImages
-                                           ? "  --save-pages DIR  also save each page as a PNG image in DIR\n"
-                                           : "  --save-pages DIR  refused: this build saves no PNG images\n";
-constexpr std::string_view chartLine =
-    buildSavesPageImages ? "  --chart DIR       with --history: draw each section's history as a PNG in DIR\n"
-                         : "  --chart DIR       refused: this build saves no PNG images\n";
-
 }  // namespace
 
 std::string withSystemLineEnds(std::string text) {
@@ -266,7 +259,7 @@ std::string usageText(const ProgramIdentity& program) {
          "                    run in DIR as if started there; the log goes to DIR.\n"
          "                    DIR alone means the same: a folder dropped on the\n"
          "                    program runs there\n" +
-         std::string(pagesLine) +
+         "  --save-pages DIR  also save each page as a PNG image in DIR\n"
          "  --explain SSSS:OOOO\n"
          "                    tell what the failure address SSSS:OOOO means and exit\n"
          "  --records         write the records of the sixteen files to standard output\n"
@@ -274,7 +267,7 @@ std::string usageText(const ProgramIdentity& program) {
          "  --history         write how each record progressed, read from torvelin.txt\n"
          "  --format FORM     the form of --records and --history: text (the default),\n"
          "                    csv or json\n" +
-         std::string(chartLine) +
+         "  --chart DIR       with --history: draw each section's history as a PNG in DIR\n" +
          std::string(helpLine) +
          "  -V, --version     show the version and exit\n"
          "\n"

@@ -1,7 +1,7 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -19,6 +19,8 @@
 namespace torvelin {
 namespace {
 
+using ::testing::Property;
+using ::testing::Throws;
 using std::chrono::milliseconds;
 
 // A terminal whose keys and signals come from a script: each read takes the
@@ -121,16 +123,6 @@ struct Fixture {
   }
 };
 
-template <typename Exception>
-bool raises(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Exception&) {
-    return true;
-  }
-  return false;
-}
-
 // A terminal of cells gets the whole screen as glyphs and colour numbers,
 // never a byte, and only when something on it changed.
 TEST(TerminalConsole, DrawsATerminalOfCellsCellByCell) {
@@ -159,15 +151,12 @@ TEST(TerminalConsole, DrawsATerminalOfCellsCellByCell) {
 TEST(TerminalConsole, AHungUpTerminalEndsTheRunAsSighupWould) {
   Fixture f;
   f.terminal.hungUp = true;
-  try {
-    f.console.waitForEnter("Prompt:");
-    FAIL();
-  } catch (const RunTerminated& terminated) {
-    EXPECT_EQ(platform::TerminationRequest::Cause::hangUp, terminated.request().cause());
-  }
+  EXPECT_THAT([&] { f.console.waitForEnter("Prompt:"); },
+              Throws<RunTerminated>(Property(&RunTerminated::request, Property(&platform::TerminationRequest::cause,
+                                                                               platform::TerminationRequest::Cause::hangUp))));
   Fixture waiting;  // also while the failure stop waits for its key
   waiting.terminal.hungUp = true;
-  EXPECT_TRUE(raises<RunTerminated>([&] { waiting.console.waitForKeyPress(); }));
+  EXPECT_THROW(waiting.console.waitForKeyPress(), RunTerminated);
 }
 
 TEST(TerminalConsole, KeysTypedAheadAnswerTheNextPrompt) {
@@ -186,7 +175,7 @@ TEST(TerminalConsole, KeysTypedAheadAnswerTheNextPrompt) {
     f.terminal.steps.push_back({"ab\x03"});
     f.console.checkKeyboard();
     f.console.writeScreenLine("a page");
-    EXPECT_TRUE(raises<RunBreak>([&] { f.console.waitForEnter("P:"); }));
+    EXPECT_THROW(f.console.waitForEnter("P:"), RunBreak);
     EXPECT_EQ("P:ab", f.row(2));
     EXPECT_EQ(2, f.console.screen().row());
     EXPECT_EQ(5, f.console.screen().column());
@@ -208,7 +197,7 @@ TEST(TerminalConsole, SignalsActAtTheNextCheck) {
   {
     Fixture f;
     f.terminal.pending = breakRequest();
-    EXPECT_TRUE(raises<RunBreak>([&] { f.console.checkKeyboard(); }));
+    EXPECT_THROW(f.console.checkKeyboard(), RunBreak);
   }
   {
     Fixture f;
@@ -225,7 +214,7 @@ TEST(TerminalConsole, SignalsActAtTheNextCheck) {
     Fixture f;
     f.terminal.steps.push_back({"a"});
     f.terminal.steps.push_back({"", breakRequest()});
-    EXPECT_TRUE(raises<RunBreak>([&] { f.console.waitForEnter("P:"); }));
+    EXPECT_THROW(f.console.waitForEnter("P:"), RunBreak);
     EXPECT_EQ("P:a", f.row(1));
   }
   {

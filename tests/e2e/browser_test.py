@@ -12,6 +12,7 @@ Exits 77 (skipped) where Chromium, chromedriver or Selenium is missing."""
 
 import base64
 import fcntl
+import glob
 import io
 import os
 import pty
@@ -72,10 +73,22 @@ def fail(why):
     sys.exit(1)
 
 
+def copy_game(to):
+    """A game of the sample's sixteen record files alone: whatever a run left
+    beside them in the sample (a log, saved pages) is no part of the test."""
+    names = glob.glob(os.path.join(sample_game, "tracks", "*", "records.txt"))
+    if len(names) != 16:
+        fail(f"the sample game {sample_game} has {len(names)} record files, not 16")
+    for name in names:
+        copy = os.path.join(to, os.path.relpath(name, sample_game))
+        os.makedirs(os.path.dirname(copy), exist_ok=True)
+        shutil.copyfile(name, copy)
+
+
 def linux_run():
     """The Linux program on a copy of the game: its three pages and its log."""
     game = os.path.join(work, "linux-game")
-    shutil.copytree(sample_game, game)
+    copy_game(game)
     pages = os.path.join(work, "linux-pages")
     subprocess.run([linux_program, "--save-pages", pages, "-C", game], input=b"\n\n\n",
                    stdout=subprocess.DEVNULL, check=True, timeout=60)
@@ -279,7 +292,7 @@ def main():
 
         scenario = "a failure in a picked folder, as the terminal shows it"
         failing = os.path.join(work, "failing-game")
-        shutil.copytree(sample_game, failing)
+        copy_game(failing)
         # Dover's file ends after three of its nine lines.
         dover = os.path.join(failing, "tracks", "dover", "records.txt")
         with open(dover, "rb") as records:
