@@ -130,7 +130,7 @@ class WebPlatform final : public Platform {
   std::unique_ptr<CharacterSet> terminalCharacterSet() override {
     throw SystemError("terminal", ErrorKind::badHandle);
   }
-  std::unique_ptr<Terminal> openTerminal() override { throw SystemError("terminal", ErrorKind::badHandle); }
+  Terminal openTerminal() override { throw SystemError("terminal", ErrorKind::badHandle); }
   std::unique_ptr<Printer> openPrinter() override { return std::make_unique<PanelPrinter>(); }
 
   // No request from outside ever ends a run here; should one come, the
