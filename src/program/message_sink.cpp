@@ -15,6 +15,10 @@ void MessageSink::tellLine(std::string_view line) {
 
 void MessageSink::complain(std::string_view what) { tellLine(programName_ + ": " + std::string(what)); }
 
+void MessageSink::complainSeen(std::string_view what) {
+  system_.streams().writeErrorLine(programName_ + ": " + std::string(what));
+}
+
 void MessageSink::print(std::string_view text) {
   // A window program started from the desktop has nowhere to print: the text
   // is shown as it ends.

@@ -23,6 +23,9 @@ class MessageSink {
   void tellLine(std::string_view line);
   // A line on standard error after the program's name.
   void complain(std::string_view what);
+  // The same for what the player has read already and ended with a key: it
+  // is not kept in view once more.
+  void complainSeen(std::string_view what);
   // A text asked for on standard output, such as the help; kept for the end
   // alone where there is no standard output. Throws Refusal when standard
   // output refuses it.

@@ -40,6 +40,9 @@ class ProgramParts {
   // The console the report is shown on. `pages`, where given, receives the
   // pages shown.
   virtual std::unique_ptr<Console> openConsole(PageSink* pages) = 0;
+  // Whether a failure's key wait is followed by a screen of words, where the
+  // player is looking: the failure's line is all they would see otherwise.
+  virtual bool showsFailureWords() = 0;
 
   // The pages to be saved in `directory` (--save-pages), a relative one taken
   // from the current directory as it is now; nothing is made before

@@ -9,6 +9,7 @@
 #include "platform/system_error.h"
 #include "program/data_commands.h"
 #include "program/failure_stop.h"
+#include "program/failure_words.h"
 #include "program/printing_actions.h"
 #include "program/read_command_line.h"
 #include "program/run_preparation.h"
@@ -44,14 +45,16 @@ struct WorkingStorage {
 };
 
 // Where standard error is a terminal, the failure once more, in a form to
-// act on: what failed, and how to learn what to check.
-void tellFailure(const StoppedBy& failure, ProgramParts& program) {
+// act on: what failed, how to learn more, and the gist of what to check.
+// After its words, which a key ended, it need not be kept in view again.
+void tellFailure(const RunEnding& ending, ProgramParts& program) {
   if (!program.system().streams().errorIsTerminal()) return;
-  std::string line;
-  if (!failure.path.empty()) line += failure.path + ": ";
-  line += std::string(failure.message) + "; see " + std::string(program.identity().name) + " --explain " +
-          failure.address;
-  program.messages().complain(line);
+  const std::string line = failureHintLine(program.identity().name, *ending.failure);
+  if (ending.failureWordsShown) {
+    program.messages().complainSeen(line);
+  } else {
+    program.messages().complain(line);
+  }
 }
 
 // The report on the program's console; `savedPages`, where given, are the
@@ -81,10 +84,16 @@ int showReport(ProgramParts& program, SavedPages* savedPages) {
   }
 
   storage->log.setStopCheck([&console] { console->checkKeyboard(); });
-  const RunEnding ending = runWithFailureStop({*console, storage->log, storage->records, system.clock(), shownPages});
+  RunParts parts{*console, storage->log, storage->records, system.clock(), shownPages};
+  if (program.showsFailureWords()) {
+    parts.failureWords = [&program](const StoppedBy& failure) {
+      return failureWordsScreen(sceneOfFailure(program.identity().name, failure, program.system().files()));
+    };
+  }
+  const RunEnding ending = runWithFailureStop(parts);
   // The display has been given back: a failure and a page that could not be
   // saved can be told now.
-  if (ending.failure) tellFailure(*ending.failure, program);
+  if (ending.failure) tellFailure(ending, program);
   const bool pagesFailed = savedPages != nullptr && savedPages->failed();
   if (pagesFailed) program.messages().complain(savedPages->fault());
   if (savedPages != nullptr && !savedPages->notice().empty()) program.messages().complain(savedPages->notice());

@@ -57,6 +57,7 @@ class PosixPlatform final : public Platform {
   }
 
   // The terminal stays when the program ends.
+  bool consoleIsItsOwn() override { return false; }
   void keepMessagesInView(std::string_view) override {}
 
  private:

@@ -137,6 +137,7 @@ class WebPlatform final : public Platform {
   // program ends where it stands.
   [[noreturn]] void endProcess(const TerminationRequest&) override { std::abort(); }
   // The page stays open after the run: nothing shown goes away with it.
+  bool consoleIsItsOwn() override { return false; }
   void keepMessagesInView(std::string_view) override {}
 
  private:

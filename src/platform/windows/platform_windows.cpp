@@ -125,6 +125,8 @@ class WindowsPlatform final : public Platform {
   // program was stopped, as it does from a program that Ctrl+C ended.
   [[noreturn]] void endProcess(const TerminationRequest&) override { ::ExitProcess(controlCExit); }
 
+  bool consoleIsItsOwn() override { return consoleIsOurOwn(); }
+
   void keepMessagesInView(std::string_view messages) override {
     if (messages.empty()) return;
     if (consoleIsOurOwn()) {
