@@ -15,6 +15,8 @@ namespace torvelin {
 namespace {
 
 constexpr char separator = buildForWindows ? '\\' : '/';
+// Windows takes either.
+constexpr std::string_view separators = buildForWindows ? "\\/" : "/";
 // As the guide's entries are wrapped: no line fills the last column.
 constexpr std::size_t lineWidth = screenColumns - 1;
 constexpr std::string_view tracksFolder = "tracks";
@@ -32,9 +34,9 @@ std::string programFile(std::string_view programName) {
 
 // The folder holding `folder`, or `folder` itself at the top.
 std::string parentOf(const std::string& folder) {
-  const std::size_t last = folder.find_last_of(separator);
+  const std::size_t last = folder.find_last_of(separators);
   if (last == std::string::npos || last + 1 == folder.size()) return folder;
-  return folder.substr(0, std::max<std::size_t>(last, folder.find(separator) + 1));
+  return folder.substr(0, std::max<std::size_t>(last, folder.find_first_of(separators) + 1));
 }
 
 // The run names what failed from the folder it was in: "records.txt",
@@ -43,7 +45,8 @@ std::string wholePath(const std::string& folder, const std::string& path) {
   if (path.empty() || folder.empty()) return systemSpelling(path);
   if (path == ".") return folder;
   if (path == "..") return parentOf(folder);
-  return folder + (folder.ends_with(separator) ? "" : std::string(1, separator)) + systemSpelling(path);
+  const bool endsInSeparator = separators.find(folder.back()) != std::string_view::npos;
+  return folder + (endsInSeparator ? "" : std::string(1, separator)) + systemSpelling(path);
 }
 
 bool holdsTracks(platform::FileSystem& files) {

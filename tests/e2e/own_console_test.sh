@@ -121,7 +121,7 @@ wait_for shots/page-2.png
 folder=$(winepath -w "$PWD" | tr -d '\r')
 [ "$(sed -n 1p words.txt)" = "Path not found: $folder\tracks\atlanta" ] || fail "the words begin $(sed -n 1p words.txt)"
 grep -A2 -x 'What to do' words.txt | grep -qxF "$folder" || fail "the words do not name the folder: $(cat words.txt)"
-grep -q 'or drop that folder on torvelin\.exe\.' words.txt || fail "the words do not say what to do: $(cat words.txt)"
+tr '\n' ' ' < words.txt | grep -qF 'or drop that folder on torvelin.exe.' || fail "the words do not say what to do: $(cat words.txt)"
 [ "$(sed -n 29p words.txt)" = "Press any key to end torvelin." ] || fail "the words end $(sed -n 29p words.txt)"
 sleep 1.5
 [ ! -e "$work/status" ] || fail "the program ended with $(cat "$work/status") without waiting for the words' key"

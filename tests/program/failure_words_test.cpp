@@ -67,7 +67,12 @@ TEST(FailureScene, NamesWhatFailedWholeAndSeesAFolderWithoutTracks) {
     for (const std::string& directory : example.directories) files.addDirectory(directory);
     files.changeDirectory(example.current);
     const FailureScene scene = sceneOfFailure("racer", example.failure, files);
-    EXPECT_EQ(spelled(example.path), scene.path);
+    // The fake's folder is spelt with slashes on every system; what follows
+    // it is spelt as the system does.
+    const std::string path = example.path.starts_with(example.current)
+                                 ? example.current + spelled(example.path.substr(example.current.size()))
+                                 : example.path;
+    EXPECT_EQ(path, scene.path);
     EXPECT_EQ(example.current, scene.folder);
     EXPECT_EQ(example.noTracksHere, scene.noTracksHere);
   }
