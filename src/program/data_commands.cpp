@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "log/data_output.h"
+#include "data/data_output.h"
 #include "log/report_log.h"
 #include "platform/system_error.h"
 #include "records/track_record_file.h"
@@ -18,7 +18,7 @@ std::string recordFilePath(const TrackEntry& track) {
   for (char& c : path) {
     if (c == '\\') c = '/';
   }
-  return path + "/records.txt";
+  return path + "/" + std::string(recordFileName);
 }
 
 // Text and JSON end their lines as the system's texts do; CSV's line ends
