@@ -1,0 +1,17 @@
+#pragma once
+// The programs' icon, drawn as the display draws its text: a checkered flag
+// over "TV" on black, the top left of a screen with these rows written from
+// its first cell, 32 pixels square. The Windows icon and the page's icons
+// are drawn from it.
+
+#include <string_view>
+#include <utility>
+
+namespace torvelin::icon {
+
+inline constexpr int white = 15;
+inline constexpr int yellow = 14;
+inline constexpr int size = 32;
+inline constexpr std::pair<int, std::string_view> rows[] = {{white, "\xDC\xDF\xDC\xDF"}, {yellow, " TV "}};
+
+}  // namespace torvelin::icon
