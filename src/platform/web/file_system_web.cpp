@@ -100,6 +100,16 @@ std::vector<ChangedFile> MemoryFileSystem::changedFiles() const {
   return files;
 }
 
+std::string MemoryFileSystem::currentPath() const {
+  std::string path;
+  for (const Node* node = current_; node != top_.get(); node = node->parent) {
+    for (const auto& [name, entry] : node->parent->entries) {
+      if (entry.get() == node) path = path.empty() ? name : name + '/' + path;
+    }
+  }
+  return path;
+}
+
 MemoryFileSystem::Node& MemoryFileSystem::find(const std::string& path, const char* operation) const {
   Node* node = path.starts_with('/') ? top_.get() : current_;
   const std::vector<std::string> names = namesOf(path);

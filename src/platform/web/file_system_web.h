@@ -57,6 +57,8 @@ class MemoryFileSystem final : public FileSystem {
   // The files the run has created or changed, with their paths relative to
   // the top, in the order of their paths.
   std::vector<ChangedFile> changedFiles() const;
+  // The current directory from the top, '/'-separated; empty at the top.
+  std::string currentPath() const;
   // Makes the top the current directory.
   void returnToTop() { current_ = top_.get(); }
 

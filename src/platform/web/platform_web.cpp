@@ -47,16 +47,14 @@ EM_JS(void, offerFile, (const char* path, double pickedKept, const char* bytes, 
 // disk since it was picked).
 EM_ASYNC_JS(int, readPickedFile, (int file, double offset, std::byte* buffer, int count), {
   try {
-    const bytes = await Module.page.readPicked(file, offset, count);
-    HEAPU8.set(bytes, buffer);
-    return bytes.length;
+    return await Module.page.readPicked(file, offset, count, (bytes, at) => HEAPU8.set(bytes, buffer + at));
   } catch (refusal) {
     return -1;
   }
 });
 
-EM_JS(void, showMessages, (const char* text), {
-  if (Module.page) Module.page.messages(UTF8ToString(text));
+EM_JS(void, showMessages, (const char* text, const char* directory), {
+  if (Module.page) Module.page.messages(UTF8ToString(text), UTF8ToString(directory));
 });
 
 EM_JS(void, offerMadeFile, (const char* name, const char* bytes, int length), {
@@ -178,7 +176,7 @@ class WebPlatform final : public Platform {
   [[noreturn]] void endProcess(const TerminationRequest&) override { std::abort(); }
   // The page stays open after the run and shows them beside the screen.
   void keepMessagesInView(std::string_view messages) override {
-    if (!messages.empty()) showMessages(std::string(messages).c_str());
+    if (!messages.empty()) showMessages(std::string(messages).c_str(), thePage().folder().currentPath().c_str());
   }
 
  private:

@@ -18,7 +18,7 @@ const embedded = window.torvelinEmbedded || null;
 
 // When each step happened, in milliseconds of performance.now(), for the
 // benchmark and the tests.
-const timings = { picked: null, runStarted: null, firstPageDrawn: null, runEnded: null };
+const timings = { picked: null, runStarted: null, firstPageDrawn: null, runEnded: null, dataOffered: null };
 window.torvelinTimings = timings;
 
 const run = {
@@ -30,6 +30,7 @@ const run = {
   changedFiles: [],
   madeFiles: [],  // the records and the history, made from the folder after the run
   messages: '',  // what the program told beside its screen, a failure's words among them
+  directory: '',  // where in the folder the run stood as it told them
   logPending: false,  // a log with this run's report is offered and not yet downloaded
 };
 window.torvelinRun = run;
@@ -45,13 +46,40 @@ let keyWaiter = null;  // the program's wait for a key, ended by the next key
 
 function say(text) { statusLine.textContent = text; }
 
+// Reads `count` bytes of the picked file `number` from `offset`, handing
+// each piece to `put(bytes, at)`; the number of bytes read. Reads that follow
+// one another go through one stream of the file into one buffer used again
+// and again, so that reading a log of any size leaves no garbage behind.
+let pickedStream = null;
+async function readPicked(number, offset, count, put) {
+  const file = pickedFiles[number];
+  if (!pickedStream || pickedStream.file !== file || pickedStream.offset !== offset) {
+    if (pickedStream) pickedStream.reader.cancel().catch(() => {});
+    pickedStream = { file, offset, reader: file.slice(offset).stream().getReader({ mode: 'byob' }),
+                     buffer: new ArrayBuffer(1 << 20) };
+  }
+  let got = 0;
+  while (got < count) {
+    const room = Math.min(pickedStream.buffer.byteLength, count - got);
+    const { value, done } = await pickedStream.reader.read(new Uint8Array(pickedStream.buffer, 0, room));
+    if (done) break;
+    put(value, got);
+    got += value.length;
+    pickedStream.buffer = value.buffer;
+  }
+  pickedStream.offset += got;
+  return got;
+}
+
 // The screen's size: where the window is narrower or lower than the page,
 // the page fills it; elsewhere the largest whole number of device pixels
 // for each of its pixels that fits below the header, so that every pixel
 // stays sharp.
+let scaledFor = 0;  // the density the screen was last scaled for
 function scaleScreen() {
   const ratio = window.devicePixelRatio || 1;
-  const margin = 16;
+  scaledFor = ratio;
+  const margin = 20;  // the body's padding, and a little room
   const width = document.documentElement.clientWidth - margin;
   const header = document.querySelector('header').getBoundingClientRect().height;
   const height = window.innerHeight - header - margin;
@@ -62,7 +90,8 @@ function scaleScreen() {
 }
 window.addEventListener('resize', scaleScreen);
 // A window moved between a plain and a high-density monitor changes its
-// density without changing its size.
+// density without changing its size: followed as the media query tells it,
+// and at each frame drawn where a browser does not tell.
 function followDensity() {
   const density = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
   density.addEventListener('change', () => {
@@ -200,7 +229,10 @@ async function keepLog({ path, pickedKept, bytes, picked }, notes) {
   if (run.folder) {
     try {
       const written = await appendToFolder(path, bytes);
-      if (picked) pickedFiles[picked.number] = written;
+      if (picked) {
+        written.pickedAs = picked.name;
+        pickedFiles[picked.number] = written;
+      }
       notes.push(`This report is appended to ${name} in the game folder ${run.folderName}: ` +
                  `it now holds ${written.size} ${plural(written.size, 'byte', 'bytes')}.`);
       return;
@@ -210,6 +242,7 @@ async function keepLog({ path, pickedKept, bytes, picked }, notes) {
   }
   const parts = picked ? [picked.file.slice(0, pickedKept), bytes] : [bytes];
   const log = new Blob(parts, { type: 'text/plain' });
+  run.offeredLog = log;
   const link = offer(name, log, `${name}: the log with this report (${log.size} bytes)`);
   link.id = 'log-download';
   run.logPending = true;
@@ -230,7 +263,11 @@ function showFailure() {
   const line = run.messages.split('\n').find(text => / --explain [0-9A-F]{4}:[0-9A-F]{4}$/.test(text));
   if (!line) return null;
   const address = line.slice(-9);
-  const words = line.replace(/^torvelin: /, '').replace(/; see torvelin --explain .*$/, '');
+  // The file or folder as the run named it, from where it stood.
+  let words = line.replace(/^torvelin: /, '').replace(/; see torvelin --explain .*$/, '');
+  if (run.directory && !words.toLowerCase().startsWith(run.directory.toLowerCase() + '/')) {
+    words = `${run.directory}/${words}`;
+  }
   byId('failure-line').textContent = words;
   const explained = Module.ccall('torvelin_explain', 'string', ['string'], [address]) || '';
   const paragraphs = explained.replace(/\n(?!Step |Place |What to check)/g, ' ').split('\n');
@@ -283,7 +320,6 @@ async function finishRun() {
   say(failed ? `The run stopped: ${failed}. The results are below the screen.`
              : 'The run is over: the results are below the screen.');
   // The history reads the whole log: a long one takes a while.
-  const offered = byId('downloads').children.length;
   say(`${statusLine.textContent} Reading the log's history...`);
   try {
     await Module.ccall('torvelin_offer_data', null, [], [], { async: true });
@@ -294,8 +330,10 @@ async function finishRun() {
     const type = name.endsWith('.csv') ? 'text/csv' : 'text/plain';
     offer(name, new Blob([bytes], { type }), name).id = `download-${name}`;
   }
+  const made = run.madeFiles.map(({ name }) => name);
   say(statusLine.textContent.replace(" Reading the log's history...",
-      byId('downloads').children.length > offered ? ' The history and the records are offered too.' : ''));
+      made.length > 0 ? ` Also offered: ${made.join(', ')}.` : ''));
+  timings.dataOffered = performance.now();
   document.body.dataset.dataOffered = 'true';
 }
 
@@ -310,17 +348,14 @@ window.Module = {
   noInitialRun: true,
   print: text => console.log(text),
   printErr: text => console.warn(text),
-  onAbort: what => {
-    say(`The program could not be started (${what}). Reload the page; if that does not help, use ` +
-        'torvelin.html from the release zip, which needs no server and no network.');
-    document.body.dataset.programFailed = 'true';
-  },
+  onAbort: what => programFailed(what),
   page: {
     draw(rgba, width, height, firstRow, rows) {
       if (!frame || frame.width !== width || frame.height !== height) frame = new ImageData(width, height);
       const start = firstRow * width * 4;
       frame.data.set(rgba.subarray(start, start + rows * width * 4), start);
       screenContext.putImageData(frame, 0, 0, 0, firstRow, width, rows);
+      if (window.devicePixelRatio !== scaledFor) scaleScreen();
       if (timings.firstPageDrawn === null && run.pageImages.length > 0) timings.firstPageDrawn = performance.now();
     },
     screenText(text) { byId('screen-text').textContent = text; },
@@ -333,25 +368,53 @@ window.Module = {
       run.changedFiles.push({ path, pickedKept, bytes, picked: pickedKept >= 0 ? picked : null });
     },
     madeFile(name, bytes) { run.madeFiles.push({ name, bytes }); },
-    messages(text) { run.messages += text; },
+    messages(text, directory) {
+      run.messages += text;
+      run.directory = directory;
+    },
     runEnded() { finishRun(); },
     onNextKey(wake) { keyWaiter = wake; },
-    async readPicked(number, offset, count) {
-      return new Uint8Array(await pickedFiles[number].slice(offset, offset + count).arrayBuffer());
-    },
+    readPicked,
   },
 };
-if (embedded) Module.wasmBinary = Uint8Array.from(atob(embedded.wasm), c => c.charCodeAt(0));
-
 let programLoaded = false;
+let programFailure = null;
+function tellProgramFailure() {
+  say(`The program could not be started (${programFailure}). Reload the page; if that does not help, use ` +
+      'torvelin.html from the release zip, which needs no server and no network.');
+}
+let programReadyNow;
+let programFailedNow;
+// Resolves once the program can run, false where it cannot load.
 const programReady = new Promise(resolve => {
-  Module.onRuntimeInitialized = () => {
-    glyphs = Array.from({ length: 256 }, (_, code) => Module._torvelin_glyph_of(code));
-    programLoaded = true;
-    document.body.dataset.programReady = 'true';
-    resolve();
-  };
+  programReadyNow = () => resolve(true);
+  programFailedNow = () => resolve(false);
 });
+function programFailed(what) {
+  programFailure = what;
+  tellProgramFailure();
+  document.body.dataset.programFailed = 'true';
+  programFailedNow();
+}
+Module.onRuntimeInitialized = () => {
+  glyphs = Array.from({ length: 256 }, (_, code) => Module._torvelin_glyph_of(code));
+  programLoaded = true;
+  document.body.dataset.programReady = 'true';
+  programReadyNow();
+};
+// The page brings in the program's .wasm itself, so that a file that cannot
+// be fetched or compiled is told: the loader's own fetch would fail in
+// silence. The self-contained page carries it.
+Module.instantiateWasm = (imports, receive) => {
+  const bytes = embedded ? Promise.resolve(Uint8Array.from(atob(embedded.wasm), c => c.charCodeAt(0)))
+                         : fetch('torvelin.wasm').then(response => {
+                           if (!response.ok) throw new Error(`torvelin.wasm: ${response.status} ${response.statusText}`);
+                           return response.arrayBuffer();
+                         });
+  bytes.then(wasm => WebAssembly.instantiate(wasm, imports))
+    .then(({ instance, module }) => receive(instance, module), refusal => programFailed(refusal.message));
+  return {};
+};
 
 // The files the report reads, relative to the folder's top: the log and
 // each track's records, whatever the case of their names.
@@ -368,8 +431,12 @@ async function startRun(files, directories = []) {
   if (run.started) return;
   run.started = true;
   byId('intro').hidden = true;
-  if (!programLoaded) say('Loading the program...');
-  await programReady;
+  if (!programLoaded && programFailure === null) say('Loading the program...');
+  // A program that cannot load is told, never waited for in silence.
+  if (!await programReady) {
+    tellProgramFailure();
+    return;
+  }
   for (const path of directories) withString(path, pathPointer => Module._torvelin_add_directory(pathPointer));
   for (const { path, file } of files) {
     if (isLog(path)) {
@@ -555,7 +622,7 @@ window.torvelinPage = { openFolder };
 if (!embedded) {
   const program = document.createElement('script');
   program.src = 'torvelin.js';
-  program.onerror = () => Module.onAbort('torvelin.js could not be loaded');
+  program.onerror = () => programFailed('torvelin.js could not be loaded');
   document.body.appendChild(program);
   // Offline after the first visit, and installable, where the page is
   // served.

@@ -149,7 +149,9 @@ TEST(PickedFolder, ComesBackToItsTopAfterARunLeftItInATrack) {
   MemoryFileSystem folder;
   folder.addFile("tracks/atlanta/records.txt", "a");
   folder.changeDirectory("tracks/atlanta");
+  EXPECT_EQ("tracks/atlanta", folder.currentPath());
   folder.returnToTop();
+  EXPECT_EQ("", folder.currentPath());
   EXPECT_EQ(std::vector<std::string>{"tracks"}, folder.listDirectory("."));
 }
 
