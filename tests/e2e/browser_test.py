@@ -364,7 +364,20 @@ def sample_served(browser, address, linux_pages, linux_log, linux_data):
             if script_value(browser, "window.printedPanel") != 1 or \
                     script_value(browser, "window.torvelinRun.pageImages.length") != 2:
                 fail("Enter on the focused Print button did not print, or turned the page")
-            browser.execute_script("document.getElementById('screen').focus();")
+            scenario = "Ctrl+C copies a selection of the printer panel"
+            browser.execute_script("""
+              const range = document.createRange();
+              range.selectNodeContents(document.getElementById('printer'));
+              getSelection().removeAllRanges();
+              getSelection().addRange(range);
+              document.getElementById('screen').focus();
+            """)
+            ActionChains(browser).key_down(Keys.CONTROL).send_keys("c").key_up(Keys.CONTROL).perform()
+            time.sleep(0.3)
+            if script_value(browser, "document.body.dataset.runOver === 'true'") or \
+                    "*Break*" in text_of(browser, "screen-text"):
+                fail("Ctrl+C with the printer panel's text selected stopped the run")
+            browser.execute_script("getSelection().removeAllRanges();")
             scenario = "the sample game, page by page"
         press(browser, Keys.ENTER)
 
@@ -500,8 +513,8 @@ def failed_run(browser, address):
 
 
 # The origin's private file system stands in for a picked folder: the sample
-# in Parent/Game with an old log, and a folder handle of it handed to the
-# page as the directory picker hands one.
+# in Parent/Game with an old log that an editor ended with a Ctrl-Z, and a
+# folder handle of it handed to the page as the directory picker hands one.
 MAKE_PRIVATE_FOLDER = """
   const done = arguments[arguments.length - 1];
   (async () => {
@@ -521,7 +534,7 @@ MAKE_PRIVATE_FOLDER = """
       await write(await tracks.getDirectoryHandle(track, { create: true }), name,
                   await (await fetch('sample/' + path)).arrayBuffer());
     }
-    await write(game, 'torvelin.txt', 'An earlier report\\r\\n');
+    await write(game, 'torvelin.txt', 'An earlier report\\r\\n\\x1a');
   })().then(() => done('made'), error => done('failed: ' + error));
 """
 OPEN_PRIVATE_FOLDER = """
@@ -577,7 +590,8 @@ def two_tabs_on_one_folder(browser, address):
     if answer.startswith("failed"):
         fail(answer)
     log = base64.b64decode(answer)
-    if not log.startswith(b"An earlier report\r\n") or log.count(b"Best Player Lap Speeds as of") != 2:
+    if not log.startswith(b"An earlier report\r\n") or b"\x1a" in log or \
+            log.count(b"Best Player Lap Speeds as of") != 2:
         fail(f"the folder's log does not hold the old log and both reports: {log[:80]!r}..., "
              f"{log.count(b'Best Player Lap Speeds as of')} reports")
 
