@@ -50,13 +50,25 @@ function say(text) { statusLine.textContent = text; }
 // each piece to `put(bytes, at)`; the number of bytes read. Reads that follow
 // one another go through one stream of the file into one buffer used again
 // and again, so that reading a log of any size leaves no garbage behind.
+// A browser whose file streams take no buffer of the reader's reads slices.
 let pickedStream = null;
+let streamsTakeBuffers = true;
 async function readPicked(number, offset, count, put) {
   const file = pickedFiles[number];
-  if (!pickedStream || pickedStream.file !== file || pickedStream.offset !== offset) {
+  if (streamsTakeBuffers && (!pickedStream || pickedStream.file !== file || pickedStream.offset !== offset)) {
     if (pickedStream) pickedStream.reader.cancel().catch(() => {});
-    pickedStream = { file, offset, reader: file.slice(offset).stream().getReader({ mode: 'byob' }),
-                     buffer: new ArrayBuffer(1 << 20) };
+    pickedStream = null;
+    try {
+      pickedStream = { file, offset, reader: file.slice(offset).stream().getReader({ mode: 'byob' }),
+                       buffer: new ArrayBuffer(1 << 20) };
+    } catch (refusal) {
+      streamsTakeBuffers = false;
+    }
+  }
+  if (!streamsTakeBuffers) {
+    const bytes = new Uint8Array(await file.slice(offset, offset + count).arrayBuffer());
+    put(bytes, 0);
+    return bytes.length;
   }
   let got = 0;
   while (got < count) {
@@ -317,8 +329,8 @@ async function finishRun() {
   const title = byId('results-title');
   title.focus();
   title.scrollIntoView({ block: 'nearest' });
-  say(failed ? `The run stopped: ${failed}. The results are below the screen.`
-             : 'The run is over: the results are below the screen.');
+  say(failed ? `The run stopped: ${failed}. Its results follow the screen.`
+             : 'The run is over: its results follow the screen.');
   // The history reads the whole log: a long one takes a while.
   say(`${statusLine.textContent} Reading the log's history...`);
   try {
