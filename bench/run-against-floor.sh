@@ -3,7 +3,7 @@
 # same file-system work and nothing else), its syscalls, and a run against a
 # 1 GiB log beside one against an empty log.
 # Usage: bench/run-against-floor.sh [pairs] [runs-per-sample]
-# (build the default preset first)
+# (build the bench preset first: cmake --preset bench && cmake --build --preset bench)
 #
 # Each sample times `runs` process runs in a row; the two programs' samples
 # are taken in pairs, alternating which goes first, and the figures are
@@ -12,12 +12,12 @@
 set -euo pipefail
 export LC_ALL=C
 root=$(cd "$(dirname "$0")/.." && pwd)
-program=${TORVELIN_PROGRAM:-$root/build/default/torvelin}  # another build of it may be compared
-floor=$root/build/default/bench/torvelin_floor
+program=${TORVELIN_PROGRAM:-$root/build/bench/torvelin}  # another build of it may be compared
+floor=$root/build/bench/bench/torvelin_floor
 pairs=${1:-31}
 runs=${2:-20}
 for binary in "$program" "$floor"; do
-  [ -x "$binary" ] || { echo "build first: cmake --preset default && cmake --build --preset default" >&2; exit 1; }
+  [ -x "$binary" ] || { echo "build first: cmake --preset bench && cmake --build --preset bench" >&2; exit 1; }
 done
 
 work=$(mktemp -d)
@@ -31,7 +31,8 @@ cp "$program" "$work/bin/torvelin"
 cp "$floor" "$work/bin/torvelin_floor"
 program=$work/bin/torvelin
 floor=$work/bin/torvelin_floor
-for arm in program floor big; do cp -r "$root/examples/game" "$work/$arm"; done
+# The sample's record files alone: a log left in examples/game is no part of it.
+for arm in program floor big; do mkdir "$work/$arm" && cp -r "$root/examples/game/tracks" "$work/$arm/"; done
 printf '\n\n\n' > "$work/answers.txt"
 
 # Microseconds per run over one sample, in game directory $1, the log

@@ -12,7 +12,8 @@ runs=${1:-200}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -r "$root/examples/game" "$work/game"
+mkdir "$work/game"
+cp -r "$root/examples/game/tracks" "$work/game/"  # the record files alone, no log left there
 cd "$work/game"
 printf '\n\n\n' > answers.txt
 

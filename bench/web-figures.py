@@ -27,7 +27,7 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-page_dir = os.path.join(root, "build/web")
+page_dir = os.path.join(root, "build/web/site")
 linux_program = os.path.join(root, "build/default/torvelin")
 sample = os.path.join(root, "examples/game")
 runs = int(sys.argv[1]) if len(sys.argv) > 1 else 15
@@ -97,7 +97,7 @@ def linux_run_ms(save_pages):
     times = []
     for i in range(runs * 2):
         game = os.path.join(work, f"game-{save_pages}-{i}")
-        shutil.copytree(sample, game)
+        shutil.copytree(os.path.join(sample, "tracks"), os.path.join(game, "tracks"))  # no log left there
         command = [linux_program, "-C", game]
         if save_pages:
             command[1:1] = ["--save-pages", os.path.join(work, f"pages-{i}")]

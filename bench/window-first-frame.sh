@@ -26,7 +26,8 @@ export DISPLAY=":$number" SDL_AUDIODRIVER=dummy
 
 "$benchmark" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
-cp -r "$root/examples/game" "$work/game"
+mkdir "$work/game"
+cp -r "$root/examples/game/tracks" "$work/game/"  # the record files alone, no log left there
 cd "$work/game"
 total=0
 for _ in $(seq "$runs"); do

@@ -12,6 +12,10 @@ add_custom_target(torvelin_manual ALL DEPENDS ${compressed_manual})
 
 set(user_papers README.md LICENSE CHANGELOG.md)
 list(TRANSFORM user_papers PREPEND ${PROJECT_SOURCE_DIR}/)
+# The README's guides and pictures go beside it as docs/, as in the source
+# tree, so that its links hold where it is installed.
+file(GLOB user_guides CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
+set(user_pictures ${PROJECT_SOURCE_DIR}/docs/pages ${PROJECT_SOURCE_DIR}/docs/charts)
 
 if(WIN32)
   # torvelin-VERSION-windows-x86_64.zip holds, side by side at its top, to
@@ -42,6 +46,9 @@ else()
   install(FILES ${compressed_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT terminal)
   install(FILES ${user_papers} ${debian_papers} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/torvelin
           COMPONENT terminal)
+  install(FILES ${user_guides} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/torvelin/docs COMPONENT terminal)
+  install(DIRECTORY ${user_pictures} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/torvelin/docs COMPONENT terminal
+          FILES_MATCHING PATTERN *.png)
   # The static link is deliberate; the overrides say why.
   install(FILES packaging/torvelin.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
           RENAME torvelin COMPONENT terminal)

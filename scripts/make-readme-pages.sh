@@ -8,8 +8,8 @@ program=$(realpath "${1:-$("$root/scripts/release-program.sh")}")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -r "$root/examples/game" "$work/game"
-rm -f "$work/game/torvelin.txt"
+mkdir "$work/game"
+cp -r "$root/examples/game/tracks" "$work/game/"  # the record files alone, no log left there
 rm -rf "$root/docs/pages"
 (cd "$work/game" && printf '\n\n\n' | "$program" --save-pages "$root/docs/pages" > /dev/null)
 ls "$root/docs/pages"

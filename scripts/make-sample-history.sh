@@ -12,8 +12,8 @@ program=$(realpath "${1:-$("$root/scripts/release-program.sh")}")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -r "$root/examples/game" "$work/game"
-rm -f "$work/game/torvelin.txt"
+mkdir "$work/game"
+cp -r "$root/examples/game/tracks" "$work/game/"  # the record files alone, no log left there
 cd "$work/game"
 
 # The same season every time: a linear congruential sequence, not $RANDOM.

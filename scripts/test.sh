@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake --preset default
+cmake --preset default -DTORVELIN_WERROR="${TORVELIN_WERROR:-OFF}"
 cmake --build --preset default -j "$(nproc)"
 ctest --preset default
 # Each unit-test program once more, every test twice in a shuffled order: a

@@ -7,9 +7,9 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 [ "$jobs" -le 8 ] || jobs=8
 if [ ! -x build/default/torvelin ]; then
-  cmake --preset default
+  cmake --preset default -DTORVELIN_WERROR="${TORVELIN_WERROR:-OFF}"
   cmake --build --preset default -j "$jobs" --target torvelin
 fi
-cmake --preset web
+cmake --preset web -DTORVELIN_WERROR="${TORVELIN_WERROR:-OFF}"
 cmake --build --preset web -j "$jobs"
 ctest --preset web

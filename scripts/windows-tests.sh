@@ -36,7 +36,7 @@ mkdir -p "$WINEPREFIX"
 wineserver -p </dev/null >/dev/null 2>&1
 "$wine64" wineboot --init </dev/null >/dev/null 2>&1
 
-cmake --preset windows
+cmake --preset windows -DTORVELIN_WERROR="${TORVELIN_WERROR:-OFF}"
 jobs=$(nproc)
 [ "$jobs" -le 8 ] || jobs=8
 cmake --build --preset windows -j "$jobs"

@@ -226,13 +226,6 @@ std::string withSystemLineEnds(std::string text) {
   return ended;
 }
 
-constexpr std::string_view pagesLine = buildSavesPageImages
-                                           ? "  --save-pages DIR  also save each page as a PNG image in DIR\n"
-                                           : "  --save-pages DIR  refused: this build saves no PNG images\n";
-constexpr std::string_view chartLine =
-    buildSavesPageImages ? "  --chart DIR       with --history: draw each section's history as a PNG in DIR\n"
-                         : "  --chart DIR       refused: this build saves no PNG images\n";
-
 }  // namespace
 
 std::string usageText(const ProgramIdentity& program) {
@@ -248,7 +241,7 @@ std::string usageText(const ProgramIdentity& program) {
          "                    run in DIR as if started there; the log goes to DIR.\n"
          "                    DIR alone means the same: a folder dropped on the\n"
          "                    program runs there\n" +
-         std::string(pagesLine) +
+         "  --save-pages DIR  also save each page as a PNG image in DIR\n"
          "  --explain SSSS:OOOO\n"
          "                    tell what the failure address SSSS:OOOO means and exit\n"
          "  --records         write the records of the sixteen files to standard output\n"
@@ -256,7 +249,7 @@ std::string usageText(const ProgramIdentity& program) {
          "  --history         write how each record progressed, read from torvelin.txt\n"
          "  --format FORM     the form of --records and --history: text (the default),\n"
          "                    csv or json\n" +
-         std::string(chartLine) +
+         "  --chart DIR       with --history: draw each section's history as a PNG in DIR\n" +
          std::string(helpLine) +
          "  -V, --version     show the version and exit\n"
          "\n"

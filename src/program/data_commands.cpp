@@ -5,20 +5,11 @@
 #include "log/data_output.h"
 #include "log/report_log.h"
 #include "platform/system_error.h"
-#include "program/page_saving.h"
 #include "records/track_record_file.h"
+#include "vocabulary/refusal.h"
 
 namespace torvelin {
 namespace {
-
-std::string_view whyNotRead(platform::ErrorKind kind) {
-  switch (kind) {
-    case platform::ErrorKind::missingFile:
-    case platform::ErrorKind::missingPath: return "no such file";
-    case platform::ErrorKind::refused: return "permission denied";
-    default: return platform::errorKindName(kind);
-  }
-}
 
 // The track's record file as the player names it on this system.
 std::string recordFilePath(const TrackEntry& track) {
@@ -29,64 +20,49 @@ std::string recordFilePath(const TrackEntry& track) {
   return path + "/records.txt";
 }
 
-bool writeOut(platform::Platform& system, const std::string& text, const Complaint& complain) {
-  try {
-    system.streams().writeOutput(text);
-    return true;
-  } catch (const platform::SystemError&) {
-    complain("standard output refused the text");
-    return false;
-  }
-}
-
-int writeRecords(const ProgramOptions& options, platform::Platform& system, const Complaint& complain) {
+void writeRecords(const ProgramOptions& options, platform::Platform& system) {
   std::vector<CurrentRecord> records;
   try {
     TrackRecordReader reader(system.files());
     records = readCurrentRecords(reader);
   } catch (const TrackRecordsFailure& failure) {
-    complain(recordFilePath(failure.track()) + ": " + std::string(failure.message()));
-    return 1;
+    throw Refusal(recordFilePath(failure.track()) + ": " + std::string(failure.message()));
   }
-  return writeOut(system, recordsOutput(records, options.format), complain) ? 0 : 1;
+  writeStandardOutput(system.streams(), recordsOutput(records, options.format));
 }
 
-int writeHistory(const ProgramOptions& options, platform::Platform& system, HistoryCharts* charts,
-                 const Complaint& complain) {
+void writeHistory(const ProgramOptions& options, platform::Platform& system, HistoryCharts* charts,
+                  MessageSink& messages) {
   RecordHistory history;
   try {
     history = readRecordHistory(system.files());
   } catch (const platform::SystemError& refusal) {
-    complain("cannot read " + std::string(reportLogName) + ": " + std::string(whyNotRead(refusal.kind())));
-    return 1;
+    throw Refusal("cannot read " + std::string(reportLogName) + ": " +
+                  std::string(whyRefused(refusal.kind(), "no such file")));
   } catch (const HistoryTooLong& refusal) {
-    complain(std::string(reportLogName) + ": " + refusal.what());
-    return 1;
+    throw Refusal(std::string(reportLogName) + ": " + refusal.what());
   }
   if (charts != nullptr) {
-    try {
-      charts->draw(history);
-    } catch (const PageSavingRefused& refusal) {
-      complain(refusal.what());
-      return 1;
-    }
-  } else if (!writeOut(system, historyOutput(history, options.format), complain)) {
-    return 1;
+    charts->draw(history);
+  } else {
+    writeStandardOutput(system.streams(), historyOutput(history, options.format));
   }
   if (history.skippedLines > 0) {
     const std::uint64_t count = history.skippedLines;
-    complain(std::to_string(count) + (count == 1 ? " line" : " lines") + " of " + std::string(reportLogName) +
-             " skipped: not part of a report");
+    messages.complain(std::to_string(count) + (count == 1 ? " line" : " lines") + " of " +
+                      std::string(reportLogName) + " skipped: not part of a report");
   }
-  return 0;
 }
 
 }  // namespace
 
-int runDataCommand(const ProgramOptions& options, platform::Platform& system, HistoryCharts* charts,
-                   const Complaint& complain) {
-  return options.action == ProgramAction::Records ? writeRecords(options, system, complain)
-                                                  : writeHistory(options, system, charts, complain);
+void runDataCommand(const ProgramOptions& options, platform::Platform& system, HistoryCharts* charts,
+                    MessageSink& messages) {
+  if (options.action == ProgramAction::Records) {
+    writeRecords(options, system);
+  } else {
+    writeHistory(options, system, charts, messages);
+  }
 }
 
 }  // namespace torvelin

@@ -1,12 +1,6 @@
 #pragma once
-// The history's charts, chosen when the program is linked: saved as images
-// by torvelin, saved and shown in the window by torvelin-vga, refused by a
-// build without an image library.
-
-#include <memory>
-#include <string>
-
-#include "platform/platform.h"
+// The history's charts, where --history --chart asks for them; each program
+// says how it draws them (ProgramParts::chartsIn).
 
 namespace torvelin {
 
@@ -15,13 +9,9 @@ struct RecordHistory;
 class HistoryCharts {
  public:
   virtual ~HistoryCharts() = default;
-  // Draws one chart a section. Throws PageSavingRefused with the message to
-  // show when it cannot.
+  // Draws one chart a section. Throws Refusal with the message to show when
+  // it cannot.
   virtual void draw(const RecordHistory& history) = 0;
 };
-
-// The charts to be drawn in `directory`, which is prepared now, before -C
-// changes the current directory. Throws PageSavingRefused.
-std::unique_ptr<HistoryCharts> chartsIn(const std::string& directory, platform::Platform& system);
 
 }  // namespace torvelin

@@ -1,10 +1,7 @@
 #pragma once
-// Saving the pages as images, chosen when the program is linked: a build
-// without an image library (the Windows one) refuses --save-pages before
-// anything is opened or created.
+// The pages of a run saved as images where --save-pages asks for them; each
+// program says how it saves them (ProgramParts::savePagesIn).
 
-#include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "console/page_sink.h"
@@ -13,8 +10,7 @@ namespace torvelin {
 
 class SavedPages : public PageSink {
  public:
-  // Makes the directory. Throws PageSavingRefused when it cannot be made or
-  // written.
+  // Makes the directory. Throws Refusal when it cannot be made or written.
   virtual void prepare() = 0;
   // Whether a page could not be saved, and the first such fault as the
   // message to show once the run is over.
@@ -23,16 +19,5 @@ class SavedPages : public PageSink {
   // Why the saving stopped without a fault, when it did; empty otherwise.
   virtual const std::string& notice() const = 0;
 };
-
-// Why pages cannot be saved: the message to show after the program's name.
-class PageSavingRefused : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// The pages to be saved in `directory`, a relative one taken from the
-// current directory as it is now; nothing is made before prepare. Throws
-// PageSavingRefused when pages cannot be saved there.
-std::unique_ptr<SavedPages> savePagesIn(const std::string& directory);
 
 }  // namespace torvelin

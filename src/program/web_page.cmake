@@ -1,9 +1,8 @@
 # The program as a static browser page, build/web/site/index.html with
 # torvelin.js and torvelin.wasm beside it and the sample game in sample/.
 
-add_executable(torvelin main.cpp data_commands.cpp display_web.cpp page_saving_offered.cpp history_charts_none.cpp)
-target_link_libraries(torvelin PRIVATE torvelin_program torvelin_command_line torvelin_vga torvelin_core
-                      torvelin_platform)
+add_executable(torvelin main_page.cpp page_program.cpp)
+target_link_libraries(torvelin PRIVATE torvelin_program torvelin_vga torvelin_platform)
 set_target_properties(torvelin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/site)
 set(exported _main _malloc _free _torvelin_add_file _torvelin_add_picked_file _torvelin_add_directory _torvelin_key_down _torvelin_glyph_of _torvelin_offer_data _torvelin_explain)
 list(JOIN exported "," exported)

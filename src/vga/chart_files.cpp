@@ -15,7 +15,7 @@ ChartFiles::ChartFiles(std::string directory) : directory_(std::move(directory))
   try {
     absoluteDirectory_ = platform::absolutePath(directory_);
   } catch (const platform::SystemError& error) {
-    throw PageImageError("cannot save charts in '" + directory_ + "': " + reasonOf(error));
+    throw Refusal("cannot save charts in '" + directory_ + "': " + reasonOf(error));
   }
 }
 
@@ -24,7 +24,7 @@ std::vector<PagePixels> ChartFiles::save(const RecordHistory& history) {
   try {
     folder = platform::openWritableFolder(absoluteDirectory_);
   } catch (const platform::SystemError& error) {
-    throw PageImageError("cannot save charts in '" + directory_ + "': " + reasonOf(error));
+    throw Refusal("cannot save charts in '" + directory_ + "': " + reasonOf(error));
   }
   std::vector<PagePixels> pages;
   for (const ReportSection& section : reportSections) {
@@ -43,7 +43,7 @@ std::vector<PagePixels> ChartFiles::save(const RecordHistory& history) {
           // The fault told is the one that matters.
         }
       }
-      throw PageImageError("cannot save chart '" + (std::filesystem::path(directory_) / name).string() +
+      throw Refusal("cannot save chart '" + (std::filesystem::path(directory_) / name).string() +
                            "': " + reasonOf(error));
     }
   }

@@ -9,6 +9,7 @@
 #include "log/record_history.h"
 #include "vga/page_png.h"
 #include "vga/page_raster.h"
+#include "vocabulary/refusal.h"
 
 namespace torvelin::vga {
 
@@ -16,11 +17,11 @@ class ChartFiles {
  public:
   // Fixes where the charts go; a relative directory is taken from the
   // current directory as it is now. Nothing is made yet. Throws
-  // PageImageError with the message to show when the place cannot be told.
+  // Refusal with the message to show when the place cannot be told.
   explicit ChartFiles(std::string directory);
 
   // Makes the directory when it is missing, draws one chart a section and
-  // saves each; gives them in that order. Throws PageImageError with the
+  // saves each; gives them in that order. Throws Refusal with the
   // message to show.
   std::vector<PagePixels> save(const RecordHistory& history);
 

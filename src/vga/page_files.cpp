@@ -70,7 +70,7 @@ void DiskImageFileWriter::prepareDirectory(const std::string& directory) {
     // Only a file actually made shows the directory takes files.
     folder_->remove(folder_->writeNewFile(".torvelin-probe-", {}));
   } catch (const platform::SystemError& error) {
-    throw PageImageError(reasonOf(error));
+    throw Refusal(reasonOf(error));
   }
 }
 
@@ -97,7 +97,7 @@ bool DiskImageFileWriter::writePage(int number, std::string_view bytes) {
         // The fault already told is the one that matters.
       }
     }
-    throw PageImageError(reasonOf(error));
+    throw Refusal(reasonOf(error));
   }
 }
 
@@ -116,15 +116,15 @@ PageFiles::PageFiles(std::string directory, ImageFileWriter& writer)
     // stops it without changing back: the place is fixed at the start.
     absoluteDirectory_ = platform::absolutePath(directory_);
   } catch (const platform::SystemError& error) {
-    throw PageImageError("cannot save pages in '" + directory_ + "': " + reasonOf(error));
+    throw Refusal("cannot save pages in '" + directory_ + "': " + reasonOf(error));
   }
 }
 
 void PageFiles::prepare() {
   try {
     writer_.prepareDirectory(absoluteDirectory_);
-  } catch (const PageImageError& error) {
-    throw PageImageError("cannot save pages in '" + directory_ + "': " + error.what());
+  } catch (const Refusal& error) {
+    throw Refusal("cannot save pages in '" + directory_ + "': " + error.what());
   }
 }
 

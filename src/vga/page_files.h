@@ -11,11 +11,12 @@
 #include "platform/writable_folder.h"
 #include "vga/page_png.h"
 #include "vga/page_raster.h"
+#include "vocabulary/refusal.h"
 
 namespace torvelin::vga {
 
 // Where the images go, one whole page at a time. Each call throws
-// PageImageError with the reason when it cannot do its work.
+// Refusal with the reason when it cannot do its work.
 class ImageFileWriter {
  public:
   virtual ~ImageFileWriter() = default;
@@ -55,9 +56,9 @@ class PageFiles final : public PageSink {
  public:
   // Fixes where the pages go; a relative directory is taken from the
   // current directory as it is now. Nothing is made yet. Throws
-  // PageImageError with the message to show when the place cannot be told.
+  // Refusal with the message to show when the place cannot be told.
   PageFiles(std::string directory, ImageFileWriter& writer);
-  // Makes the directory; throws PageImageError with the message to show
+  // Makes the directory; throws Refusal with the message to show
   // when it cannot be made or written.
   void prepare();
 

@@ -94,14 +94,14 @@ std::string encodePagePng(const PagePixels& page) {
   out.reserve(16 * 1024);
   Encoding encoding{&out, {}};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &encoding, failEncoding, ignoreWarning);
-  if (png == nullptr) throw PageImageError("the image library cannot start");
+  if (png == nullptr) throw Refusal("the image library cannot start");
   png_infop info = png_create_info_struct(png);
   const bool written = info != nullptr && [&] {
     png_set_write_fn(png, &encoding, appendBytes, noFlush);
     return writePng(png, info, rows.data(), softwareKey, softwareName);
   }();
   png_destroy_write_struct(&png, &info);
-  if (!written) throw PageImageError(std::string("the image cannot be encoded: ") + encoding.reason);
+  if (!written) throw Refusal(std::string("the image cannot be encoded: ") + encoding.reason);
   return out;
 }
 

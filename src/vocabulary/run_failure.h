@@ -1,7 +1,7 @@
 #pragma once
 // The one way a run ends early: a failure carrying one fixed message text, or
 // a break from the keyboard. Nothing in the run catches either; only the
-// failure stop in main does.
+// program's failure stop does.
 
 #include <exception>
 #include <string>

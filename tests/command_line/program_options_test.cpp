@@ -167,13 +167,10 @@ TEST(ProgramOptions, UsageAndVersionSpeakForTheProgramGiven) {
   EXPECT_NE(std::string::npos, usage.find("shows the\nthe report in a test's own way.\n\nOptions:\n"));
   EXPECT_NE(std::string::npos, usage.find("Keys:\n  Q                 quit\n\nExit status:"));
   EXPECT_EQ(std::string::npos, usage.find("torvelin "));
-  for (const char* part : {"-C DIR, --directory DIR", "-h, --help", "-V, --version", "records.txt"}) {
+  for (const char* part : {"-C DIR, --directory DIR", "-h, --help", "-V, --version", "records.txt",
+                           "  --save-pages DIR  also save each page as a PNG image in DIR\n"}) {
     EXPECT_NE(std::string::npos, usage.find(part)) << part;
   }
-  // What differs with the build: the pages.
-  const std::string pages = buildSavesPageImages ? "  --save-pages DIR  also save each page as a PNG image in DIR\n"
-                                                 : "  --save-pages DIR  refused: this build saves no PNG images\n";
-  EXPECT_NE(std::string::npos, usage.find(pages));
   EXPECT_EQ('\n', usage.back());
   EXPECT_EQ("racer " + std::string(programVersion) + "\n", withoutCarriageReturns(versionText(racer)));
 }

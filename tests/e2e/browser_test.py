@@ -29,6 +29,7 @@ TORVELIN_SCREENSHOTS=DIR keeps a screenshot of each step in DIR."""
 
 import base64
 import fcntl
+import glob
 import io
 import json
 import os
@@ -95,6 +96,18 @@ scenario = "start"
 def fail(why):
     print(f"FAIL [{scenario}]: {why}", file=sys.stderr)
     sys.exit(1)
+
+
+def copy_game(to):
+    """A game of the sample's sixteen record files alone: whatever a run left
+    beside them in the sample (a log, saved pages) is no part of the test."""
+    names = glob.glob(os.path.join(sample_game, "tracks", "*", "records.txt"))
+    if len(names) != 16:
+        fail(f"the sample game {sample_game} has {len(names)} record files, not 16")
+    for name in names:
+        copy = os.path.join(to, os.path.relpath(name, sample_game))
+        os.makedirs(os.path.dirname(copy), exist_ok=True)
+        shutil.copyfile(name, copy)
 
 
 def linux_run(game):
@@ -437,8 +450,7 @@ WRONG_FOLDERS = [
 def wrong_folders(browser, address):
     global scenario
     games = os.path.join(work, "wrong")
-    shutil.copytree(os.path.join(sample_game, "tracks"), os.path.join(games, "Parent", "Game", "tracks"),
-                    ignore=shutil.ignore_patterns("torvelin.txt"))
+    copy_game(os.path.join(games, "Parent", "Game"))
     with open(os.path.join(games, "Parent", "notes.txt"), "w") as notes:
         notes.write("not the game\n")
     os.makedirs(os.path.join(games, "Empty"))
@@ -464,7 +476,7 @@ def failed_run(browser, address):
     global scenario
     scenario = "a failed run: its words beside the screen, the old log with what was appended"
     failing = os.path.join(work, "failing-game")
-    shutil.copytree(sample_game, failing, ignore=shutil.ignore_patterns("torvelin.txt"))
+    copy_game(failing)
     # Dover's file ends after three of its nine lines.
     dover = os.path.join(failing, "tracks", "dover", "records.txt")
     with open(dover, "rb") as records:
@@ -649,7 +661,7 @@ def gigabyte_log(browser, service, address, linux_log):
     global scenario
     scenario = "a log of 1 GiB"
     game = os.path.join(work, "huge-game")
-    shutil.copytree(os.path.join(sample_game, "tracks"), os.path.join(game, "tracks"))
+    copy_game(game)
     log_path = os.path.join(game, "torvelin.txt")
     open(log_path, "wb").close()
     empty_peak, _ = peak_memory_of_run(browser, service, address, game)
@@ -799,7 +811,7 @@ def fixed_clock(browser, address):
 
 def main():
     game = os.path.join(work, "linux-game")
-    shutil.copytree(sample_game, game, ignore=shutil.ignore_patterns("torvelin.txt"))
+    copy_game(game)
     linux_pages, linux_log, linux_data = linux_run(game)
     server, address = serve()
     browser, service = open_browser()

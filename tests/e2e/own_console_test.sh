@@ -12,25 +12,18 @@ window_program=$2
 sample=$(realpath "$3")
 shift 3
 emulator=("$@")
+# shellcheck source=../support/shell_test.sh
+. "$(dirname "$0")/../support/shell_test.sh"
 # shellcheck source=../support/virtual_display.sh
 . "$(dirname "$0")/../support/virtual_display.sh"
-for tool in Xvfb xdotool winepath import convert; do
-  command -v "$tool" > /dev/null || { echo "SKIPPED: $tool is missing; this test did not run" >&2; exit 77; }
-done
+skip_without Xvfb xdotool winepath import convert
 
-work=$(mktemp -d)
 run_pid=""
-cleanup() {
-  stop_processes "$run_pid"
-  stop_virtual_display
-  rm -rf "$work"
-}
-trap cleanup EXIT
+at_exit 'stop_processes "$run_pid"; stop_virtual_display'
 scenario=""
-fail() { echo "FAIL [$scenario]: $*" >&2; exit 1; }
 
 start_virtual_display "$work" 800 600 || fail "no X server of this test's own"
-cp -r "$sample" "$work/game"
+copy_game "$sample" "$work/game"
 
 ends_after_a_key() {  # program, the title of its window, expected status, arguments...
   local program=$1 title=$2 expected=$3 console=""

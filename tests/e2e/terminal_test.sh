@@ -5,27 +5,19 @@
 set -euo pipefail
 program=$(realpath "$1")
 sample=$(realpath "$2")
+# shellcheck source=../support/shell_test.sh
+. "$(dirname "$0")/../support/shell_test.sh"
 
-command -v tmux > /dev/null || { echo "tmux is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
-command -v dash > /dev/null || { echo "dash is missing" >&2; exit 1; }
+command -v tmux > /dev/null || fail "tmux is missing (scripts/install-deps.sh installs it)"
+command -v dash > /dev/null || fail "dash is missing"
 
-work=$(mktemp -d)
 socket="$work/tmux.socket"
 T() { tmux -S "$socket" "$@"; }
-cleanup() {
-  T kill-server 2> /dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+at_exit 'T kill-server 2> /dev/null'
 
 passed=0
 scenario=""
-fail() {
-  echo "FAIL [$scenario]: $*" >&2
-  echo "--- screen:" >&2
-  T capture-pane -p -t e2e >&2 2> /dev/null || true
-  exit 1
-}
+on_failure 'echo "--- screen:"; T capture-pane -p -t e2e 2> /dev/null'
 
 cat > "$work/tmux.conf" <<'CONF'
 set -g status off
@@ -68,8 +60,7 @@ begin() {
   scenario=$1
   T kill-session -t e2e 2> /dev/null || true
   rm -rf "$work/game" "$work"/before "$work"/after "$work"/rc "$work"/stopped
-  cp -r "$sample" "$work/game"
-  rm -f "$work/game/torvelin.txt"
+  copy_game "$sample" "$work/game"
   T -f "$work/tmux.conf" new-session -d -x 80 -y 30 -s e2e \
     "cd '$work/game' && env PS1='$ ' ENV= PATH='$work/bin:$PATH' ${2:-} dash -i"
   wait_for '^\$'

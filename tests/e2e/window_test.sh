@@ -12,26 +12,18 @@ matches=$(realpath "$3")
 close_window=$(realpath "$4")
 shift 4
 emulator=("$@")
+# shellcheck source=../support/shell_test.sh
+. "$(dirname "$0")/../support/shell_test.sh"
 # shellcheck source=../support/virtual_display.sh
 . "$(dirname "$0")/../support/virtual_display.sh"
 for tool in "$matches" "$close_window"; do
   [ -x "$tool" ] || { echo "SKIPPED: $tool is missing (build the Linux tests first); this test did not run" >&2; exit 77; }
 done
+skip_without Xvfb xdotool import compare
 
-for tool in Xvfb xdotool import compare; do
-  command -v "$tool" > /dev/null || { echo "SKIPPED: $tool is missing; this test did not run" >&2; exit 77; }
-done
-
-work=$(mktemp -d)
 run_pid=""
-cleanup() {
-  stop_processes "$run_pid"
-  stop_virtual_display
-  rm -rf "$work"
-}
-trap cleanup EXIT
+at_exit 'stop_processes "$run_pid"; stop_virtual_display'
 scenario=""
-fail() { echo "FAIL [$scenario]: $*" >&2; exit 1; }
 
 # A display of its own, with room for the window at twice the page's size.
 start_virtual_display "$work" 1600 1200 || fail "no X server of this test's own"
@@ -42,9 +34,8 @@ export SDL_AUDIODRIVER=dummy
 # the window tests.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-cp -r "$sample" "$work/game"
+copy_game "$sample" "$work/game"
 cd "$work/game"
-rm -f torvelin.txt
 
 wait_for() {  # file: waits until the run has saved it (a first start of Wine
   # on a loaded machine takes seconds)

@@ -64,7 +64,7 @@ grep -nE "$errno_or_signal" $outside_posix && complain "errno or signal names ou
 # shellcheck disable=SC2086
 grep -niE "^#include <($windows_headers)>" $outside_windows && complain "Windows headers outside src/platform/windows/"
 
-outside_web=$(find "$src" \( -name '*.h' -o -name '*.cpp' \) -not -path "$src/platform/web/*" -not -path "$src/program/display_web.cpp")
+outside_web=$(find "$src" \( -name '*.h' -o -name '*.cpp' \) -not -path "$src/platform/web/*" -not -path "$src/program/page_program.cpp")
 # shellcheck disable=SC2086
 grep -nE "^#include <emscripten(/[a-z_]+)?\.h>" $outside_web && complain "emscripten headers outside src/platform/web/"
 

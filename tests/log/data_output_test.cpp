@@ -1,5 +1,3 @@
-// First: see there.
-#include "support/written_log.h"
 #include "log/data_output.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +5,7 @@
 #include <sstream>
 
 #include "support/data_parsing.h"
+#include "support/written_log.h"
 
 namespace torvelin {
 namespace {

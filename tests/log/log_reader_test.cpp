@@ -1,11 +1,10 @@
-// First: see there.
-#include "support/written_log.h"
 #include "log/log_reader.h"
 
 #include <gtest/gtest.h>
 
 #include "log/record_history.h"
 #include "platform/system_error.h"
+#include "support/written_log.h"
 
 namespace torvelin {
 namespace {

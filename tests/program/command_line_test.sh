@@ -2,21 +2,18 @@
 # The command line as a user meets it: without arguments the report exactly
 # as before; --help and --version touch nothing; -C runs a game elsewhere;
 # refusals and a directory that cannot be entered show one line on standard
-# error and create nothing. A build without page images refuses --save-pages
-# the same way.
-# Usage: command_line_test.sh PROGRAM SAMPLE-GAME EXPECTED-DIR VERSION PAGE-IMAGES(yes|no) [EMULATOR...]
+# error and create nothing.
+# Usage: command_line_test.sh PROGRAM SAMPLE-GAME EXPECTED-DIR VERSION [EMULATOR...]
 set -euo pipefail
 program=$(realpath "$1")
 sample=$(realpath "$2")
 expected=$(realpath "$3")  # the fixed-clock run's recorded screen text and log of the sample
 version=$4
-page_images=$5
-shift 5
+shift 4
 emulator=("$@")  # Wine, for the Windows program
 run() { "${emulator[@]}" "$program" "$@"; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=../support/shell_test.sh
+. "$(dirname "$0")/../support/shell_test.sh"
 mask_dates() { sed -E 's/[0-9]{2}-[0-9]{2}-[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}/MM-DD-YYYY HH:MM:SS/' "$1"; }
 # The run reads the real clock, the recording had a fixed one: the dates of
 # both are masked.
@@ -27,8 +24,7 @@ empty_dir_or_fail() {  # what, directory
   [ -z "$(ls -A "$2")" ] || fail "$1 created $(ls -A "$2")"
 }
 
-cp -r "$sample" "$work/game"
-rm -f "$work/game/torvelin.txt"
+copy_game "$sample" "$work/game"
 mkdir "$work/elsewhere"
 cd "$work/elsewhere"
 
@@ -96,11 +92,6 @@ ends_early() {  # status, text on standard error, arguments...
   empty_dir_or_fail "$*" .
   [ ! -e "$work/game/torvelin.txt" ] || fail "$*: created the log in the game"
 }
-if [ "$page_images" = no ]; then
-  ends_early 1 "--save-pages is not available in this build" --save-pages shots
-  ends_early 1 "--save-pages is not available in this build" -C "$work/game" --save-pages "$work/game/shots"
-  [ ! -e "$work/game/shots" ] || fail "--save-pages: created the directory in the game"
-fi
 # --explain prints the guide's entry for an address, as the failure line
 # shows it or in lower case, and creates nothing.
 for arguments in "--explain 0201:0102" "--explain=0201:0102" "--explain 0201:0102 -C $work/missing"; do
@@ -114,11 +105,9 @@ done
 ends_early 1 "'12:34' is not a failure address" --explain 12:34
 ends_early 1 "no failure has the address 0201:FFFF" --explain 0201:ffff
 ends_early 2 "'--explain' needs an address" --explain
-if [ "$page_images" = yes ]; then
-  # The page directory is made only once everything else is in order.
-  ends_early 1 "cannot enter directory '$work/missing'" --save-pages new/shots -C "$work/missing"
-  ends_early 2 "'--bogus'" --save-pages new/shots --bogus
-fi
+# The page directory is made only once everything else is in order.
+ends_early 1 "cannot enter directory '$work/missing'" --save-pages new/shots -C "$work/missing"
+ends_early 2 "'--bogus'" --save-pages new/shots --bogus
 ends_early 2 "'--bogus'" --bogus
 ends_early 2 "'stray' (try 'torvelin --help')" stray
 ends_early 2 "'-C' needs a directory" -C
@@ -140,9 +129,7 @@ fi
 
 # A directory alone is where to run, as with -C: a folder dropped on the
 # program. Its name may be any the system has, however far from ASCII.
-mkdir "$work/Rennen Ü"
-cp -r "$sample"/. "$work/Rennen Ü/"
-rm -f "$work/Rennen Ü/torvelin.txt"
+copy_game "$sample" "$work/Rennen Ü"
 directories=("$work/game" "$work/Rennen Ü")
 [ ${#emulator[@]} -eq 0 ] || directories+=("$(winepath -w "$work/Rennen Ü" 2>/dev/null)")
 for directory in "${directories[@]}"; do

@@ -7,15 +7,13 @@
 set -euo pipefail
 program=$(realpath "$1")
 sample=$(realpath "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=../support/shell_test.sh
+. "$(dirname "$0")/../support/shell_test.sh"
 snapshot() { (cd "$1" && find . -printf '%p %s %T@ %m\n' | sort && find . -type f -exec sha256sum {} + | sort); }
 
 # A game with a log of two runs, a record fallen between them, and a line
 # typed into it.
-cp -r "$sample" "$work/game"
-rm -f "$work/game/torvelin.txt"
+copy_game "$sample" "$work/game"
 (cd "$work/game" && printf '\n\n\n' | "$program" > /dev/null)
 sed -i 's/^PLRTM .*/PLRTM 30000\r/' "$work/game/tracks/atlanta/records.txt"
 (cd "$work/game" && printf '\n\n\n' | "$program" > /dev/null)
@@ -71,8 +69,7 @@ expect_failure() {  # expected line, arguments...
   [ "$(cat errors.txt)" = "$expected" ] || fail "$*: standard error has $(cat errors.txt)"
   [ ! -s out.txt ] || fail "$*: standard output has $(head -c 200 out.txt)"
 }
-cp -r "$sample" nolog
-rm -f nolog/torvelin.txt
+copy_game "$sample" nolog
 expect_failure "torvelin: cannot read torvelin.txt: no such file" -C nolog --history
 expect_failure "torvelin: cannot read torvelin.txt: no such file" -C nolog --history --chart nolog-charts
 [ ! -e nolog-charts ] || fail "--chart made its directory for a log that cannot be read"

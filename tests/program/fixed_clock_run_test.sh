@@ -4,18 +4,17 @@
 # complete run's page images must be byte for byte the recorded output of the
 # Linux build, on every system the program is built for. With --record,
 # writes that output instead.
-# Usage: fixed_clock_run_test.sh [--record] EXPECTED-DIR SAMPLE-GAME PROGRAM [EMULATOR...]
+# Usage: fixed_clock_run_test.sh [--record] EXPECTED-DIR SAMPLE-GAME [EMULATOR...] PROGRAM (an absolute path)
 set -euo pipefail
 record=no
 if [ "$1" = --record ]; then record=yes; shift; fi
 expected=$(cd "$1" && pwd) sample=$2
 shift 2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=../support/shell_test.sh
+. "$(dirname "$0")/../support/shell_test.sh"
 
-cp -r "$sample" "$work/game"
+copy_game "$sample" "$work/game"
 cd "$work/game"
-rm -f torvelin.txt
 printf '\r\n\r\n\r\n' | "$@" "$work/pages" > "$work/complete-screen.txt"
 mv torvelin.txt "$work/complete-log.txt"
 printf '\r\n' | "$@" > "$work/short-screen.txt"
@@ -43,6 +42,6 @@ if [ $status -ne 0 ]; then
   # The failure's address is the fixed number of the step and of the place
   # that failed: it changes only where a step or a place is renumbered.
   echo "Where the change is meant, record the Linux build's output again:" \
-       "$0 --record EXPECTED-DIR SAMPLE-GAME build/default/tests/program/fixed_clock_run" >&2
+       "$0 --record EXPECTED-DIR SAMPLE-GAME \"\$PWD/build/default/tests/program/fixed_clock_run\"" >&2
 fi
 exit $status

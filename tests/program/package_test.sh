@@ -7,12 +7,9 @@ set -euo pipefail
 build=$1
 version=$2
 static=$3
-for tool in dpkg-deb dpkg-shlibdeps cpack; do
-  command -v "$tool" > /dev/null || { echo "SKIP: no $tool here (scripts/install-deps.sh installs it)"; exit 77; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=../support/shell_test.sh
+. "$(dirname "$0")/../support/shell_test.sh"
+skip_without dpkg-deb dpkg-shlibdeps cpack
 
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/packages" > "$work/cpack.log" 2>&1 \
   || fail "cpack: $(cat "$work/cpack.log")"
@@ -71,6 +68,9 @@ gzip -dc "$work/root/usr/share/man/man1/torvelin.1.gz" | grep -q '^\.SH EXIT STA
 gzip -dc "$work/root/usr/share/doc/torvelin/changelog.Debian.gz" | head -n 1 | grep -q "^torvelin ($version-1) " \
   || fail "Debian changelog: $(gzip -dc "$work/root/usr/share/doc/torvelin/changelog.Debian.gz" | head -n 1)"
 cmp -s "$work/root/usr/share/doc/torvelin/LICENSE" "$(dirname "$0")/../../LICENSE" || fail "licence text"
+# The README's links to its guides and pictures hold where it is installed.
+"$(dirname "$0")/../layout/doc_links_test.sh" "$work/root/usr/share/doc/torvelin" > /dev/null \
+  || fail "the installed README's links"
 if [ -n "$vga_deb" ]; then
   dpkg-deb -x "$vga_deb" "$work/root"
   [ "$("$work/root/usr/bin/torvelin-vga" --version)" = "torvelin-vga $version" ] || fail "unpacked torvelin-vga"

@@ -5,13 +5,11 @@ set -euo pipefail
 program=$1
 sample=$2
 sanitized=${3:-no}   # a sanitizer's shadow memory cannot start under a data limit
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=../support/shell_test.sh
+. "$(dirname "$0")/../support/shell_test.sh"
 
-cp -r "$sample" "$work/game"
+copy_game "$sample" "$work/game"
 cd "$work/game"
-rm -f torvelin.txt
 
 # A complete run appends exactly 63 lines, each ended by CR LF.
 printf '\n\n\n' | "$program" > out.txt || fail "exit code $?"

@@ -8,14 +8,12 @@ program=$(realpath "$1")
 sample=$(realpath "$2")
 recorded=$(realpath "$3")
 shift 3
-command -v compare > /dev/null || { echo "SKIPPED: ImageMagick's compare is missing" >&2; exit 77; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=../support/shell_test.sh
+. "$(dirname "$0")/../support/shell_test.sh"
+skip_without compare
 
-cp -r "$sample" "$work/game"
+copy_game "$sample" "$work/game"
 cd "$work/game"
-rm -f torvelin.txt
 printf '\r\n\r\n\r\n' | "$@" "$program" --save-pages shots > /dev/null || fail "exit status $?"
 [ "$(ls shots)" = "$(cd "$recorded" && ls complete-page-*.png | sed 's/^complete-//')" ] \
   || fail "the pages saved: $(ls shots | tr '\n' ' ')"

@@ -8,9 +8,8 @@ program=$(realpath "$1")
 version=$2
 shift 2
 emulator=("$@")  # Wine, for the Windows program
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=../support/shell_test.sh
+. "$(dirname "$0")/../support/shell_test.sh"
 # Windows ends the lines with CR LF; the texts are compared without.
 run() {
   local status=0

@@ -10,13 +10,10 @@ build=$1
 version=$2
 shift 2
 emulator=("$@")
-for tool in cpack unzip x86_64-w64-mingw32-objdump strings; do
-  command -v "$tool" > /dev/null || { echo "SKIP: no $tool here (scripts/install-deps.sh installs it)"; exit 77; }
-done
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=../support/shell_test.sh
+. "$(dirname "$0")/../support/shell_test.sh"
+skip_without cpack unzip x86_64-w64-mingw32-objdump strings
 
 cpack --config "$build/CPackConfig.cmake" -G ZIP -B "$work/packages" > "$work/cpack.log" 2>&1 \
   || fail "cpack: $(cat "$work/cpack.log")"

@@ -6,13 +6,11 @@ program=$(realpath "$1")
 sample=$(realpath "$2")
 sanitized=${3:-no}   # a sanitizer's shadow memory alone is far above the bound
 limit_kib=8192
-fail() { echo "FAIL: $*" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=../support/shell_test.sh
+. "$(dirname "$0")/../support/shell_test.sh"
 
-cp -r "$sample" "$work/game"
+copy_game "$sample" "$work/game"
 cd "$work/game"
-rm -f torvelin.txt
 # Real text for the first MiB, then a hole up to 1 GiB (read back as NUL
 # bytes, which the line keeps going through), then the line end and the rest.
 records=tracks/atlanta/records.txt

@@ -7,22 +7,20 @@ sample=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 runs=8
 rounds=5
-fail() { echo "FAIL: $*" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=../support/shell_test.sh
+. "$here/../support/shell_test.sh"
 
 blocks() { LC_ALL=C awk -f "$here/log_blocks.awk" "$1" | LC_ALL=C sort; }
 
 # One run alone gives the blocks each report must contribute.
-cp -r "$sample" "$work/alone"
-(cd "$work/alone" && rm -f torvelin.txt && printf '\n\n\n' | "$program" > /dev/null)
+copy_game "$sample" "$work/alone"
+(cd "$work/alone" && printf '\n\n\n' | "$program" > /dev/null)
 blocks "$work/alone/torvelin.txt" > "$work/one-report.txt"
 [ "$(wc -l < "$work/one-report.txt")" -eq 53 ] || fail "a single report does not split into 53 blocks"
 grep -q '^TORN:' "$work/one-report.txt" && fail "a single report has lines outside its blocks"
 
-cp -r "$sample" "$work/game"
+copy_game "$sample" "$work/game"
 cd "$work/game"
-rm -f torvelin.txt
 # The runs of a round wait on a gate that opens for all of them at once.
 gate=$work/gate
 for round in $(seq "$rounds"); do

@@ -5,12 +5,13 @@
 set -euo pipefail
 program=$(realpath "$1")
 sample=$(realpath "$2")
+# shellcheck source=../support/shell_test.sh
+. "$(dirname "$0")/../support/shell_test.sh"
 # A page takes two 4 KiB blocks; the disk has three.
 . "$(dirname "$0")/small_disk.sh" 12k
 
-cp -r "$sample" "$keep/game"
+copy_game "$sample" "$keep/game"
 cd "$keep/game"
-rm -f torvelin.txt
 printf '\n\n\n' | "$program" > plain.txt || fail "exit code $? without pages"
 rm torvelin.txt
 

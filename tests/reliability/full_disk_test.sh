@@ -5,13 +5,13 @@
 set -euo pipefail
 program=$(realpath "$1")
 sample=$(realpath "$2")
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=../support/shell_test.sh
+. "$(dirname "$0")/../support/shell_test.sh"
 
 # A file size limit (ulimit -f) is a full disk too: the write that passes it
 # fails, and the run stops with "Disk full" instead of dying by SIGXFSZ.
-limited=$(mktemp -d)
-cp -r "$sample" "$limited/game"
-rm -f "$limited/game/torvelin.txt"
+limited=$work/limited
+copy_game "$sample" "$limited/game"
 status=0
 # The limit (in KiB) binds the program alone, not what keeps its output.
 (cd "$limited/game" && printf '\n\n\n' | (ulimit -f 2 && exec "$program") | cat > ../out.txt) || status=$?
@@ -23,9 +23,8 @@ rm -rf "$limited"
 
 . "$(dirname "$0")/small_disk.sh" 256k
 
-cp -r "$sample" "$disk/game"
+copy_game "$sample" "$disk/game"
 cd "$disk/game"
-rm -f torvelin.txt
 printf '\n\n\n' | "$program" > "$keep/first-out.txt" || fail "exit code $?"
 [ "$(wc -l < torvelin.txt)" -eq 63 ] || fail "first run did not complete"
 cp torvelin.txt "$keep/first-log.txt"

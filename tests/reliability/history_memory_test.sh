@@ -7,9 +7,8 @@ program=$(realpath "$1")
 season=$(realpath "$2")  # a log of the program's own
 sanitized=${3:-no}   # a sanitizer's shadow memory alone is far above the bound
 limit_kib=8192
-fail() { echo "FAIL: $*" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=../support/shell_test.sh
+. "$(dirname "$0")/../support/shell_test.sh"
 cd "$work"
 
 # The season, a hole up to 1 GiB (read back as NUL bytes, no line end among

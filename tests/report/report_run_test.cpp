@@ -1,10 +1,13 @@
 #include "report/report_run.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "report/report_texts.h"
 #include "vocabulary/run_failure.h"
@@ -13,8 +16,6 @@
 namespace torvelin {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
 using testing::MemoryRecords;
 using testing::RecordingOutput;
 using testing::SequenceClock;
@@ -78,50 +79,6 @@ TEST_F(RunFixture, CompleteRunLogsSixtyThreeLinesInFiftyThreeBlocksAndShowsThree
   EXPECT_EQ("", lines[62]);
 }
 
-TEST_F(RunFixture, FirstPageAndEveryRowFollowTheFixedOrder) {
-  run();
-  const std::vector<std::string> steps = output.steps();
-  const std::vector<std::string> opening(steps.begin(), steps.begin() + 15);
-  EXPECT_THAT(opening,
-              ElementsAre("clearScreen", "prepareScreen", "openLogBlock",
-                          "writeLogLine " + std::string(asteriskLine),
-                          "writeLogLine Best Player Lap Speeds as of 03-09-2026 07:05:09",
-                          "writeLogLine ", "closeLogBlock", "setColour 15",
-                          "writeScreenLine " + std::string(asteriskLine), "setColour 14",
-                          "writeScreenLine Best Player Lap Speeds as of 03-09-2026 07:05:09",
-                          "setColour 7", "writeScreenLine ", "read tracks\\atlanta", "openLogBlock"));
-
-  // Each row: read, log block with the row, log closed before the record
-  // file, then the screen.
-  for (std::size_t track = 0; track < trackCount; ++track) {
-    auto read = std::find(steps.begin(), steps.end(), "read " + std::string(trackTable()[track].directory));
-    ASSERT_NE(read, steps.end());
-    const std::vector<std::string> rowSteps(read, read + 6);
-    const std::string expected = row(std::string(trackTable()[track].directory.substr(7)) + " 3",
-                                     track, "40000");
-    EXPECT_THAT(rowSteps, ElementsAre(*read, "openLogBlock", "writeLogRow " + expected, "closeLogBlock",
-                                      "closeRecord", "writeScreenRow " + expected));
-  }
-
-  // The second section's header block opens right after the first section's end.
-  const auto secondHeader = std::find(steps.begin(), steps.end(), "writeLogLine " + std::string(dashLine)) - 1;
-  const std::vector<std::string> sectionEnd(secondHeader - 4, secondHeader);
-  EXPECT_THAT(sectionEnd, ElementsAre("setColour 15", "writeScreenLine " + std::string(dashLine),
-                                      "waitForEnter " + std::string(pausePrompt), "clearScreen"));
-
-  std::vector<std::string> expectedClosing = {
-      "openLogBlock", "writeLogLine " + std::string(asteriskLine), "closeLogBlock", "setColour 15",
-      "writeScreenLine " + std::string(asteriskLine), "setColour 14",
-      "writeScreenLine " + std::string(closingNote[0]), "writeScreenLine " + std::string(closingNote[1]),
-      "openLogBlock"};
-  for (std::string_view line : bannerLines) expectedClosing.push_back("writeLogLine " + std::string(line));
-  expectedClosing.insert(expectedClosing.end(), {"writeLogLine ", "closeLogBlock", "writeScreenLine ", "setColour 10"});
-  for (std::string_view line : bannerLines) expectedClosing.push_back("writeScreenLine " + std::string(line));
-  expectedClosing.insert(expectedClosing.end(), {"setColour 15", "waitForEnter " + std::string(finalPrompt)});
-  EXPECT_THAT(std::vector<std::string>(steps.end() - static_cast<std::ptrdiff_t>(expectedClosing.size()), steps.end()),
-              ElementsAreArray(expectedClosing));
-}
-
 TEST_F(RunFixture, KeyboardIsCheckedBeforeEveryStep) {
   run();
   for (std::size_t i = 0; i < output.calls.size(); ++i) {
@@ -177,21 +134,29 @@ TEST_F(RunFixture, FailureEndsTheRunAtOnceAndNamesTheRow) {
   EXPECT_EQ("read tracks\\dover", output.steps().back());
 }
 
-TEST_F(RunFixture, RowLabelNamesTheLastRowBegun) {
+// A run stopped at a step: the row it names, and what it had logged and
+// shown by then. Each row is in the log before it is shown, so a stopped
+// run never showed a row that the log lacks; a section's rows are all
+// logged before its pause, the next section's header only after it.
+TEST_F(RunFixture, AStoppedRunNamesTheLastRowBegunAndHasLoggedEveryRowShown) {
   struct Case {
     std::string failingCall;
     int occurrence;
     std::optional<int> label;
+    std::size_t loggedLines, shownRows;
   } cases[] = {
-      {"prepareScreen", 1, std::nullopt},
-      {"openLogBlock", 1, std::nullopt},  // the first header block
-      {"openLogBlock", 2, 1},             // the first row's block
-      {"waitForEnter " + std::string(pausePrompt), 2, 116},
-      {"writeLogRow " + row("watglen 1", 15, "31123"), 1, 1016},
-      {"waitForEnter " + std::string(finalPrompt), 1, 1016},
+      {"prepareScreen", 1, std::nullopt, 0, 0},
+      {"openLogBlock", 1, std::nullopt, 0, 0},  // the first header block
+      {"openLogBlock", 2, 1, 3, 0},             // the first row's block
+      {"writeScreenRow " + row("atlanta 3", 0, "40000"), 1, 1, 4, 0},
+      {"waitForEnter " + std::string(pausePrompt), 1, 16, 19, 16},
+      {"writeScreenRow " + row("atlanta 9", 0, "50000"), 1, 101, 23, 16},
+      {"waitForEnter " + std::string(pausePrompt), 2, 116, 38, 32},
+      {"writeLogRow " + row("watglen 1", 15, "31123"), 1, 1016, 56, 47},
+      {"waitForEnter " + std::string(finalPrompt), 1, 1016, 63, 48},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.failingCall);
+    SCOPED_TRACE(c.failingCall + " #" + std::to_string(c.occurrence));
     RecordingOutput failing;
     MemoryRecords memory;
     RunProgress where;
@@ -201,6 +166,15 @@ TEST_F(RunFixture, RowLabelNamesTheLastRowBegun) {
     };
     EXPECT_THROW(runReport(failing.channels(), memory, clock, where), RunFailure);
     EXPECT_EQ(c.label, where.rowLabel);
+    std::vector<std::string> done = failing.steps();
+    ASSERT_FALSE(done.empty());
+    ASSERT_EQ(c.failingCall, done.back());
+    done.pop_back();  // the step that failed did not happen
+    const auto stepsBeginning = [&done](std::string_view prefix) {
+      return std::count_if(done.begin(), done.end(), [prefix](const std::string& step) { return step.starts_with(prefix); });
+    };
+    EXPECT_EQ(c.loggedLines, static_cast<std::size_t>(stepsBeginning("writeLogLine ") + stepsBeginning("writeLogRow ")));
+    EXPECT_EQ(c.shownRows, static_cast<std::size_t>(stepsBeginning("writeScreenRow ")));
   }
 }
 

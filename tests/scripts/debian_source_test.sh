@@ -6,13 +6,10 @@
 # Usage: debian_source_test.sh SCRIPT
 set -euo pipefail
 script=$(realpath "$1")
-for tool in dpkg-source sha256sum flock; do
-  command -v "$tool" > /dev/null || { echo "SKIP: no $tool here (scripts/install-deps.sh installs it)"; exit 77; }
-done
+# shellcheck source=../support/shell_test.sh
+. "$(dirname "$0")/../support/shell_test.sh"
+skip_without dpkg-source sha256sum flock
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL [$scenario]: $*" >&2; exit 1; }
 scenario="setting up"
 
 # The package: an upstream tarball and Debian's part, as dpkg-source builds them.

@@ -18,11 +18,11 @@ class FakeImageFileWriter final : public vga::ImageFileWriter {
   int refuseFromWrite = 0;                     // 1: the first write fails; 0: none does
 
   void prepareDirectory(const std::string&) override {
-    if (refuseDirectory) throw vga::PageImageError(*refuseDirectory);
+    if (refuseDirectory) throw Refusal(*refuseDirectory);
   }
   bool writePage(int number, std::string_view bytes) override {
     ++writes_;
-    if (refuseFromWrite != 0 && writes_ >= refuseFromWrite) throw vga::PageImageError("the disk is full");
+    if (refuseFromWrite != 0 && writes_ >= refuseFromWrite) throw Refusal("the disk is full");
     files["page-" + std::to_string(number) + ".png"] = std::string(bytes);
     return true;
   }

@@ -6,12 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "support/game_run.h"
-// After the game's run: GCC takes the report steps' enumerators for shadows
-// of the report texts of the same names when those come before.
 #include "report/report_texts.h"
 #include "speed/lap_speed.h"
 #include "speed/speed_text.h"
+#include "support/game_run.h"
 
 namespace torvelin::testing {
 

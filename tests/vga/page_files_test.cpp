@@ -68,7 +68,7 @@ TEST(PageFiles, ADirectoryThatCannotBeUsedIsRefusedWhenPrepared) {
   try {
     pages.prepare();
     FAIL();
-  } catch (const vga::PageImageError& error) {
+  } catch (const Refusal& error) {
     EXPECT_STREQ("cannot save pages in '/shots': permission denied", error.what());
   }
 }
@@ -105,7 +105,7 @@ TEST(DiskImageFileWriter, RefusesAPlaceThatIsNoDirectory) {
       vga::PageFiles pages(place.string(), writer);
       pages.prepare();
       ADD_FAILURE() << place;
-    } catch (const vga::PageImageError& error) {
+    } catch (const Refusal& error) {
       EXPECT_EQ("cannot save pages in '" + place.string() + "': not a directory", std::string(error.what()));
     }
   }

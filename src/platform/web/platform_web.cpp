@@ -136,9 +136,10 @@ class ConsoleStreams final : public StandardStreams {
  public:
   bool inputIsTerminal() const override { return true; }
   bool outputIsTerminal() const override { return true; }
-  // What the program tells on standard error the page shows beside the
-  // screen, once the run is over (keepMessagesInView), as a terminal would.
-  bool errorIsTerminal() const override { return true; }
+  // No one reads the console's errors as a terminal's: the page shows the
+  // program's messages beside the screen once the run is over
+  // (keepMessagesInView).
+  bool errorIsTerminal() const override { return false; }
   void writeOutput(std::string_view bytes) override {
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
       throw SystemError("write", ErrorKind::deviceFault);
@@ -168,7 +169,7 @@ class WebPlatform final : public Platform {
   std::unique_ptr<CharacterSet> terminalCharacterSet() override {
     throw SystemError("terminal", ErrorKind::badHandle);
   }
-  std::unique_ptr<Terminal> openTerminal() override { throw SystemError("terminal", ErrorKind::badHandle); }
+  Terminal openTerminal() override { throw SystemError("terminal", ErrorKind::badHandle); }
   std::unique_ptr<Printer> openPrinter() override { return std::make_unique<PanelPrinter>(); }
 
   // No request from outside ever ends a run here; should one come, the

@@ -10,35 +10,24 @@ program=$(realpath "$1")
 sample=$(realpath "$2")
 screens_tool=$(realpath "$3")
 draw_source=$(realpath "$4")
+# shellcheck source=../../support/shell_test.sh
+. "$(dirname "$0")/../../support/shell_test.sh"
 # shellcheck source=../../support/virtual_display.sh
 . "$(dirname "$0")/../../support/virtual_display.sh"
+skip_without dosbox nasm Xvfb xdotool
 
-for tool in dosbox nasm Xvfb xdotool; do
-  command -v "$tool" > /dev/null || { echo "SKIPPED: $tool is missing; this test did not run" >&2; exit 77; }
-done
-
-work=$(mktemp -d)
 dosbox_pid=""
 stop_session() {
   stop_processes "$dosbox_pid"
   dosbox_pid=""
   stop_virtual_display
 }
-cleanup() {
-  stop_session
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/dosbox.log" ] && sed 's/^/  dosbox: /' "$work/dosbox.log" >&2
-  exit 1
-}
+at_exit stop_session
+on_failure '[ ! -f "$work/dosbox.log" ] || sed "s/^/  dosbox: /" "$work/dosbox.log"'
 started=$SECONDS
 
 # The page as the program saves it: the third of a run on the sample game.
-cp -r "$sample" "$work/game"
-rm -f "$work/game/torvelin.txt"
+copy_game "$sample" "$work/game"
 (cd "$work/game" && printf '\n\n\n' | "$program" --save-pages "$work/pages" > /dev/null) ||
   fail "the run on the sample game failed"
 [ -f "$work/pages/page-3.png" ] || fail "the run saved no third page"
@@ -83,7 +72,7 @@ start_session() {  # attempt
   dosbox -conf "$work/dosbox.conf" > "$work/dosbox.log" 2>&1 < /dev/null &
   dosbox_pid=$!
   window=$(timeout 15 xdotool search --sync --name '^DOSBox' | head -n 1)
-  [ -n "$window" ] || { echo "no DOSBox window on :$number: $(tail -n 2 "$work/dosbox.log")" >&2; return 1; }
+  [ -n "$window" ] || { echo "no DOSBox window on $DISPLAY: $(tail -n 2 "$work/dosbox.log")" >&2; return 1; }
 }
 export SDL_AUDIODRIVER=dummy HOME="$work"
 window=""

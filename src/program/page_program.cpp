@@ -1,5 +1,4 @@
-// The browser page's display: the page on its canvas, and each page of the
-// run offered as the same PNG image --save-pages writes.
+#include "program/page_program.h"
 
 #include <emscripten.h>
 
@@ -14,63 +13,51 @@
 #include "records/track_record_file.h"
 #include "report/current_records.h"
 #include "report/failure_guide.h"
-#include "platform/browser_page.h"
-#include "program/display.h"
 #include "screen/cp437.h"
 #include "vga/canvas_device.h"
 #include "vga/page_png.h"
+#include "vocabulary/refusal.h"
 
 namespace torvelin {
 namespace {
 
-class OfferedPages final : public PageSink {
- public:
-  explicit OfferedPages(platform::BrowserPage& page) : page_(page) {}
-  // A page that cannot be encoded is not offered; the run goes on.
-  void savePage(const ScreenModel& screen) noexcept override {
-    try {
-      rasterisePage(screen, pixels_);
-      page_.offerPageImage(vga::encodePagePng(pixels_));
-    } catch (...) {
-    }
-  }
-
- private:
-  platform::BrowserPage& page_;
-  PagePixels pixels_;
-};
+// The page has no command line; the name begins the rare text the program
+// writes to the browser's console.
+constexpr ProgramIdentity pageIdentity{
+    "torvelin",
+    "best lap speeds and the track records as the 640x480 VGA page on a browser\n"
+    "page, one section a page with an Enter prompt after each, and offers the\n"
+    "log with the same report, dated, appended.\n",
+    "  Enter             answer a prompt\n"
+    "  Ctrl+C            at a prompt: stop the run with *Break*\n"
+    "  Ctrl+Break        stop the run with *Break* at the next step\n"
+    "  Pause, Ctrl+S     pause until the next key\n"
+    "  Ctrl+P            echo the screen text to the printer panel on or off\n"};
 
 }  // namespace
 
-// The page has no command line; the name begins the rare text the program
-// writes to the browser's console.
-const ProgramIdentity& programIdentity() {
-  static constexpr ProgramIdentity torvelinOnPage{
-      "torvelin",
-      "best lap speeds and the track records as the 640x480 VGA page on a browser\n"
-      "page, one section a page with an Enter prompt after each, and offers the\n"
-      "log with the same report, dated, appended.\n",
-      "  Enter             answer a prompt\n"
-      "  Ctrl+C            at a prompt: stop the run with *Break*\n"
-      "  Ctrl+Break        stop the run with *Break* at the next step\n"
-      "  Pause, Ctrl+S     pause until the next key\n"
-      "  Ctrl+P            echo the screen text to the printer panel on or off\n"};
-  return torvelinOnPage;
+void OfferedPages::savePage(const ScreenModel& screen) noexcept {
+  try {
+    rasterisePage(screen, pixels_);
+    page_.offerPageImage(vga::encodePagePng(pixels_));
+  } catch (...) {
+  }
 }
 
-// The page's canvas is there as soon as the page is.
-void claimDisplay() {}
+PageProgram::PageProgram(platform::Platform& system)
+    : ProgramParts(pageIdentity, system), offered_(platform::browserPage()) {}
 
-// Every page is offered; the page has no --save-pages to ask for them. A
-// page runs the program once.
-PageSink* pagesKeptByDisplay() {
-  static OfferedPages offered(platform::browserPage());
-  return &offered;
-}
-
-std::unique_ptr<Console> openConsole(platform::Platform& system, PageSink* pages) {
+std::unique_ptr<Console> PageProgram::openConsole(PageSink* pages) {
   return std::make_unique<ScreenConsole>(std::make_unique<vga::CanvasDevice>(platform::browserPage()),
-                                         system.streams(), system.openPrinter(), pages);
+                                         system().streams(), system().openPrinter(), pages);
+}
+
+std::unique_ptr<SavedPages> PageProgram::savePagesIn(const std::string&) {
+  throw Refusal("--save-pages has no folder on the page: each page is offered for download instead");
+}
+
+std::unique_ptr<HistoryCharts> PageProgram::chartsIn(const std::string&) {
+  throw Refusal("--chart has no folder on the page: the history is offered for download instead");
 }
 
 }  // namespace torvelin

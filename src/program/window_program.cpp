@@ -1,32 +1,21 @@
-// torvelin-vga's display: the page in a window of its own.
+#include "program/window_program.h"
 
-#include <cstdio>
 #include <string>
 
 #include "command_line/build_features.h"
-#include "program/display.h"
 #include "console/plain_console.h"
 #include "console/screen_console.h"
-#include "platform/system_error.h"
+#include "program/chart_window.h"
+#include "program/image_files.h"
 #include "vga/window_device.h"
+#include "vocabulary/refusal.h"
 
 namespace torvelin {
 namespace {
 
-platform::StopRequestWatch* systemRequests(platform::Platform& system) {
-  try {
-    return &system.watchStopRequests();
-  } catch (const platform::SystemError&) {
-    // No watch to be had: the system's requests keep their usual effect.
-    return nullptr;
-  }
-}
-
-}  // namespace
-
 // The window's own keys, as the game's machine has them (see window_keys.cpp):
 // no suspend, and the printer echo and Break on their own keys.
-const ProgramIdentity& programIdentity() {
+const ProgramIdentity& windowIdentity() {
   static const std::string keys =
       std::string("  Enter             answer a prompt; Backspace, Del, Ins, Left, Right,\n"
                   "                    Ctrl+Left, Ctrl+Right, Home, End, Ctrl+End, Esc and Tab\n"
@@ -48,29 +37,36 @@ const ProgramIdentity& programIdentity() {
   return torvelinVga;
 }
 
-// A window no player can see could never be given a key: the run would wait
-// for ever.
-void claimDisplay() {
+}  // namespace
+
+WindowProgram::WindowProgram(platform::Platform& system) : ProgramParts(windowIdentity(), system) {}
+
+void WindowProgram::claimDisplay() {
   try {
     vga::checkDisplay();
   } catch (const vga::NoDisplayError& refusal) {
-    throw DisplayRefused(std::string("no display to open a window on (") + refusal.what() +
-                         "); run torvelin in a terminal instead");
+    throw Refusal(std::string("no display to open a window on (") + refusal.what() +
+                  "); run torvelin in a terminal instead");
   }
 }
 
-PageSink* pagesKeptByDisplay() { return nullptr; }
-
-std::unique_ptr<Console> openConsole(platform::Platform& system, PageSink* pages) {
+std::unique_ptr<Console> WindowProgram::openConsole(PageSink* pages) {
+  platform::Platform& system = this->system();
   try {
-    auto window = std::make_unique<vga::WindowDevice>(systemRequests(system));
+    auto window = std::make_unique<vga::WindowDevice>(watchedStopRequests(system));
     return std::make_unique<ScreenConsole>(std::move(window), system.streams(), system.openPrinter(), pages);
   } catch (const vga::WindowError& refusal) {
-    // No display to be had: said here, and the run fails at its first screen
-    // step as it does without a display.
-    std::fputs((std::string(programIdentity().name) + ": " + refusal.what() + "\n").c_str(), stderr);
+    messages().complain(refusal.what());
     return std::make_unique<PlainConsole>(system.streams(), PlainConsole::Display::Unavailable, nullptr, pages);
   }
+}
+
+std::unique_ptr<SavedPages> WindowProgram::savePagesIn(const std::string& directory) {
+  return std::make_unique<PageImages>(directory);
+}
+
+std::unique_ptr<HistoryCharts> WindowProgram::chartsIn(const std::string& directory) {
+  return std::make_unique<ChartWindow>(directory, system());
 }
 
 }  // namespace torvelin

@@ -1,0 +1,40 @@
+#pragma once
+// The pages and the history's charts saved as PNG images on the machine's
+// own disk, as torvelin and torvelin-vga save them.
+
+#include <string>
+
+#include "log/record_history.h"
+#include "program/history_charts.h"
+#include "program/page_saving.h"
+#include "vga/chart_files.h"
+#include "vga/page_files.h"
+
+namespace torvelin {
+
+class PageImages final : public SavedPages {
+ public:
+  // Throws Refusal when the place of `directory` cannot be told.
+  explicit PageImages(const std::string& directory) : files_(directory, writer_) {}
+  void prepare() override { files_.prepare(); }
+  void savePage(const ScreenModel& screen) noexcept override { files_.savePage(screen); }
+  bool failed() const override { return files_.failed(); }
+  const std::string& fault() const override { return files_.fault(); }
+  const std::string& notice() const override { return files_.notice(); }
+
+ private:
+  vga::DiskImageFileWriter writer_;
+  vga::PageFiles files_;
+};
+
+class ChartImages final : public HistoryCharts {
+ public:
+  // Throws Refusal when the place of `directory` cannot be told.
+  explicit ChartImages(const std::string& directory) : files_(directory) {}
+  void draw(const RecordHistory& history) override { files_.save(history); }
+
+ private:
+  vga::ChartFiles files_;
+};
+
+}  // namespace torvelin

@@ -1,0 +1,45 @@
+#pragma once
+// The one way the program's own messages reach the player, outside the
+// report: the command line's refusals, written before anything else is
+// shown, the texts it only prints, and, once the display is given back, a
+// failure told again and the pages that could not be saved. The report never
+// uses it.
+
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace torvelin {
+
+class MessageSink {
+ public:
+  MessageSink(std::string_view programName, platform::Platform& system);
+  MessageSink(const MessageSink&) = delete;
+  MessageSink& operator=(const MessageSink&) = delete;
+
+  // A line on standard error as it is: a usage error names the program
+  // itself.
+  void tellLine(std::string_view line);
+  // A line on standard error after the program's name.
+  void complain(std::string_view what);
+  // A text asked for on standard output, such as the help. Throws Refusal
+  // when standard output refuses it.
+  void print(std::string_view text);
+
+  // The program is about to end: everything told, once more where the
+  // system would take it away with the program's console window (see
+  // Platform::keepMessagesInView).
+  void keepInView();
+
+ private:
+  std::string programName_;
+  platform::Platform& system_;
+  std::string told_;
+};
+
+// Writes `text` on standard output. Throws Refusal when standard output
+// refuses it.
+void writeStandardOutput(platform::StandardStreams& streams, std::string_view text);
+
+}  // namespace torvelin

@@ -1,0 +1,43 @@
+#include "program/printing_actions.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "report/failure_guide.h"
+#include "vocabulary/refusal.h"
+
+namespace torvelin {
+namespace {
+
+// The guide's entry for a failure address.
+std::string explainedAddress(std::string_view text) {
+  const std::optional<FailureAddress> address = parseAddress(text);
+  if (!address) {
+    throw Refusal("'" + std::string(text) + "' is not a failure address; one reads SSSS:OOOO, such as 0201:0102");
+  }
+  std::optional<std::string> entry = explainAddress(*address);
+  if (!entry) throw Refusal("no failure has the address " + addressText(*address));
+  return *entry;
+}
+
+std::string askedText(const ProgramOptions& options, const ProgramIdentity& program) {
+  switch (options.action) {
+    case ProgramAction::Help: return usageText(program);
+    case ProgramAction::Version: return versionText(program);
+    default: return explainedAddress(*options.explainAddress);
+  }
+}
+
+}  // namespace
+
+bool onlyPrints(const ProgramOptions& options) {
+  return options.action == ProgramAction::Help || options.action == ProgramAction::Version ||
+         options.action == ProgramAction::Explain;
+}
+
+void printAskedText(const ProgramOptions& options, const ProgramIdentity& program, MessageSink& messages) {
+  messages.print(askedText(options, program));
+}
+
+}  // namespace torvelin

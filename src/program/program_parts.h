@@ -1,0 +1,73 @@
+#pragma once
+// What sets one program apart from the others, in one object: who it is, the
+// display the report is shown on, where the pages shown and the history's
+// charts go. Each program's main file makes its own (TerminalProgram,
+// WindowProgram, PageProgram) and hands it to runProgram, the same for all.
+
+#include <memory>
+#include <string>
+
+#include "command_line/program_options.h"
+#include "console/console.h"
+#include "console/page_sink.h"
+#include "platform/platform.h"
+#include "program/history_charts.h"
+#include "program/message_sink.h"
+#include "program/page_saving.h"
+
+namespace torvelin {
+
+class ProgramParts {
+ public:
+  virtual ~ProgramParts() = default;
+  ProgramParts(const ProgramParts&) = delete;
+  ProgramParts& operator=(const ProgramParts&) = delete;
+
+  // Who the program is: the name its messages begin with, and what its usage
+  // says of its screen and its keys.
+  const ProgramIdentity& identity() const { return identity_; }
+  platform::Platform& system() { return system_; }
+  // Every message for the player goes through it.
+  MessageSink& messages() { return messages_; }
+
+  // The display. Makes sure the report can be shown, before anything is
+  // made, shown or logged; throws Refusal where it cannot.
+  virtual void claimDisplay() = 0;
+  // The pages the display keeps of every run, whatever the command line asks
+  // for; null for none.
+  virtual PageSink* pagesKeptByDisplay() = 0;
+
+  // The console the report is shown on. `pages`, where given, receives the
+  // pages shown.
+  virtual std::unique_ptr<Console> openConsole(PageSink* pages) = 0;
+
+  // The pages to be saved in `directory` (--save-pages), a relative one taken
+  // from the current directory as it is now; nothing is made before
+  // prepare. Throws Refusal when pages cannot be saved there.
+  virtual std::unique_ptr<SavedPages> savePagesIn(const std::string& directory) = 0;
+
+  // The charts to be drawn in `directory` (--chart), taken from the current
+  // directory as it is now, before -C changes it. Throws Refusal.
+  virtual std::unique_ptr<HistoryCharts> chartsIn(const std::string& directory) = 0;
+
+  // Whether the player reads the messages as they are told, so that a failed
+  // run tells its failure once more in a form to act on: where standard error
+  // is a terminal, unless the program shows its messages itself.
+  virtual bool messagesReadAsTold() { return system_.streams().errorIsTerminal(); }
+
+ protected:
+  ProgramParts(const ProgramIdentity& identity, platform::Platform& system)
+      : identity_(identity), system_(system), messages_(identity.name, system) {}
+
+ private:
+  const ProgramIdentity& identity_;
+  platform::Platform& system_;
+  MessageSink messages_;
+};
+
+// The system's stop requests, watched from now on for a display that takes
+// them itself; null where they cannot be watched: they then keep the
+// system's usual effect.
+platform::StopRequestWatch* watchedStopRequests(platform::Platform& system);
+
+}  // namespace torvelin

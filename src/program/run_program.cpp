@@ -1,0 +1,139 @@
+#include "program/run_program.h"
+
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "log/report_log.h"
+#include "platform/system_error.h"
+#include "program/data_commands.h"
+#include "program/failure_stop.h"
+#include "program/printing_actions.h"
+#include "program/read_command_line.h"
+#include "program/run_preparation.h"
+#include "records/track_record_file.h"
+#include "vocabulary/refusal.h"
+#include "vocabulary/run_failure.h"
+
+namespace torvelin {
+namespace {
+
+constexpr int refusedStatus = 1;
+constexpr int usageErrorStatus = 2;
+
+// A complete run's heap use peaks well below this (measured: under 200 KiB);
+// making sure it can be had before anything is shown turns a machine short of
+// memory into one clear message instead of a failure half-way through.
+constexpr std::size_t workingStorageBytes = 512 * 1024;
+
+// The allocation function called itself: a compiler may leave out a
+// new-expression whose storage is never used, and the probe with it.
+bool workingStorageAvailable() {
+  void* const probe = ::operator new(workingStorageBytes, std::nothrow);
+  const bool available = probe != nullptr;
+  ::operator delete(probe);
+  return available;
+}
+
+// Everything a run holds, taken in one piece before the run starts.
+struct WorkingStorage {
+  explicit WorkingStorage(platform::FileSystem& files) : log(files), records(files) {}
+  ReportLog log;
+  TrackRecordReader records;
+};
+
+// Where the player reads the messages, the failure once more, in a form to
+// act on: what failed, and how to learn what to check.
+void tellFailure(const StoppedBy& failure, ProgramParts& program) {
+  if (!program.messagesReadAsTold()) return;
+  std::string line;
+  if (!failure.path.empty()) line += failure.path + ": ";
+  line += std::string(failure.message) + "; see " + std::string(program.identity().name) + " --explain " +
+          failure.address;
+  program.messages().complain(line);
+}
+
+// The report on the program's console; `savedPages`, where given, are the
+// pages --save-pages asked for.
+int showReport(ProgramParts& program, SavedPages* savedPages) {
+  platform::Platform& system = program.system();
+  PageSink* const shownPages = savedPages != nullptr ? savedPages : program.pagesKeptByDisplay();
+  std::unique_ptr<WorkingStorage> storage;
+  std::unique_ptr<Console> console;
+  if (workingStorageAvailable()) {
+    storage.reset(new (std::nothrow) WorkingStorage(system.files()));
+    if (storage) {
+      try {
+        console = program.openConsole(shownPages);
+      } catch (const std::bad_alloc&) {
+      }
+    }
+  }
+  if (!console) {
+    try {
+      system.streams().writeOutput("\r\n");
+      system.streams().writeOutput(message::outOfMemory);
+      system.streams().writeOutput("\r\n");
+    } catch (...) {
+    }
+    return 0;
+  }
+
+  storage->log.setStopCheck([&console] { console->checkKeyboard(); });
+  const RunEnding ending = runWithFailureStop({*console, storage->log, storage->records, system.clock(), shownPages});
+  // The display has been given back: a failure and a page that could not be
+  // saved can be told now.
+  if (ending.failure) tellFailure(*ending.failure, program);
+  const bool pagesFailed = savedPages != nullptr && savedPages->failed();
+  if (pagesFailed) program.messages().complain(savedPages->fault());
+  if (savedPages != nullptr && !savedPages->notice().empty()) program.messages().complain(savedPages->notice());
+  if (ending.termination) {
+    console.reset();
+    system.endProcess(*ending.termination);
+  }
+  return pagesFailed ? refusedStatus : 0;
+}
+
+int runToTheEnd(ProgramParts& program, std::span<const std::string> arguments) {
+  try {
+    const ProgramOptions options = readCommandLine(program.identity(), arguments);
+    if (onlyPrints(options)) {
+      printAskedText(options, program.identity(), program.messages());
+      return 0;
+    }
+    PreparedRun run = prepareRun(program, options);
+    if (options.action == ProgramAction::Records || options.action == ProgramAction::History) {
+      runDataCommand(options, program.system(), run.charts.get(), program.messages());
+      return 0;
+    }
+    return showReport(program, run.pages.get());
+  } catch (const UsageError& refusal) {
+    program.messages().tellLine(refusal.what());
+    return usageErrorStatus;
+  } catch (const Refusal& refusal) {
+    program.messages().complain(refusal.what());
+    return refusedStatus;
+  }
+}
+
+}  // namespace
+
+int runProgram(ProgramParts& program, std::span<const std::string> arguments) {
+  const int status = runToTheEnd(program, arguments);
+  program.messages().keepInView();
+  return status;
+}
+
+int runProgram(ProgramParts& program, int argc, char** argv) {
+  std::vector<std::string> arguments;
+  try {
+    arguments = platform::programArguments(argc, argv);
+  } catch (const platform::SystemError&) {
+    program.messages().complain("the command line cannot be read");
+    program.messages().keepInView();
+    return refusedStatus;
+  }
+  return runProgram(program, arguments);
+}
+
+}  // namespace torvelin

@@ -1,0 +1,95 @@
+#include "program/run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/fake_program.h"
+
+namespace torvelin {
+namespace {
+
+using testing::FakePlatform;
+using testing::FakeProgram;
+
+// Every message for the player reaches the messages kept in view, which a
+// console window of the program's own or a message box shows once more: the
+// command line's refusals, the texts that only print, the refusals of the
+// run's preparation and what the run leaves to tell.
+struct RunCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::function<void(FakePlatform&, FakeProgram&)> setUp;
+  int status;
+  std::string printed;  // on standard output, and kept
+  std::string errors;   // on standard error, and kept
+  bool logWritten;
+};
+
+void PrintTo(const RunCase& example, std::ostream* out) { *out << example.name; }
+
+class RunProgram : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(RunProgram, TellsEveryMessageAndKeepsItInView) {
+  const RunCase& example = GetParam();
+  FakePlatform system;
+  FakeProgram program(system);
+  if (example.setUp) example.setUp(system, program);
+  EXPECT_EQ(example.status, runProgram(program, example.arguments));
+  EXPECT_EQ(std::vector<std::string>{example.printed + example.errors}, system.keptInView);
+  if (!example.printed.empty()) {
+    EXPECT_EQ(example.printed, system.game.streams.output);
+  }
+  EXPECT_EQ(example.logWritten, system.game.files.exists("/torvelin.txt"));
+}
+
+const std::string version = versionText(testing::fakeProgramIdentity);
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, RunProgram,
+    ::testing::Values(
+        RunCase{"UsageError", {"--bogus"}, {}, 2, "", "racer: unknown option '--bogus' (try 'racer --help')\n", false},
+        RunCase{"Version", {"--version"}, {}, 0, version, "", false},
+        RunCase{"OutputRefusesTheVersion", {"--version"},
+                [](FakePlatform& system, FakeProgram&) { system.game.streams.refuseWrites = true; }, 1, "",
+                "racer: standard output refused the text\n", false},
+        RunCase{"NoFailureAddress", {"--explain", "12:34"}, {}, 1, "",
+                "racer: '12:34' is not a failure address; one reads SSSS:OOOO, such as 0201:0102\n", false},
+        RunCase{"DirectoryMissing", {"-C", "missing"}, {}, 1, "",
+                "racer: cannot enter directory 'missing': no such directory\n", false},
+        RunCase{"OperandNoDirectory", {"missing"}, {}, 2, "",
+                "racer: unexpected argument 'missing' (try 'racer --help')\n", false},
+        RunCase{"DisplayRefused", {},
+                [](FakePlatform&, FakeProgram& program) { program.displayRefusal = "no display here"; }, 1, "",
+                "racer: no display here\n", false},
+        RunCase{"PagesRefused", {"--save-pages", "shots"},
+                [](FakePlatform&, FakeProgram& program) { program.pagesRefusal = "cannot save pages here"; }, 1, "",
+                "racer: cannot save pages here\n", false},
+        RunCase{"ChartsRefused", {"--history", "--chart", "charts"}, {}, 1, "", "racer: no charts in 'charts'\n",
+                false},
+        RunCase{"HistoryWithoutLog", {"--history"}, {}, 1, "", "racer: cannot read torvelin.txt: no such file\n",
+                false},
+        RunCase{"CompleteReport", {}, {}, 0, "", "", true},
+        // A failed run tells its failure once more where standard error is
+        // read as it is told, and nowhere else.
+        RunCase{"FailureTold", {},
+                [](FakePlatform& system, FakeProgram&) {
+                  system.game.files.addFile("tracks/atlanta/records.txt", "TRKNM Record_Holder\r\n");
+                  system.game.streams.errorTerminal = true;
+                },
+                0, "", "racer: records.txt: Input past end of file; see racer --explain 0201:0105\n",
+                true},
+        RunCase{"FailureUnread", {},
+                [](FakePlatform& system, FakeProgram&) {
+                  system.game.files.addFile("tracks/atlanta/records.txt", "TRKNM Record_Holder\r\n");
+                },
+                0, "", "", true},
+        RunCase{"PagesFailedDuringTheRun", {"--save-pages", "shots"},
+                [](FakePlatform&, FakeProgram& program) { program.pagesFault = "the disk is full"; }, 1, "",
+                "racer: the disk is full\n", true}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+}  // namespace torvelin
