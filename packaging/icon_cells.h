@@ -7,11 +7,12 @@
 #include <string_view>
 #include <utility>
 
+#include "vocabulary/display_colours.h"
+
 namespace torvelin::icon {
 
-inline constexpr int white = 15;
-inline constexpr int yellow = 14;
 inline constexpr int size = 32;
-inline constexpr std::pair<int, std::string_view> rows[] = {{white, "\xDC\xDF\xDC\xDF"}, {yellow, " TV "}};
+inline constexpr std::pair<int, std::string_view> rows[] = {{colours::white, "\xDC\xDF\xDC\xDF"},
+                                                            {colours::yellow, " TV "}};
 
 }  // namespace torvelin::icon

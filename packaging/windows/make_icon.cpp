@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     std::fputs("usage: make_icon OUTPUT.ico\n", stderr);
     return 2;
   }
-  const Image small = drawCells({{icon::yellow, "TV"}}, 16);
+  const Image small = drawCells({{colours::yellow, "TV"}}, 16);
   const Image flag = drawCells({std::begin(icon::rows), std::end(icon::rows)}, icon::size);
   std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
   const std::string bytes = iconOf({small, flag, doubled(flag)});

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "console/screen_console.h"
-#include "log/data_output.h"
-#include "log/record_history.h"
+#include "data/current_records.h"
+#include "data/data_output.h"
+#include "data/record_history.h"
 #include "platform/system_error.h"
 #include "records/track_record_file.h"
-#include "report/current_records.h"
 #include "report/failure_guide.h"
 #include "screen/cp437.h"
 #include "vga/canvas_device.h"
