@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../icon_cells.h"
 #include "screen/palette.h"
 #include "screen/screen_model.h"
 #include "vga/page_raster.h"
@@ -113,15 +114,15 @@ int main(int argc, char** argv) {
     std::fputs("usage: make_icon OUTPUT.ico\n", stderr);
     return 2;
   }
-  constexpr int white = 15;
-  constexpr int yellow = 14;
-  const Image small = drawCells({{yellow, "TV"}}, 16);
-  const Image icon = drawCells({{white, "\xDC\xDF\xDC\xDF"}, {yellow, " TV "}}, 32);
+  const Image small = drawCells({{colours::yellow, "TV"}}, 16);
+  const Image flag = drawCells({std::begin(icon::rows), std::end(icon::rows)}, icon::size);
   // Six cells by three: the flag above and below.
-  const Image medium =
-      drawCells({{white, "\xDC\xDF\xDC\xDF\xDC\xDF"}, {yellow, "  TV  "}, {white, "\xDC\xDF\xDC\xDF\xDC\xDF"}}, 48);
+  const Image medium = drawCells({{colours::white, "\xDC\xDF\xDC\xDF\xDC\xDF"},
+                                  {colours::yellow, "  TV  "},
+                                  {colours::white, "\xDC\xDF\xDC\xDF\xDC\xDF"}},
+                                 48);
   std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
-  const std::string bytes = iconOf({small, icon, medium, enlarged(icon, 2), enlarged(icon, 8)});
+  const std::string bytes = iconOf({small, flag, medium, enlarged(flag, 2), enlarged(flag, 8)});
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   file.close();
   if (!file) {

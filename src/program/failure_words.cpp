@@ -195,6 +195,11 @@ std::string failureHintLine(std::string_view programName, const StoppedBy& failu
   std::string line;
   if (!failure.path.empty()) line += systemSpelling(failure.path) + ": ";
   line += std::string(failure.message) + "; see " + std::string(programName) + " --explain " + failure.address;
+  return line;
+}
+
+std::string failureHintLineWithGist(std::string_view programName, const StoppedBy& failure) {
+  std::string line = failureHintLine(programName, failure);
   const std::optional<FailureAddress> address = parseAddress(failure.address);
   const std::string_view gist = address ? checkSentence(*address, failure.message) : std::string_view();
   if (!gist.empty()) line += ". " + std::string(gist);

@@ -40,8 +40,11 @@ FailureScene sceneOfFailure(std::string_view programName, const StoppedBy& failu
 // key that ends the program.
 ScreenModel failureWordsScreen(const FailureScene& scene);
 
-// The failure once more on standard error: "PATH: MESSAGE; see NAME --explain
-// SSSS:OOOO. " and the gist of what to check, in one sentence.
+// The failure once more, for the messages: "PATH: MESSAGE; see NAME
+// --explain SSSS:OOOO", the path as the system spells it.
 std::string failureHintLine(std::string_view programName, const StoppedBy& failure);
+// The same, for a terminal, followed by ". " and the gist of what to check,
+// in one sentence.
+std::string failureHintLineWithGist(std::string_view programName, const StoppedBy& failure);
 
 }  // namespace torvelin

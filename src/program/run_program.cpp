@@ -44,12 +44,16 @@ struct WorkingStorage {
   TrackRecordReader records;
 };
 
-// Where standard error is a terminal, the failure once more, in a form to
-// act on: what failed, how to learn more, and the gist of what to check.
-// After its words, which a key ended, it need not be kept in view again.
+// Where the player reads the messages, the failure once more, in a form to
+// act on: what failed, and how to learn what to check; on a terminal, the
+// gist of what to check too, where a program that shows its messages itself
+// shows the whole entry beside them. After its words, which a key ended, it
+// need not be kept in view again.
 void tellFailure(const RunEnding& ending, ProgramParts& program) {
-  if (!program.system().streams().errorIsTerminal()) return;
-  const std::string line = failureHintLine(program.identity().name, *ending.failure);
+  if (!program.messagesReadAsTold()) return;
+  const std::string line = program.system().streams().errorIsTerminal()
+                               ? failureHintLineWithGist(program.identity().name, *ending.failure)
+                               : failureHintLine(program.identity().name, *ending.failure);
   if (ending.failureWordsShown) {
     program.messages().complainSeen(line);
   } else {

@@ -114,7 +114,8 @@ TEST(FailureWordsScreen, SaysWhatFailedWhatToCheckAndWhatToDoInLinesCutAtSpaces)
 
 // The terminal's line keeps its shape, what a reader splitting it at
 // "; see NAME --explain " takes the next nine characters for, and ends in
-// the sentence of what to check that speaks of its message.
+// the sentence of what to check that speaks of its message; without that
+// sentence the address ends it.
 TEST(FailureHintLine, KeepsItsShapeAndEndsInTheGistOfWhatToCheck) {
   struct Case {
     StoppedBy failure;
@@ -133,11 +134,13 @@ TEST(FailureHintLine, KeepsItsShapeAndEndsInTheGistOfWhatToCheck) {
        "before this prompt was answered."},
   };
   for (const Case& example : cases) {
-    const std::string line = failureHintLine("racer", example.failure);
+    const std::string line = failureHintLineWithGist("racer", example.failure);
     EXPECT_EQ(example.expected, line);
     const std::size_t see = line.find("; see racer --explain ");
     ASSERT_NE(std::string::npos, see);
     EXPECT_EQ(example.failure.address, line.substr(see + 22, 9));
+    // Without the gist, for the page's messages, the line ends in the address.
+    EXPECT_EQ(line.substr(0, see + 22 + 9), failureHintLine("racer", example.failure));
   }
 }
 
