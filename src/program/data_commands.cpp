@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/data_output.h"
+#include "log/log_reader.h"
 #include "log/report_log.h"
 #include "platform/system_error.h"
 #include "records/track_record_file.h"
@@ -34,8 +35,14 @@ void writeRecords(const ProgramOptions& options, platform::Platform& system) {
 void writeHistory(const ProgramOptions& options, platform::Platform& system, HistoryCharts* charts,
                   MessageSink& messages) {
   RecordHistory history;
+  std::uint64_t skippedLines = 0;
   try {
-    history = readRecordHistory(system.files());
+    if (charts != nullptr) {
+      skippedLines = readReportLog(system.files(), charts->rows(), RowsGiven::changed).skippedLines;
+    } else {
+      history = readRecordHistory(system.files());
+      skippedLines = history.skippedLines;
+    }
   } catch (const platform::SystemError& refusal) {
     throw Refusal("cannot read " + std::string(reportLogName) + ": " +
                   std::string(whyRefused(refusal.kind(), "no such file")));
@@ -43,13 +50,12 @@ void writeHistory(const ProgramOptions& options, platform::Platform& system, His
     throw Refusal(std::string(reportLogName) + ": " + refusal.what());
   }
   if (charts != nullptr) {
-    charts->draw(history);
+    charts->draw();
   } else {
     writeStandardOutput(system.streams(), historyOutput(history, options.format));
   }
-  if (history.skippedLines > 0) {
-    const std::uint64_t count = history.skippedLines;
-    messages.complain(std::to_string(count) + (count == 1 ? " line" : " lines") + " of " +
+  if (skippedLines > 0) {
+    messages.complain(std::to_string(skippedLines) + (skippedLines == 1 ? " line" : " lines") + " of " +
                       std::string(reportLogName) + " skipped: not part of a report");
   }
 }
