@@ -72,6 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"HistoryWithoutLog", {"--history"}, {}, 1, "", "racer: cannot read torvelin.txt: no such file\n",
                 false},
         RunCase{"CompleteReport", {}, {}, 0, "", "", true},
+        // Redirected, standard output is the report's display: refused, the
+        // failure could not be shown there.
+        RunCase{"OutputRefusesTheReport", {},
+                [](FakePlatform& system, FakeProgram&) { system.game.streams.refuseWrites = true; }, 1, "",
+                "racer: standard output refused the text\n", true},
         RunCase{"PagesFailedDuringTheRun", {"--save-pages", "shots"},
                 [](FakePlatform&, FakeProgram& program) { program.pagesFault = "the disk is full"; }, 1, "",
                 "racer: the disk is full\n", true}),
