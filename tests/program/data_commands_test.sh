@@ -111,6 +111,16 @@ expect_failure "torvelin: cannot read torvelin.txt: no such file" -C nolog --his
 rm nolog/tracks/dover/records.txt
 expect_failure "torvelin: tracks/dover/records.txt: File not found" -C nolog --records --format csv
 [ ! -e nolog/torvelin.txt ] || fail "--records created a log"
+# Of two broken record files, --records names the one the report stops at:
+# the report goes section by section, so North Wilkesboro's player time
+# comes before Dover's opponent time.
+copy_game "$sample" broken
+sed -i 's/^OPPTM .*/OPPTM 0\r/' broken/tracks/dover/records.txt
+sed -i 's/^PLRTM .*/PLRTM 0\r/' broken/tracks/wilkes/records.txt
+(cd broken && printf '\n\n\n' | "$program" > ../report.txt) || fail "the report of two broken files: exit status $?"
+grep -q '^Division by zero in line 10 of module' report.txt || fail "the report stopped at $(tail -n 1 report.txt)"
+rm broken/torvelin.txt
+expect_failure "torvelin: tracks/wilkes/records.txt: Division by zero" -C broken --records
 
 # A log copied from another system under another case is the log.
 mv game/torvelin.txt game/TORVELIN.TXT
