@@ -7,6 +7,7 @@
 #include "log/report_log.h"
 #include "platform/system_error.h"
 #include "records/track_record_file.h"
+#include "vocabulary/entry_names.h"
 #include "vocabulary/refusal.h"
 
 namespace torvelin {
@@ -19,6 +20,12 @@ std::string recordFilePath(const TrackEntry& track) {
     if (c == '\\') c = '/';
   }
   return path + "/" + std::string(recordFileName);
+}
+
+// The log's name as the directory holds it (TORVELIN.TXT from another
+// system), as the reader matched it, for the messages.
+std::string logNameFound(platform::FileSystem& files) {
+  return matchPathIgnoringCase(files, std::string(reportLogName));
 }
 
 void writeRecords(const ProgramOptions& options, platform::Platform& system) {
@@ -44,10 +51,10 @@ void writeHistory(const ProgramOptions& options, platform::Platform& system, His
       skippedLines = history.skippedLines;
     }
   } catch (const platform::SystemError& refusal) {
-    throw Refusal("cannot read " + std::string(reportLogName) + ": " +
+    throw Refusal("cannot read " + logNameFound(system.files()) + ": " +
                   std::string(whyRefused(refusal.kind(), "no such file")));
   } catch (const HistoryTooLong& refusal) {
-    throw Refusal(std::string(reportLogName) + ": " + refusal.what());
+    throw Refusal(logNameFound(system.files()) + ": " + refusal.what());
   }
   if (charts != nullptr) {
     charts->draw();
@@ -56,7 +63,7 @@ void writeHistory(const ProgramOptions& options, platform::Platform& system, His
   }
   if (skippedLines > 0) {
     messages.complain(std::to_string(skippedLines) + (skippedLines == 1 ? " line" : " lines") + " of " +
-                      std::string(reportLogName) + " skipped: not part of a report");
+                      logNameFound(system.files()) + " skipped: not part of a report");
   }
 }
 

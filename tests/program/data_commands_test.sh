@@ -122,8 +122,11 @@ grep -q '^Division by zero in line 10 of module' report.txt || fail "the report 
 rm broken/torvelin.txt
 expect_failure "torvelin: tracks/wilkes/records.txt: Division by zero" -C broken --records
 
-# A log copied from another system under another case is the log.
+# A log copied from another system under another case is the log, and the
+# messages name it as it is.
 mv game/torvelin.txt game/TORVELIN.TXT
-"$program" -C game --history --format csv < /dev/null 2> /dev/null | cmp -s - history.csv \
+"$program" -C game --history --format csv < /dev/null 2> errors.txt | cmp -s - history.csv \
   || fail "TORVELIN.TXT is not read as the log"
+[ "$(cat errors.txt)" = "torvelin: 1 line of TORVELIN.TXT skipped: not part of a report" ] \
+  || fail "TORVELIN.TXT: standard error has $(cat errors.txt)"
 echo "the listings leave the game as it was"
