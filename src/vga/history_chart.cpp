@@ -110,13 +110,12 @@ struct ReportAxis {
 
   int lastStepWidth() const {
     if (reports <= 1) return right - left;
-    return std::max((right - left) / static_cast<int>(reports), leastLastStepWidth);
+    return static_cast<int>(std::max<std::int64_t>((right - left) / std::int64_t{reports}, leastLastStepWidth));
   }
   int xOf(std::uint32_t report) const {
     if (reports <= 1) return left;
     const std::int64_t across = right - left - lastStepWidth();
-    return left + static_cast<int>(static_cast<std::int64_t>(std::min(report, reports - 1)) * across /
-                                   static_cast<std::int64_t>(reports - 1));
+    return left + static_cast<int>(std::int64_t{std::min(report, reports - 1)} * across / std::int64_t{reports - 1});
   }
 };
 
