@@ -53,7 +53,7 @@ for arguments in --help --version "--explain 0201:0102" "-C $work/game --records
   # shellcheck disable=SC2086
   run $arguments < /dev/null >&- 2> "$work/errors.txt" || status=$?
   [ "$status" -eq 1 ] || fail "$arguments >&-: exit status $status"
-  [ "$(cat "$work/errors.txt")" = "torvelin: standard output refused the text" ] \
+  [ "$(tr -d '\r' < "$work/errors.txt")" = "torvelin: standard output refused the text" ] \
     || fail "$arguments >&-: standard error has $(cat "$work/errors.txt")"
 done
 rm -f "$work/game/torvelin.txt"
