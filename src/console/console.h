@@ -34,6 +34,10 @@ class Console : public ScreenChannel {
   // own words, drawn as they are, with no printer echo. A console whose
   // display is a text stream keeps it for the pages alone.
   virtual void showScreen(const ScreenModel& screen) = 0;
+  // Whether the display refused text, so that nothing written since, the
+  // failure stop's texts included, was shown: standard output as a text
+  // stream can; the other displays fail in their own ways.
+  virtual bool displayRefused() const { return false; }
   // The screen as the display shows it; where the text goes to a stream, kept
   // only while its pages are saved.
   virtual const ScreenModel& screen() const = 0;

@@ -32,7 +32,7 @@ void writeStandardOutput(platform::StandardStreams& streams, std::string_view te
   try {
     streams.writeOutput(text);
   } catch (const platform::SystemError&) {
-    throw Refusal("standard output refused the text");
+    throw Refusal(std::string(outputRefusal));
   }
 }
 

@@ -42,8 +42,12 @@ class MessageSink {
   std::string told_;
 };
 
-// Writes `text` on standard output. Throws Refusal when standard output
-// refuses it.
+// What a program says when standard output refuses its text, as the tools of
+// the system do: it ends with exit status 1.
+inline constexpr std::string_view outputRefusal = "standard output refused the text";
+
+// Writes `text` on standard output. Throws Refusal (outputRefusal) when
+// standard output refuses it.
 void writeStandardOutput(platform::StandardStreams& streams, std::string_view text);
 
 }  // namespace torvelin

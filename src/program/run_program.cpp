@@ -96,8 +96,15 @@ int showReport(ProgramParts& program, SavedPages* savedPages) {
   }
   const RunEnding ending = runWithFailureStop(parts);
   // The display has been given back: a failure and a page that could not be
-  // saved can be told now.
-  if (ending.failure) tellFailure(ending, program);
+  // saved can be told now. Standard output that refused the report was the
+  // display itself, so that failure was never shown: it is a write error,
+  // as for every other command.
+  const bool outputRefused = console->displayRefused();
+  if (outputRefused) {
+    program.messages().complain(outputRefusal);
+  } else if (ending.failure) {
+    tellFailure(ending, program);
+  }
   const bool pagesFailed = savedPages != nullptr && savedPages->failed();
   if (pagesFailed) program.messages().complain(savedPages->fault());
   if (savedPages != nullptr && !savedPages->notice().empty()) program.messages().complain(savedPages->notice());
@@ -105,7 +112,7 @@ int showReport(ProgramParts& program, SavedPages* savedPages) {
     console.reset();
     system.endProcess(*ending.termination);
   }
-  return pagesFailed ? refusedStatus : 0;
+  return pagesFailed || outputRefused ? refusedStatus : 0;
 }
 
 // --records and --history print their listing, and a window program started

@@ -44,6 +44,18 @@ for spelling in "-C ../game" "-C$work/game" "--directory $work/game" "--director
   same_as_expected "$spelling: the log" "$work/game/torvelin.txt" "$expected/complete-log.txt"
   empty_dir_or_fail "$spelling" .
 done
+
+# A closed standard output is a write error for every command, as for the
+# system's own tools: exit status 1 and one line on standard error.
+for arguments in --help --version "--explain 0201:0102" "-C $work/game --records" "-C $work/game --history" \
+  "-C $work/game"; do
+  status=0
+  # shellcheck disable=SC2086
+  run $arguments < /dev/null >&- 2> "$work/errors.txt" || status=$?
+  [ "$status" -eq 1 ] || fail "$arguments >&-: exit status $status"
+  [ "$(tr -d '\r' < "$work/errors.txt")" = "torvelin: standard output refused the text" ] \
+    || fail "$arguments >&-: standard error has $(cat "$work/errors.txt")"
+done
 rm -f "$work/game/torvelin.txt"
 
 # --help and --version: standard output only, exit 0, nothing created, even

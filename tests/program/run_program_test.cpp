@@ -102,6 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
                   system.game.files.addFile("tracks/atlanta/records.txt", "TRKNM Record_Holder\r\n");
                 },
                 0, "", "", true},
+        // Redirected, standard output is the report's display: refused, the
+        // failure could not be shown there.
+        RunCase{"OutputRefusesTheReport", {},
+                [](FakePlatform& system, FakeProgram&) { system.game.streams.refuseWrites = true; }, 1, "",
+                "racer: standard output refused the text\n", true},
         RunCase{"PagesFailedDuringTheRun", {"--save-pages", "shots"},
                 [](FakePlatform&, FakeProgram& program) { program.pagesFault = "the disk is full"; }, 1, "",
                 "racer: the disk is full\n", true}),

@@ -10,7 +10,9 @@ namespace torvelin::platform {
 
 class PosixStandardStreams final : public StandardStreams {
  public:
-  PosixStandardStreams();
+  // `outputClosed`: standard output was closed when the program started (it
+  // holds /dev/null since); every write to it is refused.
+  explicit PosixStandardStreams(bool outputClosed = false);
   bool inputIsTerminal() const override { return inputIsTerminal_; }
   bool outputIsTerminal() const override { return outputIsTerminal_; }
   bool errorIsTerminal() const override;
@@ -25,6 +27,7 @@ class PosixStandardStreams final : public StandardStreams {
  private:
   bool inputIsTerminal_;
   bool outputIsTerminal_;
+  bool outputClosed_;
   const SignalWatch* signals_ = nullptr;
   InputLines lines_;
 };
