@@ -4,12 +4,16 @@
 # examples/history/torvelin.txt followed by its last report again and again
 # (a player who runs the report every evening, the records mostly as they
 # were), made in a scratch directory under /tmp and deleted at the end. Both
-# read the file from the page cache, warmed first.
-# Usage: bench/time-history-log.sh [PROGRAM] [SIZE-MiB]   (default: build/release/torvelin, 1024 MiB)
+# read the file from the page cache, warmed first. With `alternating`, the
+# log is that last report and a copy of it with every row's driver another,
+# in turn: every row of every report is a change.
+# Usage: bench/time-history-log.sh [PROGRAM] [SIZE-MiB] [repeating|alternating]
+#        (default: build/release/torvelin, 1024 MiB, repeating)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-$root/build/release/torvelin}
 size_mib=${2:-1024}
+kind=${3:-repeating}
 [ -x "$program" ] || { echo "build first: cmake --preset release && cmake --build --preset release" >&2; exit 1; }
 program=$(realpath "$program")
 
@@ -18,9 +22,18 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 sample=$root/examples/history/torvelin.txt
 tail -n 63 "$sample" > report.txt
-cp "$sample" torvelin.txt
+if [ "$kind" = alternating ]; then
+  # The rows are lines 4-19, 23-38 and 42-57 of a report.
+  awk '{ if ((FNR >= 4 && FNR <= 19) || (FNR >= 23 && FNR <= 38) || (FNR >= 42 && FNR <= 57)) print "Z" substr($0, 2); else print }' \
+    report.txt > other.txt
+  cat report.txt other.txt > block.txt
+  rm other.txt
+  : > torvelin.txt
+else
+  cp "$sample" torvelin.txt
+  cp report.txt block.txt
+fi
 # Doubling a block of reports until the log is as large as asked.
-cp report.txt block.txt
 while [ "$(stat -c %s block.txt)" -lt $((size_mib * 1048576 / 64)) ]; do cat block.txt block.txt > twice.txt && mv twice.txt block.txt; done
 while [ "$(stat -c %s torvelin.txt)" -lt $((size_mib * 1048576)) ]; do cat block.txt >> torvelin.txt; done
 rm block.txt report.txt

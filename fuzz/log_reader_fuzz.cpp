@@ -30,7 +30,7 @@ std::string historyOf(std::string_view bytes, std::size_t cut, RowsGiven given) 
                           if (row.date.size() != 10 || row.time.size() != 8) finding("date or time");
                           sink.row(row);
                         },
-                        sink.reportBegins};
+                        sink.headerDated};
   LogReader reader(checked, given);
   reader.bytes(bytes.substr(0, cut));
   reader.bytes(bytes.substr(cut));
@@ -38,9 +38,11 @@ std::string historyOf(std::string_view bytes, std::size_t cut, RowsGiven given) 
   const RecordHistory history = builder.finish(reader.skippedLines());
   std::string text = history.firstDate + history.firstTime + history.latestDate + history.latestTime + "|" +
                      std::to_string(history.skippedLines);
-  for (const auto& section : history.entries) {
-    for (const auto& track : section) {
-      for (const HistoryEntry& entry : track) text += entry.date + entry.time + entry.driver + "|" + entry.mph + "\n";
+  for (std::size_t section = 0; section < reportSections.size(); ++section) {
+    for (std::size_t track = 0; track < trackCount; ++track) {
+      for (const HistoryEntry& entry : history.entries(section, track)) {
+        text += entry.date + entry.time + std::string(entry.driver) + "|" + std::string(entry.mph) + "\n";
+      }
       text += "--\n";
     }
   }

@@ -35,9 +35,16 @@ std::string withoutTrailingSpaces(std::string text) {
 
 // The speed and its unit, the point in one column whatever the digits.
 std::string alignedSpeed(std::string_view mph) {
-  const std::size_t point = std::min(mph.find_first_of(".E"), mph.size());
-  return rightAligned(mph.substr(0, point), speedWholeWidth) +
-         padded(std::string(mph.substr(point)) + " mph", speedFractionWidth + 4);
+  std::size_t point = 0;
+  while (point < mph.size() && mph[point] != '.' && mph[point] != 'E') ++point;
+  const std::size_t width = std::max(point, speedWholeWidth) + speedFractionWidth + 4;
+  std::string text;
+  text.reserve(width);
+  if (point < speedWholeWidth) text.append(speedWholeWidth - point, ' ');
+  text += mph;
+  text += " mph";
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
 }
 
 // One text row: `lead` (plain characters), the driver in its column, and
@@ -47,7 +54,8 @@ std::string alignedSpeed(std::string_view mph) {
 void appendTextRow(std::string& out, std::string_view lead, std::string_view driver, std::string_view rest) {
   if (driver.size() <= driverWidth) {
     out += lead;
-    out += padded(cp437ToUtf8(driver), driverWidth + cp437ToUtf8(driver).size() - driver.size());
+    const std::string name = cp437ToUtf8(driver);
+    out += padded(name, driverWidth + name.size() - driver.size());
     out += ' ';
   } else {
     const std::size_t room = lineWidth - lead.size();
@@ -75,22 +83,40 @@ std::string speedWithin(std::size_t before, std::string_view mph) {
   return "\n    " + std::string(mph) + " mph";
 }
 
-std::string csvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string quoted = "\"";
+// A text cell as CSV: one that a spreadsheet would read as a formula is
+// taken as text by the ' before it.
+std::string csvText(std::string_view text) {
+  std::string cell;
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) cell += '\'';
+  cell += text;
+  return cell;
+}
+
+bool needsQuotes(std::string_view text) {
   for (const char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
   }
-  quoted += '"';
-  return quoted;
+  return false;
+}
+
+void appendCsvField(std::string& out, std::string_view text) {
+  if (!needsQuotes(text)) {
+    out += text;
+    return;
+  }
+  out += '"';
+  for (const char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
 }
 
 void appendCsvLine(std::string& out, std::initializer_list<std::string_view> fields) {
   bool first = true;
   for (const std::string_view field : fields) {
     if (!first) out += ',';
-    out += csvField(field);
+    appendCsvField(out, field);
     first = false;
   }
   out += "\r\n";
@@ -98,20 +124,27 @@ void appendCsvLine(std::string& out, std::initializer_list<std::string_view> fie
 
 std::string jsonString(std::string_view text) {
   static constexpr char hex[] = "0123456789abcdef";
-  std::string quoted = "\"";
-  for (const char c : text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '"';
+  // The characters that need no escape go in runs.
+  std::size_t plain = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
     const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+    if (c != '"' && c != '\\' && byte >= 0x20) continue;
+    quoted.append(text.substr(plain, at - plain));
+    plain = at + 1;
+    if (byte >= 0x20) {
       quoted += '\\';
       quoted += c;
-    } else if (byte < 0x20) {
+    } else {
       quoted += "\\u00";
       quoted += hex[byte >> 4];
       quoted += hex[byte & 0x0F];
-    } else {
-      quoted += c;
     }
   }
+  quoted.append(text.substr(plain));
   quoted += '"';
   return quoted;
 }
@@ -144,12 +177,25 @@ void appendJsonObject(std::string& out, bool first, std::initializer_list<JsonFi
 
 void endJsonArray(std::string& out, bool empty) { out += empty ? "[]\n" : "\n]\n"; }
 
-void appendHistoryText(std::string& out, const RecordHistory& history) {
+constexpr std::string_view byteOrderMark = "\xef\xbb\xbf";
+// The text is handed on in pieces of about this size.
+constexpr std::size_t pieceBytes = 1 << 16;
+
+void handOnWhenFull(std::string& buffer, const TextOutput& out) {
+  if (buffer.size() < pieceBytes) return;
+  out(buffer);
+  buffer.clear();
+}
+
+}  // namespace
+
+void writeHistoryText(const RecordHistory& history, const TextOutput& output) {
+  std::string out;
   bool anything = false;
   for (std::size_t s = 0; s < reportSections.size(); ++s) {
     bool titled = false;
     for (std::size_t t = 0; t < trackCount; ++t) {
-      const std::vector<HistoryEntry>& entries = history.entries[s][t];
+      const TrackHistory entries = history.entries(s, t);
       if (entries.empty()) continue;
       if (!titled) {
         if (anything) out += '\n';
@@ -161,12 +207,13 @@ void appendHistoryText(std::string& out, const RecordHistory& history) {
       out += '\n';
       out += trackName(trackTable()[t]);
       out += '\n';
+      std::string previousMph;
       for (std::size_t i = 0; i < entries.size(); ++i) {
-        const HistoryEntry& entry = entries[i];
+        const HistoryEntry entry = entries[i];
         const std::string lead = "  " + entry.date + ' ' + entry.time + "  ";
         std::string rest = alignedSpeed(entry.mph);
         if (i > 0) {
-          const std::string change = speedChange(entries[i - 1].mph, entry.mph);
+          const std::string change = speedChange(previousMph, entry.mph);
           const std::size_t end = lead.size() + driverWidth + 1 + rest.size() + 2 + change.size();
           // A change too long for the line (only absurd speeds make one)
           // goes on lines of its own.
@@ -183,50 +230,87 @@ void appendHistoryText(std::string& out, const RecordHistory& history) {
           }
         }
         appendTextRow(out, lead, entry.driver, rest);
+        previousMph.assign(entry.mph);
+        handOnWhenFull(out, output);
       }
     }
   }
   if (!anything) out += "The log holds no report.\n";
+  output(out);
 }
 
-}  // namespace
+HistoryRowsWriter::HistoryRowsWriter(DataFormat format, CsvStart start, TextOutput out)
+    : format_(format), out_(std::move(out)) {
+  if (format_ == DataFormat::csv) {
+    if (start == CsvStart::byteOrderMark) buffer_ += byteOrderMark;
+    appendCsvLine(buffer_, {"date", "time", "section", "track", "driver", "mph"});
+  }
+}
 
-std::string historyOutput(const RecordHistory& history, DataFormat format) {
-  std::string out;
+LoggedRowSink HistoryRowsWriter::sink() {
+  return {[this](const LoggedRow& row) { add(row); }};
+}
+
+void HistoryRowsWriter::add(const LoggedRow& row) {
+  if (!changed_.isChange(row)) return;
+  const std::string date = isoDate(row.date);
+  const std::string_view section = reportSection(row.section).key;
+  const std::string_view track = trackName(trackTable()[static_cast<std::size_t>(row.position - 1)]);
+  const std::string driver = cp437ToUtf8(row.driver);
+  if (format_ == DataFormat::csv) {
+    appendCsvLine(buffer_, {date, row.time, section, track, csvText(driver), row.mph});
+  } else {
+    appendJsonObject(buffer_, empty_,
+                     {{"date", jsonString(date)},
+                      {"time", jsonString(row.time)},
+                      {"section", jsonString(section)},
+                      {"track", jsonString(track)},
+                      {"driver", jsonString(driver)},
+                      {"mph", jsonNumber(row.mph)}});
+  }
+  empty_ = false;
+  handOnWhenFull(buffer_, out_);
+}
+
+void HistoryRowsWriter::finish() {
+  if (format_ == DataFormat::json) endJsonArray(buffer_, empty_);
+  out_(buffer_);
+  buffer_.clear();
+}
+
+std::uint64_t writeHistory(platform::FileSystem& files, DataFormat format, CsvStart start, const TextOutput& out) {
   if (format == DataFormat::text) {
-    appendHistoryText(out, history);
-    return out;
+    const RecordHistory history = readRecordHistory(files);
+    writeHistoryText(history, out);
+    return history.skippedLines;
   }
-  if (format == DataFormat::csv) appendCsvLine(out, {"date", "time", "section", "track", "driver", "mph"});
-  bool empty = true;
-  for (std::size_t s = 0; s < reportSections.size(); ++s) {
-    const std::string_view section = reportSections[s].key;
-    for (std::size_t t = 0; t < trackCount; ++t) {
-      const std::string_view track = trackName(trackTable()[t]);
-      for (const HistoryEntry& entry : history.entries[s][t]) {
-        const std::string driver = cp437ToUtf8(entry.driver);
-        if (format == DataFormat::csv) {
-          appendCsvLine(out, {entry.date, entry.time, section, track, driver, entry.mph});
-        } else {
-          appendJsonObject(out, empty,
-                           {{"date", jsonString(entry.date)},
-                            {"time", jsonString(entry.time)},
-                            {"section", jsonString(section)},
-                            {"track", jsonString(track)},
-                            {"driver", jsonString(driver)},
-                            {"mph", jsonNumber(entry.mph)}});
-        }
-        empty = false;
-      }
-    }
-  }
-  if (format == DataFormat::json) endJsonArray(out, empty);
-  return out;
+  HistoryRowsWriter writer(format, start, out);
+  const LogReading reading = readReportLog(files, writer.sink(), RowsGiven::changed);
+  writer.finish();
+  return reading.skippedLines;
 }
 
-std::string recordsOutput(const std::vector<CurrentRecord>& records, DataFormat format) {
+HistoryTexts historyTexts(platform::FileSystem& files, CsvStart start) {
+  HistoryTexts texts;
+  HistoryRowsWriter csv(DataFormat::csv, start, [&texts](std::string_view piece) { texts.csv += piece; });
+  HistoryBuilder builder;
+  const LoggedRowSink history = builder.sink();
+  const LogReading reading = readReportLog(files,
+                                           {[&](const LoggedRow& row) {
+                                              history.row(row);
+                                              csv.add(row);
+                                            },
+                                            history.headerDated},
+                                           RowsGiven::changed);
+  csv.finish();
+  writeHistoryText(builder.finish(reading.skippedLines), [&texts](std::string_view piece) { texts.text += piece; });
+  return texts;
+}
+
+std::string recordsOutput(const std::vector<CurrentRecord>& records, DataFormat format, CsvStart start) {
   std::string out;
   if (format == DataFormat::csv) {
+    if (start == CsvStart::byteOrderMark) out += byteOrderMark;
     appendCsvLine(out, {"section", "position", "track", "driver", "lap_time", "mph"});
   }
   std::optional<SectionKind> section;
@@ -247,8 +331,8 @@ std::string recordsOutput(const std::vector<CurrentRecord>& records, DataFormat 
         break;
       }
       case DataFormat::csv:
-        appendCsvLine(out, {reportSection(record.section).key, position, track, driver, cp437ToUtf8(record.lapTime),
-                            record.mph});
+        appendCsvLine(out, {reportSection(record.section).key, position, track, csvText(driver),
+                            csvText(cp437ToUtf8(record.lapTime)), record.mph});
         break;
       case DataFormat::json:
         appendJsonObject(out, &record == &records.front(),

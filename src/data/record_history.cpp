@@ -1,8 +1,65 @@
 #include "data/record_history.h"
 
 namespace torvelin {
+namespace {
 
-void HistoryBuilder::reportBegins(std::string_view date, std::string_view time) {
+std::size_t placeOf(const LoggedRow& row) {
+  return static_cast<std::size_t>(row.section) * trackCount + static_cast<std::size_t>(row.position - 1);
+}
+
+std::uint32_t number(std::string_view digits) {
+  std::uint32_t value = 0;
+  for (const char c : digits) value = value * 10 + static_cast<std::uint32_t>(c - '0');
+  return value;
+}
+
+// `value`'s last `count` decimal digits.
+void appendDigits(std::string& out, std::uint32_t value, int count) {
+  char digits[10];
+  for (int at = count - 1; at >= 0; --at) {
+    digits[at] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  out.append(digits, static_cast<std::size_t>(count));
+}
+
+}  // namespace
+
+bool ChangedRows::isChange(const LoggedRow& row) {
+  Last& last = last_[placeOf(row)];
+  if (last.seen && last.driver == row.driver && last.mph == row.mph) return false;
+  last.seen = true;
+  last.driver.assign(row.driver);
+  last.mph.assign(row.mph);
+  return true;
+}
+
+std::size_t TrackHistory::size() const { return history_->changes_[place_].size(); }
+
+HistoryEntry TrackHistory::operator[](std::size_t index) const {
+  const RecordHistory::Change& change = history_->changes_[place_][index];
+  const RecordHistory::Stamp stamp = history_->stamps_[change.stamp];
+  HistoryEntry entry{{}, {}, history_->texts_[change.driver], history_->texts_[change.mph], change.stamp};
+  appendDigits(entry.date, stamp.date / 10000, 4);
+  entry.date += '-';
+  appendDigits(entry.date, stamp.date / 100, 2);
+  entry.date += '-';
+  appendDigits(entry.date, stamp.date, 2);
+  appendDigits(entry.time, stamp.time / 10000, 2);
+  entry.time += ':';
+  appendDigits(entry.time, stamp.time / 100, 2);
+  entry.time += ':';
+  appendDigits(entry.time, stamp.time, 2);
+  return entry;
+}
+
+std::size_t RecordHistory::changeCount() const {
+  std::size_t count = 0;
+  for (const auto& place : changes_) count += place.size();
+  return count;
+}
+
+void HistoryBuilder::headerDated(std::string_view date, std::string_view time) {
   if (history_.firstDate.empty()) {
     history_.firstDate = isoDate(date);
     history_.firstTime = time;
@@ -13,7 +70,7 @@ void HistoryBuilder::reportBegins(std::string_view date, std::string_view time) 
 
 LoggedRowSink HistoryBuilder::sink() {
   return {[this](const LoggedRow& row) { add(row); },
-          [this](std::string_view date, std::string_view time) { reportBegins(date, time); }};
+          [this](std::string_view date, std::string_view time) { headerDated(date, time); }};
 }
 
 RecordHistory HistoryBuilder::finish(std::uint64_t skippedLines) {
@@ -22,18 +79,39 @@ RecordHistory HistoryBuilder::finish(std::uint64_t skippedLines) {
     history_.latestTime = latestTime_;
   }
   history_.skippedLines = skippedLines;
+  textIds_.clear();
   return std::move(history_);
 }
 
-void HistoryBuilder::add(const LoggedRow& row) {
-  std::vector<HistoryEntry>& track =
-      history_.entries[static_cast<std::size_t>(row.section)][static_cast<std::size_t>(row.position - 1)];
-  if (!track.empty() && track.back().driver == row.driver && track.back().mph == row.mph) return;
-  if (changes_ == changeLimit_) {
-    throw HistoryTooLong("more than " + std::to_string(changeLimit_) + " record changes, too many to list");
+std::uint32_t HistoryBuilder::newId(std::size_t count) const {
+  if (count >= textLimit_) {
+    throw HistoryTooLong("more than " + std::to_string(textLimit_) +
+                         " different names, speeds or report times, too many to list");
   }
-  ++changes_;
-  track.push_back({isoDate(row.date), std::string(row.time), std::string(row.driver), std::string(row.mph)});
+  return static_cast<std::uint32_t>(count);
+}
+
+std::uint32_t HistoryBuilder::textId(std::string_view text) {
+  if (const auto found = textIds_.find(text); found != textIds_.end()) return found->second;
+  const std::uint32_t id = newId(history_.texts_.size());
+  const std::string& kept = history_.texts_.emplace_back(text);
+  textIds_.emplace(kept, id);
+  return id;
+}
+
+void HistoryBuilder::add(const LoggedRow& row) {
+  if (!changed_.isChange(row)) return;
+  // The stamp of the row's header, kept with the first change it dates.
+  const RecordHistory::Stamp stamp{
+      number(row.date.substr(6, 4)) * 10000 + number(row.date.substr(0, 2)) * 100 + number(row.date.substr(3, 2)),
+      number(row.time.substr(0, 2)) * 10000 + number(row.time.substr(3, 2)) * 100 + number(row.time.substr(6, 2))};
+  std::vector<RecordHistory::Stamp>& stamps = history_.stamps_;
+  if (stamps.empty() || stamps.back().date != stamp.date || stamps.back().time != stamp.time) {
+    newId(stamps.size());
+    stamps.push_back(stamp);
+  }
+  const auto stampId = static_cast<std::uint32_t>(stamps.size() - 1);
+  history_.changes_[placeOf(row)].push_back({stampId, textId(row.driver), textId(row.mph)});
 }
 
 RecordHistory readRecordHistory(platform::FileSystem& files) {

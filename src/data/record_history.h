@@ -1,13 +1,16 @@
 #pragma once
 // The progression of every record in the log: for each section and track the
-// row of the first report, then each later report's row where it differs,
-// in another driver or another speed.
+// first row read, then each later row that differs from the one before it,
+// in another driver or another speed, in the log's order.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "log/log_reader.h"
@@ -16,28 +19,111 @@
 
 namespace torvelin {
 
+// One change as the history gives it.
 struct HistoryEntry {
   std::string date;  // YYYY-MM-DD
   std::string time;  // HH:MM:SS as the log writes it
-  std::string driver;
-  std::string mph;
+  std::string_view driver;
+  std::string_view mph;
+  // The place of its date and time among those of the changes, in the
+  // log's order: the order of the changes whatever their dates say.
+  std::uint32_t logOrder;
 };
 
+// Picks out of the rows, as the log gives them, the first row of each
+// section and track and each that differs from the one before it there.
+// Holds only the last row of each place.
+class ChangedRows {
+ public:
+  // Whether `row` is such a change; it is the last row of its place then.
+  bool isChange(const LoggedRow& row);
+
+ private:
+  struct Last {
+    bool seen = false;
+    std::string driver, mph;
+  };
+  std::array<Last, reportSections.size() * trackCount> last_;
+};
+
+struct RecordHistory;
+
+// The changes of one section and track, oldest first.
+class TrackHistory {
+ public:
+  class Iterator {
+   public:
+    using difference_type = std::ptrdiff_t;
+    using value_type = HistoryEntry;
+    HistoryEntry operator*() const { return track_->operator[](index_); }
+    Iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++index_;
+      return before;
+    }
+    bool operator==(const Iterator&) const = default;
+
+   private:
+    friend class TrackHistory;
+    Iterator(const TrackHistory* track, std::size_t index) : track_(track), index_(index) {}
+    const TrackHistory* track_;
+    std::size_t index_;
+  };
+
+  std::size_t size() const;
+  bool empty() const { return size() == 0; }
+  HistoryEntry operator[](std::size_t index) const;
+  HistoryEntry back() const { return (*this)[size() - 1]; }
+  Iterator begin() const { return {this, 0}; }
+  Iterator end() const { return {this, size()}; }
+
+ private:
+  friend struct RecordHistory;
+  TrackHistory(const RecordHistory& history, std::size_t place) : history_(&history), place_(place) {}
+  const RecordHistory* history_;
+  std::size_t place_;
+};
+
+// The changes of every section and track, held compactly: each change is
+// three numbers (its dated header, driver and speed), and each header's
+// date and time, each name and each speed is held once, however many
+// changes share it.
 struct RecordHistory {
-  // [section][track position - 1], each oldest first.
-  std::array<std::array<std::vector<HistoryEntry>, trackCount>, reportSections.size()> entries;
+ public:
+  TrackHistory entries(std::size_t section, std::size_t track) const { return {*this, section * trackCount + track}; }
+  std::size_t changeCount() const;
+
   std::uint64_t skippedLines = 0;
-  // The date (YYYY-MM-DD) and time of the first and the latest report read.
+  // The date (YYYY-MM-DD) and time of the first and the last dated header
+  // read, in the log's order.
   std::string firstDate, firstTime, latestDate, latestTime;
+
+ private:
+  friend class TrackHistory;
+  friend class HistoryBuilder;
+
+  struct Change {
+    std::uint32_t stamp, driver, mph;
+  };
+  // A header's date as YYYYMMDD and time as HHMMSS.
+  struct Stamp {
+    std::uint32_t date, time;
+  };
+
+  std::array<std::deque<Change>, reportSections.size() * trackCount> changes_;
+  std::vector<Stamp> stamps_;
+  std::deque<std::string> texts_;
 };
 
-// The most changes a history holds. The listing is grouped by track while
-// the log is in time order, so the changes are held until the end: this
-// keeps the memory bounded on any log (about 150 MB at the most), far above
-// what years of a player's runs make.
-inline constexpr std::size_t historyChangeLimit = 1'000'000;
+// The most names, speeds and dated headers a history tells apart: far more
+// than the memory of any machine holds the changes of.
+inline constexpr std::uint64_t historyTextLimit = 0xFFFF'FFFF;
 
-// A log with more changes than a history holds.
+// A log with more than a history tells apart.
 class HistoryTooLong : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -47,20 +133,25 @@ class HistoryTooLong : public std::runtime_error {
 // only those that changed (RowsGiven::changed), to the same history.
 class HistoryBuilder {
  public:
-  explicit HistoryBuilder(std::size_t changeLimit = historyChangeLimit) : changeLimit_(changeLimit) {}
-  // Throws HistoryTooLong where the row is one change more than the limit.
+  explicit HistoryBuilder(std::uint64_t textLimit = historyTextLimit) : textLimit_(textLimit) {}
+  // Throws HistoryTooLong where the row's texts or header are one more
+  // than the limit.
   void add(const LoggedRow& row);
-  void reportBegins(std::string_view date, std::string_view time);
+  void headerDated(std::string_view date, std::string_view time);
   // The builder as the log reader's sink.
   LoggedRowSink sink();
   // The history, with the lines the reader skipped.
   RecordHistory finish(std::uint64_t skippedLines);
 
  private:
+  std::uint32_t textId(std::string_view text);
+  std::uint32_t newId(std::size_t count) const;
+
   RecordHistory history_;
+  ChangedRows changed_;
+  std::unordered_map<std::string_view, std::uint32_t> textIds_;  // views into history_.texts_
   std::string latestDate_, latestTime_;  // as the log writes them
-  std::size_t changeLimit_;
-  std::size_t changes_ = 0;
+  std::uint64_t textLimit_;
 };
 
 // Reads the whole log in the current directory. Throws platform::SystemError

@@ -1,5 +1,7 @@
 #include "log/log_grammar.h"
 
+#include <algorithm>
+
 namespace torvelin {
 namespace {
 
@@ -17,8 +19,14 @@ int twoDigits(std::string_view text, std::size_t from) {
   return (text[from] - '0') * 10 + (text[from + 1] - '0');
 }
 
-// MM-DD-YYYY HH:MM:SS as the report's clock texts write it; the hours run to
-// 24:00:00, the last half second of a day.
+int daysInMonth(int month, int year) {
+  constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : days[month - 1];
+}
+
+// MM-DD-YYYY HH:MM:SS as the report's clock texts write it, a day that
+// exists; the hours run to 24:00:00, the last half second of a day.
 bool isDateAndTime(std::string_view text) {
   if (text.size() != 19 || text[2] != '-' || text[5] != '-' || text[10] != ' ' || text[13] != ':' ||
       text[16] != ':') {
@@ -29,8 +37,9 @@ bool isDateAndTime(std::string_view text) {
     return false;
   }
   const int month = twoDigits(text, 0), day = twoDigits(text, 3);
+  const int year = twoDigits(text, 6) * 100 + twoDigits(text, 8);
   const int hour = twoDigits(text, 11), minute = twoDigits(text, 14), second = twoDigits(text, 17);
-  if (month < 1 || month > 12 || day < 1 || day > 31) return false;
+  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(month, year)) return false;
   if (minute > 59 || second > 59) return false;
   return hour < 24 || (hour == 24 && minute == 0 && second == 0);
 }
@@ -41,116 +50,172 @@ std::string_view headerDateAndTime(std::string_view line, const ReportSection& s
   return isDateAndTime(rest) ? rest : std::string_view{};
 }
 
-bool isFirstHeader(std::string_view line) { return !headerDateAndTime(line, reportSections[0]).empty(); }
-
-// A banner line: a text of L characters after 33 - L/2 spaces.
+// A banner line: a text of L characters after 33 - L/2 spaces, most often
+// the program's own.
 bool isBannerLine(std::string_view line) {
+  if (std::ranges::find(bannerLines, line) != bannerLines.end()) return true;
   const std::size_t first = line.find_first_not_of(' ');
   if (first == std::string_view::npos) return false;
   const std::size_t length = line.size() - first;
   return length <= 66 && first == 33 - length / 2;
 }
 
+constexpr std::size_t lastSection = reportSections.size() - 1;
+
 }  // namespace
 
-void LogReportGrammar::line(std::string_view text) {
-  if (expect_ != Expect::reportStart && continueReport(text)) return;
-  lookAfresh(text);
-}
+// What a line that is no row can be in a report.
+struct LogReportGrammar::Line {
+  enum class Kind { header, dashes, asterisks, blank, other } kind = Kind::other;
+  std::size_t section = 0;  // the header's
+  std::string_view stamp;   // the header's date and time, where it has them
+  std::string_view text;
 
-void LogReportGrammar::giveRow(const RowFields& fields) {
-  sink_.row(LoggedRow{date_, time_, reportSections[section_].kind, position_, fields.driver, fields.mph});
+  static Line of(std::string_view text) {
+    Line line{Kind::other, 0, {}, text};
+    if (text.empty()) {
+      line.kind = Kind::blank;
+    } else if (text.back() == '-' && text == dashLine) {
+      line.kind = Kind::dashes;
+    } else if (text.back() == '*' && text.ends_with(asteriskLine)) {
+      // Text before it without a line end of its own, such as what is left
+      // of a line cut at an end-of-file mark, is part of the line.
+      line.kind = Kind::asterisks;
+    } else {
+      for (std::size_t s = 0; s < reportSections.size(); ++s) {
+        const ReportSection& section = reportSections[s];
+        if (text.front() != section.headerText.front()) continue;
+        const std::string_view stamp = section.showsDateTime ? headerDateAndTime(text, section) : std::string_view{};
+        if (section.showsDateTime ? !stamp.empty() : text == section.headerText) {
+          line = {Kind::header, s, stamp, text};
+          break;
+        }
+      }
+    }
+    return line;
+  }
+  bool isFirstHeader() const { return kind == Kind::header && section == 0; }
+};
+
+void LogReportGrammar::line(std::string_view text) { take(Line::of(text)); }
+
+void LogReportGrammar::overlongLine(std::string_view tail) {
+  take(tail.ends_with(asteriskLine) ? Line{Line::Kind::asterisks, 0, {}, {}} : Line{});
 }
 
 void LogReportGrammar::end() {
-  dropHeld();
-  expect_ = Expect::reportStart;
-}
-
-void LogReportGrammar::overlongLine() {
-  dropHeld();
-  expect_ = Expect::reportStart;
-  ++skipped_;
-}
-
-void LogReportGrammar::dropHeld() {
-  skipped_ += held_;
-  held_ = 0;
-}
-
-// Outside a report: only an asterisk line can open one. The line may carry
-// text before it that had no line end of its own, such as what is left of
-// a line cut at an end-of-file mark.
-void LogReportGrammar::lookAfresh(std::string_view text) {
-  dropHeld();
-  if (text.ends_with(asteriskLine)) {
-    expect_ = Expect::firstHeader;
-    held_ = 1;
-    return;
+  if (expect_ == Expect::firstHeader) skip();
+  if (expect_ == Expect::rows && pending_ != Pending::nothing) {
+    // A closing line of asterisks without its banner is still the report's.
+    if (!(pending_ == Pending::asterisks && section_ == lastSection)) skip();
   }
+  pending_ = Pending::nothing;
   expect_ = Expect::reportStart;
-  ++skipped_;
 }
 
-// True when `text` continues the report under way.
-bool LogReportGrammar::continueReport(std::string_view text) {
-  const ReportSection& section = reportSections[section_];
+void LogReportGrammar::dropPending() {
+  pending_ = Pending::nothing;
+  skip();
+}
+
+void LogReportGrammar::take(const Line& line) {
   switch (expect_) {
-    case Expect::reportStart: return false;
-    case Expect::firstHeader: {
-      const std::string_view stamp = headerDateAndTime(text, reportSections[0]);
-      if (stamp.empty()) return false;
-      date_.assign(stamp.substr(0, 10));
-      time_.assign(stamp.substr(11));
-      sink_.reportBegins(date_, time_);
-      held_ = 0;
-      section_ = 0;
-      expect_ = Expect::blankAfterHeader;
-      return true;
-    }
-    case Expect::sectionHeader: {
-      const bool matches =
-          section.showsDateTime ? !headerDateAndTime(text, section).empty() : text == section.headerText;
-      if (!matches) return false;
-      held_ = 0;
-      expect_ = Expect::blankAfterHeader;
-      return true;
-    }
-    case Expect::blankAfterHeader:
-      if (!text.empty()) return false;
-      position_ = 1;
-      expect_ = Expect::row;
-      return true;
-    // The rows come as rows: a line there is none.
-    case Expect::row: return false;
-    case Expect::sectionEnd:
-      if (section_ + 1 < reportSections.size()) {
-        if (text != reportSections[section_ + 1].separatorLine) return false;
-        ++section_;
-        held_ = 1;  // a dash line alone is no report's
-        expect_ = Expect::sectionHeader;
-        return true;
-      }
-      if (text != asteriskLine) return false;
-      bannerLine_ = 0;
-      expect_ = Expect::banner;
-      return true;
-    case Expect::banner:
-      // A report whose closing blocks could not be written is followed
-      // straight by the next one's asterisk line.
-      if (bannerLine_ == 0 && isFirstHeader(text)) {
-        expect_ = Expect::firstHeader;
-        return continueReport(text);
-      }
-      if (!isBannerLine(text)) return false;
-      if (++bannerLine_ == static_cast<int>(bannerLines.size())) expect_ = Expect::blankAfterBanner;
-      return true;
-    case Expect::blankAfterBanner:
-      if (!text.empty()) return false;
+    case Expect::reportStart: lookAfresh(line); return;
+    case Expect::firstHeader:
       expect_ = Expect::reportStart;
-      return true;
+      if (!line.isFirstHeader()) skip();  // the line of asterisks alone is no report's
+      lookAfresh(line);
+      return;
+    case Expect::rows: takeInRows(line); return;
+    case Expect::banner:
+      if (line.kind == Line::Kind::other && isBannerLine(line.text)) {
+        if (++bannerLine_ == static_cast<int>(bannerLines.size())) expect_ = Expect::blankAfterBanner;
+        return;
+      }
+      lookAfresh(line);
+      return;
+    case Expect::blankAfterBanner:
+      if (line.kind == Line::Kind::blank) {
+        expect_ = Expect::reportStart;
+        return;
+      }
+      lookAfresh(line);
+      return;
   }
-  return false;
+}
+
+// Outside a report: a line of asterisks may open one, and a dated header
+// begins one where its line of asterisks is missing.
+void LogReportGrammar::lookAfresh(const Line& line) {
+  expect_ = Expect::reportStart;
+  if (line.kind == Line::Kind::asterisks) {
+    expect_ = Expect::firstHeader;
+  } else if (line.kind == Line::Kind::header && !line.stamp.empty()) {
+    beginSection(line);
+  } else {
+    skip();
+  }
+}
+
+void LogReportGrammar::beginSection(const Line& header) {
+  if (!header.stamp.empty()) {
+    date_.assign(header.stamp.substr(0, 10));
+    time_.assign(header.stamp.substr(11));
+    sink_.headerDated(date_, time_);
+  }
+  expect_ = Expect::rows;
+  pending_ = Pending::nothing;
+  section_ = header.section;
+  sectionStart_ = true;
+  blankDue_ = true;
+  ++sectionsBegun_;
+}
+
+void LogReportGrammar::takeInRows(const Line& line) {
+  if (pending_ == Pending::dashes) {
+    pending_ = Pending::nothing;
+    // The dash line stands before the header of a later section.
+    if (line.kind == Line::Kind::header && line.section != 0) {
+      beginSection(line);
+      return;
+    }
+    skip();
+  } else if (pending_ == Pending::asterisks) {
+    pending_ = Pending::nothing;
+    if (line.kind == Line::Kind::other && isBannerLine(line.text)) {
+      expect_ = Expect::banner;
+      bannerLine_ = 1;
+      return;
+    }
+    if (!line.isFirstHeader()) {
+      // After the last section's rows the line of asterisks is the closing
+      // one, whatever follows; before, a line typed into the report.
+      if (section_ == lastSection) {
+        lookAfresh(line);
+        return;
+      }
+      skip();
+    }
+  }
+  switch (line.kind) {
+    case Line::Kind::header:
+      // A report cut short ends where the next one's first header stands;
+      // a header without its line of dashes is still its section's.
+      beginSection(line);
+      return;
+    case Line::Kind::dashes: pending_ = Pending::dashes; break;
+    case Line::Kind::asterisks: pending_ = Pending::asterisks; break;
+    case Line::Kind::blank:
+      if (blankDue_) {
+        blankDue_ = false;
+        return;
+      }
+      skip();
+      break;
+    case Line::Kind::other: skip(); break;
+  }
+  sectionStart_ = false;
+  blankDue_ = false;
 }
 
 }  // namespace torvelin

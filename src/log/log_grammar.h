@@ -1,7 +1,7 @@
 #pragma once
-// The report grammar: which of the log's lines make reports, and where in
-// them each row stands. The rows themselves come read by the stage in front
-// of it (log/log_rows.h).
+// The report grammar: which of the log's lines make reports, which section
+// of a report a line stands in, and the date and time each row takes. The
+// rows themselves come read by the stage in front of it (log/log_rows.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +19,7 @@ namespace torvelin {
 // One row as the log shows it. The texts live only for the call they are
 // handed to.
 struct LoggedRow {
-  std::string_view date;  // MM-DD-YYYY, as in the report's first header
+  std::string_view date;  // MM-DD-YYYY, as in the dated header over the row's section
   std::string_view time;  // HH:MM:SS as written, 24:00:00 included
   SectionKind section;
   int position;            // 1 to 16, the track's place in the table
@@ -27,43 +27,56 @@ struct LoggedRow {
   std::string_view mph;     // the printed speed: "-" for a negative one, then the digits
 };
 
-// Where the rows go, and the start of each report with its date and time.
+// Where the rows go, and the date and time of each dated header read, in
+// the log's order: a report's first header and the opponent section's.
 struct LoggedRowSink {
   std::function<void(const LoggedRow&)> row;
-  std::function<void(std::string_view date, std::string_view time)> reportBegins = [](auto, auto) {};
+  std::function<void(std::string_view date, std::string_view time)> headerDated = [](auto, auto) {};
 };
 
-// The place of a row in a report.
-struct RowPlace {
-  std::size_t section;  // index into reportSections
-  int position;         // 1 to 16, the track's place in the table
-};
-
-// Recognises reports in the log's lines, one line at a time. A report is
-// recognised from its first line on; a line that does not continue it ends
-// it (the rows before stay) and is looked at afresh. Pure.
+// Recognises reports in the log's lines, one line at a time. A report
+// begins at its line of asterisks, or at its first header where that line
+// is missing; it ends where the next one begins, or after its closing
+// banner. Inside it, a line that is no part of it (a note, a blank line
+// among the rows, a row the stage in front would not take) is skipped
+// alone and counted. Each section's rows take the date and time of its own
+// dated header, or of the one before where it has none. Pure.
 class LogReportGrammar {
  public:
   explicit LogReportGrammar(LoggedRowSink sink) : sink_(std::move(sink)) {}
 
-  // Where the report under way has its next row; none where it expects no
-  // row.
-  std::optional<RowPlace> rowExpected() const {
-    if (expect_ != Expect::row) return std::nullopt;
-    return RowPlace{section_, position_};
+  // The section (an index into reportSections) whose rows the next line
+  // may be; none outside a section's rows.
+  std::optional<std::size_t> rowsSection() const {
+    if (expect_ != Expect::rows || (pending_ == Pending::asterisks && section_ + 1 == reportSections.size())) {
+      return std::nullopt;
+    }
+    return section_;
   }
-  // The row expected, as the stage in front read it.
-  void row(const RowFields& fields) {
-    giveRow(fields);
-    nextRow();
+  // Counts the sections begun, so that the stage in front can tell a new
+  // section from the one it read the last line of.
+  std::uint64_t sectionsBegun() const { return sectionsBegun_; }
+  // Whether nothing stands between the section's header and the next line
+  // but the blank line after it.
+  bool atSectionStart() const { return expect_ == Expect::rows && sectionStart_ && pending_ == Pending::nothing; }
+
+  // A row of the section under way, at the track's place `position`.
+  void row(int position, const RowFields& fields) {
+    rowsTaken();
+    sink_.row(LoggedRow{date_, time_, reportSections[section_].kind, position, fields.driver, fields.mph});
   }
-  // The row expected, the same as the last one at its place: taken, and not
-  // given again.
-  void repeatedRow() { nextRow(); }
+  // Rows of the section under way taken by the stage in front and not
+  // given again, since they are the same as the last at their places.
+  void rowsTaken() {
+    if (pending_ != Pending::nothing) dropPending();
+    sectionStart_ = false;
+    blankDue_ = false;
+  }
   // A line that is no row, without its line end.
   void line(std::string_view text);
-  // A line too long to be any report's, skipped unseen.
-  void overlongLine();
+  // A line too long to be any report's, of which only its last bytes were
+  // kept: they may be the line of asterisks that begins a report.
+  void overlongLine(std::string_view tail);
   // After the last line: what is still held counts as skipped.
   void end();
 
@@ -72,31 +85,32 @@ class LogReportGrammar {
  private:
   enum class Expect {
     reportStart,
-    firstHeader,
-    sectionHeader,
-    blankAfterHeader,
-    row,
-    sectionEnd,
+    firstHeader,  // after a line of asterisks outside a report
+    rows,         // in a section, from its header on
     banner,
     blankAfterBanner,
   };
+  // A line taken on trust until the next line shows whether it is part of
+  // the report: a line of asterisks (the next report's first line, or the
+  // closing one before the banner), a dash line (before a section's header).
+  enum class Pending { nothing, asterisks, dashes };
 
-  void giveRow(const RowFields& fields);
-  void nextRow() {
-    if (++position_ > static_cast<int>(trackCount)) expect_ = Expect::sectionEnd;
-  }
-  void lookAfresh(std::string_view text);
-  bool continueReport(std::string_view text);
-  void dropHeld();
+  struct Line;
+  void take(const Line& line);
+  void lookAfresh(const Line& line);
+  void beginSection(const Line& header);
+  void takeInRows(const Line& line);
+  void dropPending();
+  void skip() { ++skipped_; }
 
   LoggedRowSink sink_;
   Expect expect_ = Expect::reportStart;
+  Pending pending_ = Pending::nothing;
   std::size_t section_ = 0;  // index into reportSections
-  int position_ = 1;         // the track whose row comes next
+  bool sectionStart_ = false;
+  bool blankDue_ = false;  // the blank line after a section's header
+  std::uint64_t sectionsBegun_ = 0;
   int bannerLine_ = 0;
-  // Lines taken on trust until the next line shows whether they were part
-  // of a report: an opening asterisk line, a dash line.
-  std::uint64_t held_ = 0;
   std::string date_;
   std::string time_;
   std::uint64_t skipped_ = 0;

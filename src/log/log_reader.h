@@ -15,11 +15,15 @@
 
 namespace torvelin {
 
-// Cuts a byte stream into lines at each line feed, dropping the carriage
-// return before it, and hands each to the row reader. The bytes after the
-// last line feed are a line too, unless they are only end-of-file marks
-// (Ctrl-Z) that an editor left. A line longer than any row can be is
-// skipped unseen, so memory stays bounded.
+// Cuts a byte stream into lines at each CR LF, the log's line end, and hands
+// each to the row reader without it. A line feed without a carriage return
+// before it stays in the line for the row reader to judge (a name may hold
+// one), unless the line would grow longer than any row can be: then the
+// pieces between such line feeds are lines of their own, as in a log whose
+// lines all end in LF alone. The bytes after the last line feed are a line
+// too, unless they are only end-of-file marks (Ctrl-Z) that an editor
+// left. A piece longer than any row can be is skipped unseen but for its
+// last bytes, so memory stays bounded.
 class LogLineSplitter {
  public:
   explicit LogLineSplitter(LogRowReader& rows) : rows_(rows) {}
@@ -31,11 +35,18 @@ class LogLineSplitter {
   static constexpr std::size_t longestLine = 65'536;
 
  private:
-  void finishLine(std::string_view text);
+  void piece(std::string_view text);
+  void givePiecesJoined();
+  void keepTail(std::string_view bytes);
+  void giveOverlong();
 
   LogRowReader& rows_;
-  std::string partial_;
+  std::string partial_;  // a piece begun in an earlier chunk
   bool overlongPartial_ = false;
+  std::string tail_;  // the last bytes of the overlong piece
+  // The pieces so far of a line whose line feeds had no carriage return
+  // before them, each with its line feed.
+  std::string joined_;
 };
 
 // The log's bytes in, in pieces of any size; the sink given the rows.

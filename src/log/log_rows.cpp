@@ -1,6 +1,17 @@
 #include "log/log_rows.h"
 
+#include <utility>
+
 namespace torvelin {
+namespace {
+
+// The start of the second line of a long name's row, and of an empty name's
+// row: spaces up to the track's column.
+constexpr std::string_view restIndent = "                      ";
+// Bits 1 to 16 of a section's tracks given a row.
+constexpr std::uint32_t allTracks = ((std::uint32_t{1} << trackCount) - 1) << 1;
+
+}  // namespace
 
 void LogRowReader::RememberedRow::keep(std::string_view text, const RowFields& fields) {
   line.assign(text);
@@ -16,130 +27,205 @@ RowFields LogRowReader::RememberedRow::fields() const {
   return {text.substr(driverAt, driverLength), text.substr(mphAt, mphLength)};
 }
 
-void LogRowReader::line(std::string_view text) {
-  switch (waiting_) {
-    case Waiting::nothing: break;
-    case Waiting::row:
-      if (const auto twoLines = parseRow(rememberedAt(waitingPlace_).line, text, trackAt(waitingPlace_))) {
-        giveTwoLineRow(*twoLines);
-        return;
-      }
-      giveWaitingRow();
-      break;
-    case Waiting::nameLine:
-      waiting_ = Waiting::nothing;
-      if (const auto twoLines = parseRow(heldName_, text, trackAt(waitingPlace_))) {
-        giveTwoLineRow(*twoLines);
-        return;
-      }
-      // No row: the report ends there. What looked like a long name may
-      // open the next report, as a report cut short is followed by the
-      // next one's asterisk line.
-      grammar_.line(heldName_);
-      break;
+void LogRowReader::line(std::string_view text, bool lineFeeds) {
+  while (waiting_ != Waiting::nothing) {
+    if (completesWaiting(text, lineFeeds)) return;
   }
-  readAfresh(text);
+  readAfresh(text, lineFeeds);
 }
 
-void LogRowReader::overlongLine() {
-  giveWhatWaits();
-  grammar_.overlongLine();
+void LogRowReader::overlongLine(std::string_view tail) {
+  while (waiting_ != Waiting::nothing) resolveWaiting();
+  grammar_.overlongLine(tail);
+  afterPassedOn();
 }
 
 void LogRowReader::end() {
-  giveWhatWaits();
+  while (waiting_ != Waiting::nothing) resolveWaiting();
   grammar_.end();
 }
 
-void LogRowReader::giveWhatWaits() {
-  if (waiting_ == Waiting::row) {
-    giveWaitingRow();
-  } else if (waiting_ == Waiting::nameLine) {
-    waiting_ = Waiting::nothing;
-    grammar_.line(heldName_);
-  }
+void LogRowReader::syncSection(std::size_t section) {
+  if (grammar_.sectionsBegun() == sectionSerial_) return;
+  sectionSerial_ = grammar_.sectionsBegun();
+  section_ = section;
+  givenMask_ = 0;
+  lastTrack_ = 0;
+  lastLineWasRow_ = false;
+  rowsSoFar_.clear();
+  rowsSoFarUsable_ = grammar_.atSectionStart();
 }
 
-void LogRowReader::readAfresh(std::string_view text) {
-  const std::optional<RowPlace> place = grammar_.rowExpected();
-  if (!place) {
-    grammar_.line(text);
+void LogRowReader::readAfresh(std::string_view text, bool lineFeeds) {
+  const std::optional<std::size_t> section = grammar_.rowsSection();
+  if (!section) {
+    passOn(text, lineFeeds);
     return;
   }
-  if (place->position == 1) {
-    rowsSoFar_.clear();
-    rowsSoFarUsable_ = true;
-  }
-  RememberedRow& remembered = rememberedAt(*place);
-  const bool unchanged = !remembered.line.empty() && remembered.line == text;
-  if (!unchanged) {
-    const std::optional<RowFields> fields = parseRow(text, trackAt(*place));
-    if (!fields) {
-      if (canBeNameLine(text)) {
-        heldName_.assign(text);
-        waiting_ = Waiting::nameLine;
-        waitingPlace_ = *place;
-      } else {
-        grammar_.line(text);
-      }
+  syncSection(*section);
+  // Most rows are the row the writer writes next, as it was the last time.
+  const int next = nextInOrder();
+  if (next <= static_cast<int>(trackCount)) {
+    const RememberedRow& remembered = rememberedAt(section_, next);
+    if (!remembered.line.empty() && remembered.line == text) {
+      waitOnRow(next, true, text, {}, lineFeeds);
       return;
     }
-    remembered.keep(text, *fields);
-    // The section's rows as last kept no longer match what is remembered.
-    repeatedRows_[place->section].clear();
   }
-  keepForRepeats(text);
-  waitOnRow(*place, unchanged);
+  if (const std::optional<TrackRow> row = parseRowOfAnyTrack(text)) {
+    const RememberedRow& remembered = rememberedAt(section_, row->position);
+    const bool unchanged = row->position != next && !remembered.line.empty() && remembered.line == text;
+    waitOnRow(row->position, unchanged, text, row->fields, lineFeeds);
+    return;
+  }
+  // A line that is no row may be a long name: it waits for the line after
+  // it, which shows whether it was one (see completesWaiting). A section
+  // that has all its rows takes no more but the last one's again.
+  if (text.size() > restIndent.size() && givenMask_ != allTracks) {
+    waiting_ = Waiting::nameLine;
+    waitingUnchanged_ = false;
+    waitingLineFeeds_ = lineFeeds;
+    waitingLine_.line.assign(text);
+    return;
+  }
+  passOn(text, lineFeeds);
 }
 
-void LogRowReader::waitOnRow(RowPlace place, bool unchanged) {
+void LogRowReader::waitOnRow(int position, bool unchanged, std::string_view text, const RowFields& fields,
+                             bool lineFeeds) {
   waiting_ = Waiting::row;
-  waitingPlace_ = place;
+  waitingPosition_ = position;
   waitingUnchanged_ = unchanged;
+  waitingLineFeeds_ = lineFeeds;
+  if (!unchanged) waitingLine_.keep(text, fields);
 }
 
-void LogRowReader::giveWaitingRow() {
-  waiting_ = Waiting::nothing;
-  giveRow(waitingPlace_, waitingUnchanged_);
-  if (waitingPlace_.position == static_cast<int>(trackCount) && rowsSoFarUsable_) {
-    repeatedRows_[waitingPlace_.section] = rowsSoFar_;
+std::string_view LogRowReader::waitingText() const {
+  if (waitingUnchanged_) {
+    return remembered_[section_ * trackCount + static_cast<std::size_t>(waitingPosition_ - 1)].line;
   }
+  return waitingLine_.line;
 }
 
-void LogRowReader::giveRow(RowPlace place, bool unchanged) {
+// Whether `text` is the rest of the row waiting, which it then gives.
+bool LogRowReader::completesWaiting(std::string_view text, bool lineFeeds) {
+  std::optional<TrackRow> rest;
+  if (!lineFeeds && text.starts_with(restIndent)) {
+    rest = parseRowOfAnyTrack(text);
+    if (rest && !rest->restOfRow) rest.reset();
+  }
+  if (rest && takes(rest->position)) {
+    const bool twoLines = waiting_ == Waiting::nameLine
+                              ? canBeNameLine(waitingText())
+                              : rest->position == nextInOrder() || waitingPosition_ >= rest->position;
+    if (twoLines) {
+      waiting_ = Waiting::nothing;
+      giveTwoLineRow(rest->position, {trimmedName(waitingText()), rest->fields.mph});
+      return true;
+    }
+  }
+  resolveWaiting();
+  return false;
+}
+
+// The line waiting, without a line after it that completes it: a row the
+// section takes is given, anything else passed on.
+void LogRowReader::resolveWaiting() {
+  const Waiting waiting = waiting_;
+  waiting_ = Waiting::nothing;
+  if (waiting == Waiting::row && takes(waitingPosition_)) {
+    giveRow(waitingPosition_, waitingUnchanged_);
+    return;
+  }
+  if (!waitingLineFeeds_) {
+    passingOn_.assign(waitingText());  // the grammar alone reads it
+    passOn(passingOn_, false);
+    return;
+  }
+  const std::string text(waitingText());  // its pieces may read other rows into its place
+  passOn(text, true);
+}
+
+void LogRowReader::giveRow(int position, bool unchanged) {
+  RememberedRow& remembered = rememberedAt(section_, position);
+  if (!unchanged) {
+    std::swap(remembered, waitingLine_);
+    // The section's rows as last kept no longer match what is remembered.
+    repeatedRows_[section_].clear();
+  }
+  if (rowsSoFarUsable_) {
+    if (position == nextInOrder()) {
+      rowsSoFar_ += remembered.line;
+      rowsSoFar_ += "\r\n";
+    } else {
+      rowsSoFarUsable_ = false;
+    }
+  }
   if (unchanged && given_ == RowsGiven::changed) {
-    grammar_.repeatedRow();
+    grammar_.rowsTaken();
   } else {
-    grammar_.row(rememberedAt(place).fields());
+    grammar_.row(position, remembered.fields());
+  }
+  rowGiven(position);
+  if (position == static_cast<int>(trackCount) && rowsSoFarUsable_) repeatedRows_[section_] = rowsSoFar_;
+}
+
+void LogRowReader::giveTwoLineRow(int position, const RowFields& fields) {
+  rowsSoFarUsable_ = false;
+  grammar_.row(position, fields);
+  // The place's row was another: its next one-line row is a change again.
+  rememberedAt(section_, position).line.clear();
+  repeatedRows_[section_].clear();
+  rowGiven(position);
+}
+
+void LogRowReader::rowGiven(int position) {
+  givenMask_ |= bit(position);
+  lastTrack_ = position;
+  lastLineWasRow_ = true;
+}
+
+void LogRowReader::passOn(std::string_view text, bool lineFeeds) {
+  if (!lineFeeds) {
+    grammar_.line(text);
+    afterPassedOn();
+    return;
+  }
+  // No row reads whole across the line feeds: each piece is a line.
+  for (std::size_t at = 0;;) {
+    const std::size_t end = text.find('\n', at);
+    line(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+    if (end == std::string_view::npos) break;
+    at = end + 1;
   }
 }
 
-void LogRowReader::giveTwoLineRow(const RowFields& fields) {
-  waiting_ = Waiting::nothing;
-  rowsSoFarUsable_ = false;
-  grammar_.row(fields);
-  // The place's row was another: its next one-line row is a change again.
-  rememberedAt(waitingPlace_).line.clear();
-  repeatedRows_[waitingPlace_.section].clear();
-}
-
-void LogRowReader::keepForRepeats(std::string_view text) {
-  if (!rowsSoFarUsable_) return;
-  rowsSoFar_ += text;
-  rowsSoFar_ += "\r\n";
+void LogRowReader::afterPassedOn() {
+  lastLineWasRow_ = false;
+  // The blank line after a section's header leaves its rows a block still.
+  if (!grammar_.atSectionStart()) rowsSoFarUsable_ = false;
 }
 
 std::size_t LogRowReader::takeRepeatedRows(std::string_view ahead) {
-  if (waiting_ != Waiting::nothing) return 0;
-  const std::optional<RowPlace> place = grammar_.rowExpected();
-  if (!place || place->position != 1) return 0;
-  const std::string& rows = repeatedRows_[place->section];
+  if (waiting_ != Waiting::nothing || !grammar_.atSectionStart()) return 0;
+  const std::optional<std::size_t> section = grammar_.rowsSection();
+  if (!section) return 0;
+  const std::string& rows = repeatedRows_[*section];
   if (rows.empty() || !ahead.starts_with(rows)) return 0;
+  syncSection(*section);
   rowsSoFarUsable_ = false;  // the kept rows stay as they are
   // Each row but the last is a line of its own: the next one is a row of
   // the next track.
-  for (int position = 1; position < static_cast<int>(trackCount); ++position) giveRow({place->section, position}, true);
-  waitOnRow({place->section, static_cast<int>(trackCount)}, true);
+  constexpr int last = static_cast<int>(trackCount);
+  if (given_ == RowsGiven::all) {
+    for (int position = 1; position < last; ++position) grammar_.row(position, rememberedAt(section_, position).fields());
+  } else {
+    grammar_.rowsTaken();
+  }
+  givenMask_ = allTracks & ~bit(last);
+  lastTrack_ = last - 1;
+  lastLineWasRow_ = true;
+  waitOnRow(last, true, {}, {}, false);
   return rows.size();
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // The stage in front of the report grammar that reads its rows: wherever
-// the grammar expects a row, the log's lines are read by the row layout,
-// and every other line passes on to the grammar unread. Most of a long log
-// is rows that repeat run after run, so the stage keeps what it read: a row
-// the same as before, and a section the same as before, need no reading
-// again.
+// the grammar is in a section's rows, the log's lines are read by the row
+// layout, and every line that is no row the section takes passes on to the
+// grammar. Most of a long log is rows that repeat run after run, so the
+// stage keeps what it read: a row the same as before, and a section the
+// same as before, need no reading again.
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,13 +23,21 @@ namespace torvelin {
 // and spares the time of the rows a log repeats run after run.
 enum class RowsGiven { all, changed };
 
-// Reads the rows of each report as its writer laid them out. A row the
-// grammar expects is a line of its own or, where its name reaches past the
-// track's column, two. A line that reads as a whole row may still be a long
-// name that only looks like one, so each row waits for the line after it:
-// where that line is the rest of a row of the same track, the two lines are
-// one row. (The other reading would make the next row's name spaces up to
-// the track's column and the rest of this track's row.)
+// Reads the rows of each section as its writer laid them out, row by row.
+// A row is a line of its own or, where its name reaches past the track's
+// column, two: the name, then spaces up to that column and the rest. The
+// track a row names is its place, so a row deleted, moved or typed twice
+// costs only itself. A section takes each track's row once, and a row
+// again only straight after itself (a row doubled; once the section has
+// all sixteen, only a one-line row); any other line is skipped alone.
+//
+// A line that reads as a whole row may still be a long name that only looks
+// like one, so each row waits for the line after it. Where that line is the
+// rest of a row, the two lines are one row when the rest is the track the
+// writer would write next, or a track at or before the one the first line
+// names; otherwise the first line is a row of its own and the second the
+// row of an empty name. The writer writes the tracks in order, so only a
+// name that looks like the very row deleted before it can pass for a row.
 class LogRowReader {
  public:
   LogRowReader(LogReportGrammar& grammar, RowsGiven given) : grammar_(grammar), given_(given) {}
@@ -38,15 +47,18 @@ class LogRowReader {
   // read and gives their length; otherwise 0. The log's reader offers it
   // the bytes before each line.
   std::size_t takeRepeatedRows(std::string_view ahead);
-  // One line without its line end.
-  void line(std::string_view text);
-  // A line too long to be any report's.
-  void overlongLine();
+  // One line without its line end (CR LF). `lineFeeds` where it holds line
+  // feeds without a carriage return before them: a name may hold one, so a
+  // row may read whole across them; where it does not, each piece between
+  // them is a line of its own.
+  void line(std::string_view text, bool lineFeeds = false);
+  // A line too long to be any report's, with its last bytes.
+  void overlongLine(std::string_view tail);
   // After the last line.
   void end();
 
  private:
-  // The last one-line row read at a place, and where its fields lie in it.
+  // The last one-line row given at a place, and where its fields lie in it.
   struct RememberedRow {
     std::string line;
     std::size_t driverAt = 0, driverLength = 0, mphAt = 0, mphLength = 0;
@@ -55,25 +67,32 @@ class LogRowReader {
     RowFields fields() const;
   };
 
-  // What waits for the next line.
+  // What waits for the next line: a row read from one line, or a line that
+  // is no row but may be a long name.
   enum class Waiting { nothing, row, nameLine };
 
-  RememberedRow& rememberedAt(RowPlace place) {
-    return remembered_[place.section * trackCount + static_cast<std::size_t>(place.position - 1)];
+  RememberedRow& rememberedAt(std::size_t section, int position) {
+    return remembered_[section * trackCount + static_cast<std::size_t>(position - 1)];
   }
-  static const TrackEntry& trackAt(RowPlace place) {
-    return trackTable()[static_cast<std::size_t>(place.position - 1)];
+  static std::uint32_t bit(int position) { return std::uint32_t{1} << position; }
+  int nextInOrder() const { return lastTrack_ + 1; }
+  // Whether the section takes a row of the track: one it has no row of, or
+  // the one of the line just before, doubled.
+  bool takes(int position) const {
+    return (givenMask_ & bit(position)) == 0 || (position == lastTrack_ && lastLineWasRow_);
   }
 
-  void readAfresh(std::string_view text);
-  void waitOnRow(RowPlace place, bool unchanged);
-  // The place's remembered row; `unchanged` where it is the last row given
-  // there.
-  void giveRow(RowPlace place, bool unchanged);
-  void giveWaitingRow();
-  void giveTwoLineRow(const RowFields& fields);
-  void giveWhatWaits();
-  void keepForRepeats(std::string_view text);
+  void syncSection(std::size_t section);
+  void readAfresh(std::string_view text, bool lineFeeds);
+  bool completesWaiting(std::string_view text, bool lineFeeds);
+  void resolveWaiting();
+  void waitOnRow(int position, bool unchanged, std::string_view text, const RowFields& fields, bool lineFeeds);
+  void giveRow(int position, bool unchanged);
+  void giveTwoLineRow(int position, const RowFields& fields);
+  void rowGiven(int position);
+  void passOn(std::string_view text, bool lineFeeds);
+  void afterPassedOn();
+  std::string_view waitingText() const;
 
   LogReportGrammar& grammar_;
   RowsGiven given_;
@@ -85,10 +104,20 @@ class LogRowReader {
   std::string rowsSoFar_;
   bool rowsSoFarUsable_ = false;
 
+  // The section under way.
+  std::uint64_t sectionSerial_ = ~std::uint64_t{0};
+  std::size_t section_ = 0;
+  std::uint32_t givenMask_ = 0;  // bit 1 to 16: the tracks given a row
+  int lastTrack_ = 0;             // of the last row given; 0 before the first
+  bool lastLineWasRow_ = false;   // the line just before was that row
+
   Waiting waiting_ = Waiting::nothing;
-  RowPlace waitingPlace_{};
-  bool waitingUnchanged_ = false;  // the row waiting is the place's last row given
-  std::string heldName_;           // the name line waiting
+  int waitingPosition_ = 0;
+  bool waitingUnchanged_ = false;  // the row waiting is its place's remembered row
+  bool waitingLineFeeds_ = false;
+  // The line waiting, unless it is its place's remembered row.
+  RememberedRow waitingLine_;
+  std::string passingOn_;  // a line waiting, as it passes on to the grammar
 };
 
 }  // namespace torvelin

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "command_line/build_features.h"
 #include "data/data_output.h"
 #include "log/log_reader.h"
 #include "log/report_log.h"
@@ -35,6 +36,11 @@ std::string logNameFound(platform::FileSystem& files) {
   return matchPathIgnoringCase(files, std::string(reportLogName));
 }
 
+// A spreadsheet is what opens a CSV on Windows, and it reads one without a
+// byte-order mark in the system's code page; a script on a POSIX system
+// wants the bytes alone.
+constexpr CsvStart csvStart = buildForWindows ? CsvStart::byteOrderMark : CsvStart::plain;
+
 void writeRecords(const ProgramOptions& options, platform::Platform& system) {
   std::vector<CurrentRecord> records;
   try {
@@ -43,19 +49,20 @@ void writeRecords(const ProgramOptions& options, platform::Platform& system) {
   } catch (const TrackRecordsFailure& failure) {
     throw Refusal(recordFilePath(failure.track()) + ": " + std::string(failure.message()));
   }
-  writeStandardOutput(system.streams(), forReading(recordsOutput(records, options.format), options.format));
+  writeStandardOutput(system.streams(), forReading(recordsOutput(records, options.format, csvStart), options.format));
 }
 
-void writeHistory(const ProgramOptions& options, platform::Platform& system, HistoryCharts* charts,
-                  MessageSink& messages) {
-  RecordHistory history;
-  std::uint64_t skippedLines = 0;
+void listHistory(const ProgramOptions& options, platform::Platform& system, HistoryCharts* charts,
+                 MessageSink& messages) {
+  std::uint64_t skipped = 0;
   try {
     if (charts != nullptr) {
-      skippedLines = readReportLog(system.files(), charts->rows(), RowsGiven::changed).skippedLines;
+      skipped = readReportLog(system.files(), charts->rows(), RowsGiven::changed).skippedLines;
     } else {
-      history = readRecordHistory(system.files());
-      skippedLines = history.skippedLines;
+      // Written as it is read: a long log's rows need not wait for its end.
+      skipped = writeHistory(system.files(), options.format, csvStart, [&system, &options](std::string_view text) {
+        writeStandardOutput(system.streams(), forReading(std::string(text), options.format));
+      });
     }
   } catch (const platform::SystemError& refusal) {
     throw Refusal("cannot read " + logNameFound(system.files()) + ": " +
@@ -63,13 +70,9 @@ void writeHistory(const ProgramOptions& options, platform::Platform& system, His
   } catch (const HistoryTooLong& refusal) {
     throw Refusal(logNameFound(system.files()) + ": " + refusal.what());
   }
-  if (charts != nullptr) {
-    charts->draw();
-  } else {
-    writeStandardOutput(system.streams(), forReading(historyOutput(history, options.format), options.format));
-  }
-  if (skippedLines > 0) {
-    messages.complain(std::to_string(skippedLines) + (skippedLines == 1 ? " line" : " lines") + " of " +
+  if (charts != nullptr) charts->draw();
+  if (skipped > 0) {
+    messages.complain(std::to_string(skipped) + (skipped == 1 ? " line" : " lines") + " of " +
                       logNameFound(system.files()) + " skipped: not part of a report");
   }
 }
@@ -81,7 +84,7 @@ void runDataCommand(const ProgramOptions& options, platform::Platform& system, H
   if (options.action == ProgramAction::Records) {
     writeRecords(options, system);
   } else {
-    writeHistory(options, system, charts, messages);
+    listHistory(options, system, charts, messages);
   }
 }
 

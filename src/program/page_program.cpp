@@ -71,15 +71,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE void torvelin_offer_data() {
   platform::BrowserPage& page = platform::browserPage();
   platform::FileSystem& folder = page.folderAfterRun();
   try {
-    const RecordHistory history = readRecordHistory(folder);
-    page.offerFile("history.txt", historyOutput(history, DataFormat::text));
-    page.offerFile("history.csv", historyOutput(history, DataFormat::csv));
+    // The CSVs go to spreadsheets: with the byte-order mark.
+    const HistoryTexts history = historyTexts(folder, CsvStart::byteOrderMark);
+    page.offerFile("history.txt", history.text);
+    page.offerFile("history.csv", history.csv);
   } catch (const platform::SystemError&) {
   } catch (const HistoryTooLong&) {
   }
   try {
     TrackRecordReader reader(folder);
-    page.offerFile("records.csv", recordsOutput(readCurrentRecords(reader), DataFormat::csv));
+    page.offerFile("records.csv", recordsOutput(readCurrentRecords(reader), DataFormat::csv, CsvStart::byteOrderMark));
   } catch (const TrackRecordsFailure&) {
   }
 }

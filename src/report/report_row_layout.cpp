@@ -1,5 +1,7 @@
 #include "report/report_row_layout.h"
 
+#include <algorithm>
+
 #include "speed/lap_speed.h"
 #include "speed/speed_text.h"
 
@@ -13,6 +15,7 @@ constexpr std::string_view unit = "mph";
 // The speed text (speed/speed_text.h) is the sign position, the digits and
 // this space.
 constexpr char speedTextEnd = ' ';
+constexpr std::size_t displayNameWidth = 31;
 
 // The one layout both channels share; only their column after the name differs.
 // Each line is built in one piece, room made for it first: a run lays out
@@ -71,10 +74,13 @@ bool isSpeedCharacter(char c) { return isDigit(c) || c == '.' || c == 'E' || c =
 // text and the unit.
 struct CutRow {
   std::string_view before;
+  std::string_view displayName;
   std::string_view mph;
 };
 
-std::optional<CutRow> cutBeforeRest(std::string_view line, const TrackEntry& track) {
+// The line cut where the rest of a row would begin, whichever track's name
+// stands there.
+std::optional<CutRow> cutBeforeRest(std::string_view line) {
   if (!line.ends_with(unit)) return std::nullopt;
   std::string_view body = line.substr(0, line.size() - unit.size());
   if (!body.ends_with(speedTextEnd)) return std::nullopt;
@@ -85,14 +91,19 @@ std::optional<CutRow> cutBeforeRest(std::string_view line, const TrackEntry& tra
   std::size_t digitsStart = start;
   if (digitsStart < body.size() && body[digitsStart] == '-') ++digitsStart;
   if (!isSpeedDigits(body.substr(digitsStart))) return std::nullopt;
-  const std::string_view displayName = track.displayName;
-  if (digitsStart == 0 || digitsStart - 1 < displayName.size()) return std::nullopt;
+  if (digitsStart == 0 || digitsStart - 1 < displayNameWidth) return std::nullopt;
   const std::size_t signAt = digitsStart - 1;
   const char sign = body[signAt];
   if (sign != ' ' && sign != '-') return std::nullopt;
-  const std::size_t nameAt = signAt - displayName.size();
-  if (body.substr(nameAt, displayName.size()) != displayName) return std::nullopt;
-  return CutRow{body.substr(0, nameAt), body.substr(sign == '-' ? signAt : digitsStart)};
+  const std::size_t nameAt = signAt - displayNameWidth;
+  return CutRow{body.substr(0, nameAt), body.substr(nameAt, displayNameWidth),
+                body.substr(sign == '-' ? signAt : digitsStart)};
+}
+
+std::optional<CutRow> cutBeforeRest(std::string_view line, const TrackEntry& track) {
+  std::optional<CutRow> cut = cutBeforeRest(line);
+  if (!cut || cut->displayName != track.displayName) return std::nullopt;
+  return cut;
 }
 
 // Where `before` is a name and the spaces the log puts after it up to the
@@ -116,11 +127,11 @@ std::optional<std::string_view> nameBeforePadding(std::string_view before) {
 int countedColumnAfter(std::string_view text) {
   const std::size_t lastReturn = text.rfind('\r');
   const std::string_view counted = lastReturn == std::string_view::npos ? text : text.substr(lastReturn + 1);
-  int column = 0;
-  for (const char c : counted) {
-    if (static_cast<unsigned char>(c) >= 32) column = (column + 1) % countedColumnModulus;
-  }
-  return column;
+  // A count of the characters, taken modulo 256 once: the log's reader asks
+  // this of every line that may be a long name.
+  std::size_t count = 0;
+  for (const char c : counted) count += static_cast<unsigned char>(c) >= 32 ? 1 : 0;
+  return static_cast<int>(count % countedColumnModulus);
 }
 
 bool nameFitsBeforeTrack(int columnAfterName) { return columnAfterName < trackColumn; }
@@ -162,5 +173,16 @@ std::optional<RowFields> parseRow(std::string_view nameLine, std::string_view re
 }
 
 bool canBeNameLine(std::string_view line) { return !nameFitsBeforeTrack(countedColumnAfter(line)); }
+
+std::optional<TrackRow> parseRowOfAnyTrack(std::string_view line) {
+  const std::optional<CutRow> cut = cutBeforeRest(line);
+  if (!cut) return std::nullopt;
+  const TrackTable& tracks = trackTable();
+  const auto track = std::ranges::find(tracks, cut->displayName, &TrackEntry::displayName);
+  if (track == tracks.end()) return std::nullopt;
+  const std::optional<std::string_view> name = nameBeforePadding(cut->before);
+  if (!name) return std::nullopt;
+  return TrackRow{static_cast<int>(track - tracks.begin()) + 1, {trimmedName(*name), cut->mph}, name->empty()};
+}
 
 }  // namespace torvelin

@@ -59,4 +59,15 @@ std::optional<RowFields> parseRow(std::string_view nameLine, std::string_view re
 // Whether `line` can be the name line of a two-line row in the log.
 bool canBeNameLine(std::string_view line);
 
+// A one-line row of the log read without knowing its track: the track is
+// the one whose display name stands before the speed.
+struct TrackRow {
+  int position;  // 1 to 16, the track's place in the table
+  RowFields fields;
+  // Spaces up to the track's column and the rest: the row of an empty name,
+  // or the second line of a long name's row.
+  bool restOfRow;
+};
+std::optional<TrackRow> parseRowOfAnyTrack(std::string_view line);
+
 }  // namespace torvelin

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
 #include "support/data_parsing.h"
+#include "support/fake_file_system.h"
 #include "support/written_log.h"
 
 namespace torvelin {
@@ -19,6 +21,23 @@ RecordHistory historyOf(const std::string& logBytes) {
   reader.bytes(logBytes);
   reader.end();
   return builder.finish(reader.skippedLines());
+}
+
+std::string textOf(const RecordHistory& history) {
+  std::string text;
+  writeHistoryText(history, [&text](std::string_view piece) { text += piece; });
+  return text;
+}
+
+// The history's CSV or JSON, as --history writes it while it reads the log.
+std::string rowsOf(const std::string& logBytes, DataFormat format, CsvStart start = CsvStart::plain) {
+  std::string text;
+  HistoryRowsWriter writer(format, start, [&text](std::string_view piece) { text += piece; });
+  LogReader reader(writer.sink(), RowsGiven::changed);
+  reader.bytes(logBytes);
+  reader.end();
+  writer.finish();
+  return text;
 }
 
 // Three runs: a record that falls, one that goes to another driver at the
@@ -38,8 +57,8 @@ TEST(RecordHistory, KeepsTheFirstRowAndEachOneThatDiffers) {
   const auto entries = [&](SectionKind section, int position) {
     std::vector<std::string> lines;
     for (const HistoryEntry& entry :
-         history.entries[static_cast<std::size_t>(section)][static_cast<std::size_t>(position - 1)]) {
-      lines.push_back(entry.date + " " + entry.time + " " + entry.driver + " " + entry.mph);
+         history.entries(static_cast<std::size_t>(section), static_cast<std::size_t>(position - 1))) {
+      lines.push_back(entry.date + " " + entry.time + " " + std::string(entry.driver) + " " + std::string(entry.mph));
     }
     return lines;
   };
@@ -53,27 +72,35 @@ TEST(RecordHistory, KeepsTheFirstRowAndEachOneThatDiffers) {
   EXPECT_EQ(0u, history.skippedLines);
 }
 
-TEST(RecordHistory, HoldsNoMoreChangesThanItsLimitAndSaysSo) {
+TEST(RecordHistory, HoldsEachTextOnceAndNoMoreThanItsLimit) {
   HistoryBuilder builder(3);
-  const auto row = [](std::string_view mph) {
-    return LoggedRow{"03-09-2026", "07:05:09", SectionKind::PlayerBest, 1, "Dale Gordy", mph};
+  const auto row = [](std::string_view time, SectionKind section, std::string_view mph) {
+    return LoggedRow{"03-09-2026", time, section, 1, "Dale Gordy", mph};
   };
-  builder.add(row("181.5594"));
-  builder.add(row("181.5594"));  // no change: holds nothing more
-  builder.add(row("181.6"));
-  builder.add(row("181.7"));
+  builder.add(row("07:05:09", SectionKind::PlayerBest, "181.5594"));
+  builder.add(row("07:05:09", SectionKind::PlayerBest, "181.5594"));  // no change: holds nothing more
+  // The same name and speed elsewhere, and a later time: one text more.
+  builder.add(row("07:05:09", SectionKind::TrackRecords, "181.5594"));
+  builder.add(row("07:05:10", SectionKind::PlayerBest, "181.6"));
   try {
-    builder.add(row("181.8"));
-    FAIL() << "a fourth change was held";
+    builder.add(row("07:05:11", SectionKind::PlayerBest, "181.7"));
+    FAIL() << "a fourth text was held";
   } catch (const HistoryTooLong& refusal) {
-    EXPECT_STREQ("more than 3 record changes, too many to list", refusal.what());
+    EXPECT_STREQ("more than 3 different names, speeds or report times, too many to list", refusal.what());
   }
+  const RecordHistory history = builder.finish(0);
+  EXPECT_EQ(3u, history.changeCount());
+  const HistoryEntry later = history.entries(0, 0)[1];
+  EXPECT_EQ("2026-03-09 07:05:10 Dale Gordy 181.6 1",
+            later.date + " " + later.time + " " + std::string(later.driver) + " " + std::string(later.mph) + " " +
+                std::to_string(later.logOrder));
 }
 
-TEST(DataOutput, HistoryAsCsvAndJsonReadsBackAsTheHistory) {
-  const RecordHistory history = historyOf(threeRuns());
-  const std::vector<testing::CsvRecord> csv = testing::parseCsv(historyOutput(history, DataFormat::csv));
-  const std::vector<testing::JsonObject> json = testing::parseJsonArray(historyOutput(history, DataFormat::json));
+// In the log's order: the first report's 48 rows, then each change as it
+// came.
+TEST(DataOutput, HistoryAsCsvAndJsonReadsBackAsTheHistoryInTheLogsOrder) {
+  const std::vector<testing::CsvRecord> csv = testing::parseCsv(rowsOf(threeRuns(), DataFormat::csv));
+  const std::vector<testing::JsonObject> json = testing::parseJsonArray(rowsOf(threeRuns(), DataFormat::json));
   ASSERT_FALSE(csv.empty());
   EXPECT_EQ((testing::CsvRecord{"date", "time", "section", "track", "driver", "mph"}), csv.front());
   // 48 first rows, and the two changes.
@@ -87,15 +114,24 @@ TEST(DataOutput, HistoryAsCsvAndJsonReadsBackAsTheHistory) {
                                           {"driver", {false, row[4]}},  {"mph", {true, row[5]}}};
     EXPECT_EQ(expected, json[i]);
   }
-  EXPECT_EQ((testing::CsvRecord{"2026-03-10", "24:00:00", "player-best", "Atlanta Motor Speedway",
-                                "Smith, \"Smokey\"", "183.7678"}),
-            csv[2]);
+  EXPECT_EQ((testing::CsvRecord{"2026-03-09", "07:05:09", "player-best", "Atlanta Motor Speedway",
+                                "Smith, \"Smokey\"", "180.8038"}),
+            csv[1]);
   // The code page's é becomes its UTF-8 character.
   EXPECT_EQ((testing::CsvRecord{"2026-03-09", "07:05:09", "opponent-best", "Atlanta Motor Speedway",
                                 "Ren\xc3\xa9 \\ Arnoux", "180.8038"}),
-            csv[1 + 18]);
-  EXPECT_EQ("track-record", csv.back()[2]);
-  EXPECT_EQ("Watkins Glen International", csv.back()[3]);
+            csv[1 + 16]);
+  EXPECT_EQ("track-record", csv[48][2]);
+  EXPECT_EQ("Watkins Glen International", csv[48][3]);
+  EXPECT_EQ((testing::CsvRecord{"2026-03-10", "24:00:00", "player-best", "Atlanta Motor Speedway",
+                                "Smith, \"Smokey\"", "183.7678"}),
+            csv[49]);
+  EXPECT_EQ((testing::CsvRecord{"2026-04-01", "12:00:00", "player-best", "Bristol International Raceway",
+                                "Someone Else", "122.4728"}),
+            csv[50]);
+
+  EXPECT_EQ("date,time,section,track,driver,mph\r\n", rowsOf("", DataFormat::csv));
+  EXPECT_EQ("[]\n", rowsOf("", DataFormat::json));
 }
 
 TEST(DataOutput, RecordsAsCsvAndJsonKeepEveryTextAsRead) {
@@ -112,7 +148,9 @@ TEST(DataOutput, RecordsAsCsvAndJsonKeepEveryTextAsRead) {
                 {"player-best", "1", "Atlanta Motor Speedway", "Smith, \"Smokey\"", "31123", "180.0893"},
                 // A tab is shown as the display draws it, a circle.
                 {"opponent-best", "16", "Watkins Glen International", "Tab\xe2\x97\x8bhere \xc3\x84", " 30000 ", ".5"},
-                {"track-record", "16", "Watkins Glen International", "", "-31123", "-.05"},
+                // A lap time is text: one that begins with a minus is taken
+                // as text by a spreadsheet too. The speed is a number.
+                {"track-record", "16", "Watkins Glen International", "", "'-31123", "-.05"},
             }),
             csv);
   const std::vector<testing::JsonObject> json = testing::parseJsonArray(recordsOutput(records, DataFormat::json));
@@ -127,6 +165,69 @@ TEST(DataOutput, RecordsAsCsvAndJsonKeepEveryTextAsRead) {
 
   EXPECT_EQ("section,position,track,driver,lap_time,mph\r\n", recordsOutput({}, DataFormat::csv));
   EXPECT_EQ("[]\n", recordsOutput({}, DataFormat::json));
+}
+
+// Names come from record files that players copy and share: in CSV, a
+// spreadsheet must not take one for a formula, and every name keeps its
+// letters.
+TEST(DataOutput, CsvGivesATextCellThatLooksLikeAFormulaAsText) {
+  const std::string hostile[] = {"=HYPERLINK(\"http://x\",\"y\")", "=cmd|' /C calc'!A0", "+1+1", "-2+3", "@SUM(A1)"};
+  const TrackEntry& atlanta = trackTable()[0];
+  std::vector<CurrentRecord> records;
+  WrittenLog log;
+  std::map<int, WrittenLog::Names> names;
+  for (std::size_t i = 0; i < std::size(hostile); ++i) {
+    records.push_back({SectionKind::PlayerBest, 1, &atlanta, hostile[i], hostile[i], "-1"});
+    names[static_cast<int>(i) + 1] = {hostile[i], "M\x81ller", " =A1"};
+  }
+  log.run({2026, 3, 9, 7, 5, 9, 0}, names);
+  const std::vector<testing::CsvRecord> recordsCsv = testing::parseCsv(recordsOutput(records, DataFormat::csv));
+  const std::vector<testing::CsvRecord> historyCsv = testing::parseCsv(rowsOf(log.bytes(), DataFormat::csv));
+  const std::vector<testing::JsonObject> historyJson = testing::parseJsonArray(rowsOf(log.bytes(), DataFormat::json));
+  const std::string text = textOf(historyOf(log.bytes()));
+  for (std::size_t i = 0; i < std::size(hostile); ++i) {
+    SCOPED_TRACE(hostile[i]);
+    EXPECT_EQ("'" + hostile[i], recordsCsv[1 + i][3]);
+    EXPECT_EQ("'" + hostile[i], recordsCsv[1 + i][4]);
+    EXPECT_EQ("-1", recordsCsv[1 + i][5]);
+    EXPECT_EQ("'" + hostile[i], historyCsv[1 + i][4]);
+    EXPECT_EQ((JsonValue{false, hostile[i]}), historyJson[i].at("driver"));
+    EXPECT_NE(std::string::npos, text.find("  " + hostile[i])) << text;
+  }
+  // A name that only holds such a character later, and letters beyond
+  // ASCII, stay as they are; the name's own spaces around it are gone.
+  EXPECT_EQ("M\xc3\xbcller", historyCsv[1 + 16][4]);
+  EXPECT_EQ("=A1", historyCsv[1 + 32][4].substr(1));
+}
+
+// Where a spreadsheet reads the CSV, it begins with UTF-8's byte-order
+// mark; elsewhere with its header line.
+TEST(DataOutput, CsvBeginsWithAByteOrderMarkOnlyWhereAsked) {
+  WrittenLog log;
+  log.run({2026, 3, 9, 7, 5, 9, 0});
+  const std::string header = "date,time,section,track,driver,mph\r\n";
+  EXPECT_TRUE(rowsOf(log.bytes(), DataFormat::csv, CsvStart::byteOrderMark).starts_with("\xef\xbb\xbf" + header));
+  EXPECT_TRUE(rowsOf(log.bytes(), DataFormat::csv).starts_with(header));
+  EXPECT_EQ("\xef\xbb\xbfsection,position,track,driver,lap_time,mph\r\n",
+            recordsOutput({}, DataFormat::csv, CsvStart::byteOrderMark));
+  EXPECT_TRUE(rowsOf(log.bytes(), DataFormat::json, CsvStart::byteOrderMark).starts_with("[\n"));
+}
+
+// The page offers the text and the CSV of one reading of the log: the same
+// as --history writes each.
+TEST(DataOutput, HistoryTextsAreTheListingsOfTheLog) {
+  testing::FakeFileSystem files;
+  files.addFile("/TORVELIN.TXT", threeRuns() + "a note\r\n");
+  const HistoryTexts texts = historyTexts(files, CsvStart::byteOrderMark);
+  const auto listing = [&files](DataFormat format, CsvStart start) {
+    std::string out;
+    EXPECT_EQ(1u, writeHistory(files, format, start, [&out](std::string_view piece) { out += piece; }));
+    return out;
+  };
+  EXPECT_EQ(listing(DataFormat::text, CsvStart::plain), texts.text);
+  EXPECT_EQ(listing(DataFormat::csv, CsvStart::byteOrderMark), texts.csv);
+  EXPECT_EQ(textOf(historyOf(threeRuns())), texts.text);
+  EXPECT_EQ("\xef\xbb\xbf" + rowsOf(threeRuns(), DataFormat::csv), texts.csv);
 }
 
 std::size_t characters(const std::string& utf8) {
@@ -151,11 +252,11 @@ TEST(DataOutput, TextStaysWithinEightyColumns) {
   log.run({2026, 3, 9, 7, 5, 9, 0}, {{1, {std::string(200, '\xdb'), "Twenty_Three_Characters", "x"}}},
           {{1, "1E-30"}});
   log.run({2026, 3, 10, 7, 5, 9, 0}, {}, {{1, "1E+30"}});
-  const std::string text = historyOutput(historyOf(log.bytes()), DataFormat::text);
+  const std::string text = textOf(historyOf(log.bytes()));
   EXPECT_GT(checkedLines(text), 48u * 2);
   EXPECT_NE(std::string::npos,
             text.find("  2026-03-09 07:05:09  Twenty Three Characters\n" + std::string(51, ' ') + "180.8038 mph\n"));
-  EXPECT_EQ("The log holds no report.\n", historyOutput(RecordHistory{}, DataFormat::text));
+  EXPECT_EQ("The log holds no report.\n", textOf(RecordHistory{}));
 
   // The records: a speed in E-notation too long for its row stands on a
   // line of its own, after a short name or a long one; the longest that fits

@@ -40,9 +40,11 @@ std::string historyText(std::string_view bytes, RowsGiven given, std::size_t pie
   reader.end();
   const RecordHistory history = builder.finish(reader.skippedLines());
   std::string text = history.firstDate + history.firstTime + history.latestDate + history.latestTime;
-  for (const auto& section : history.entries) {
-    for (const auto& track : section) {
-      for (const HistoryEntry& entry : track) text += entry.date + entry.time + entry.driver + "|" + entry.mph + "\n";
+  for (std::size_t section = 0; section < reportSections.size(); ++section) {
+    for (std::size_t track = 0; track < trackCount; ++track) {
+      for (const HistoryEntry& entry : history.entries(section, track)) {
+        text += entry.date + entry.time + std::string(entry.driver) + "|" + std::string(entry.mph) + "\n";
+      }
       text += "--\n";
     }
   }
@@ -211,7 +213,9 @@ std::string joinedLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-TEST(LogReader, LinesThatOnlyLookLikeAReportAreSkipped) {
+// The report's lines cut about: what is no part of a report is skipped
+// alone, and each section's rows are read where its header stands.
+TEST(LogReader, ReadsEachSectionWhereItsHeaderStandsAndSkipsTheRest) {
   const std::vector<std::string> report = reportLines();
   ASSERT_EQ(63u, report.size());
   const auto without = [&](std::size_t from, std::size_t count) {
@@ -225,6 +229,10 @@ TEST(LogReader, LinesThatOnlyLookLikeAReportAreSkipped) {
     lines[index] = std::move(text);
     return lines;
   };
+  // Without a date the player section's lines belong to no report: its
+  // line of asterisks, the header, the blank line, the rows and the dash
+  // line; the opponent section has a dated header of its own.
+  constexpr std::uint64_t undatedFirstSection = 1 + 1 + 1 + 16 + 1;
   const struct Case {
     const char* label;
     std::vector<std::string> lines;
@@ -233,26 +241,69 @@ TEST(LogReader, LinesThatOnlyLookLikeAReportAreSkipped) {
   } cases[] = {
       {"a whole report", report, 48, 0},
       {"an asterisk line alone", {report[0]}, 0, 1},
-      {"a header without its asterisk line", without(0, 1), 0, 63 - 1},
-      {"a date that is no date", replaced(1, "Best Player Lap Speeds as of 13-09-2026 07:05:09"), 0, 63},
-      {"a time past 24:00:00", replaced(1, "Best Player Lap Speeds as of 03-09-2026 24:00:01"), 0, 63},
-      // The rest of the report after a row that is not there: the second
-      // section's lines are taken on their own only as far as they go.
-      {"a row of another track", replaced(5, report[6]), 2, 63 - 5},
-      {"a row edited by hand", replaced(4, report[4] + "!"), 1, 63 - 4},
-      {"a row with its speed missing", replaced(3, report[3].substr(0, 53) + " mph"), 0, 63 - 3},
-      {"a dash line without its header", without(20, 2), 16, 63 - 19 - 2},
-      {"a section without its dash line", without(19, 1), 16, 63 - 19 - 1},
+      {"a header without its asterisk line", without(0, 1), 48, 0},
+      {"a date that is no date", replaced(1, "Best Player Lap Speeds as of 13-09-2026 07:05:09"), 32,
+       undatedFirstSection},
+      {"a day that does not exist", replaced(1, "Best Player Lap Speeds as of 02-30-2026 07:05:09"), 32,
+       undatedFirstSection},
+      {"the 29th of February of a year that is no leap year",
+       replaced(1, "Best Player Lap Speeds as of 02-29-2100 07:05:09"), 32, undatedFirstSection},
+      {"a time past 24:00:00", replaced(1, "Best Player Lap Speeds as of 03-09-2026 24:00:01"), 32,
+       undatedFirstSection},
+      // Charlotte's row is missing, Darlington's doubled.
+      {"a row of the next track instead of its own", replaced(5, report[6]), 48, 0},
+      {"a row edited by hand", replaced(4, report[4] + "!"), 47, 1},
+      {"a row with its speed missing", replaced(3, report[3].substr(0, 53) + " mph"), 47, 1},
+      // The opponent rows, without their header, are rows of tracks the
+      // player section has: skipped.
+      {"a dash line without its header", without(20, 2), 32, 1 + 16},
+      {"a section without its dash line", without(19, 1), 48, 0},
       {"the banner missing", without(58, 4), 48, 1},
       {"a line too long to be a row",
-       replaced(3, std::string(LogLineSplitter::longestLine + 10, 'x') + report[3].substr(20)), 0, 63 - 3},
+       replaced(3, std::string(LogLineSplitter::longestLine + 10, 'x') + report[3].substr(20)), 47, 1},
+      // Its counted column is 0: whole, it would read as Atlanta's row.
+      {"a line too long to be a row, of a row's layout",
+       replaced(3, std::string(256 * 257, 'x') + std::string(22, ' ') + report[3].substr(22)), 47, 1},
+      {"junk longer than any line glued before the asterisk line",
+       replaced(0, std::string(3 << 20, 'j') + report[0]), 48, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const ReadBack read = readBack(joinedLines(c.lines), 1000);
-    EXPECT_EQ(c.rows, read.rows.size());
-    EXPECT_EQ(c.skipped, read.skipped);
+    for (const std::size_t piece : {std::size_t{1000}, std::size_t{1} << 20}) {
+      const ReadBack read = readBack(joinedLines(c.lines), piece);
+      EXPECT_EQ(c.rows, read.rows.size());
+      EXPECT_EQ(c.skipped, read.skipped);
+    }
   }
+}
+
+// A log whose line ends were changed to LF alone, by a tool or an editor,
+// is read as one in CR LF.
+TEST(LogReader, ReadsALogWhoseLinesEndInLineFeedsAlone) {
+  WrittenLog log;
+  log.run(march9);
+  log.run(april2, {{2, {"Two\nLines", "O", "R"}}});
+  std::string bytes = log.bytes();
+  std::erase(bytes, '\r');
+  // There a line feed in a name ends a line too: that row is lost, its two
+  // pieces skipped, and nothing else.
+  std::vector<std::string> expected = log.expected;
+  std::erase_if(expected, [](const std::string& row) { return row.find("[Two\nLines]") != std::string::npos; });
+  ASSERT_EQ(log.expected.size() - 1, expected.size());
+  for (const std::size_t piece : {std::size_t{7}, std::size_t{1} << 20}) {
+    const ReadBack read = readBack(bytes, piece);
+    EXPECT_EQ(expected, read.rows);
+    EXPECT_EQ(2u, read.skipped);
+  }
+  // Longer than the longest line, the log is read the same.
+  WrittenLog longer;
+  for (int day = 1; day <= 40; ++day) longer.run({2026, 5, day % 28 + 1, 20, 0, 0, 0});
+  std::string longerBytes = longer.bytes();
+  std::erase(longerBytes, '\r');
+  ASSERT_GT(longerBytes.size(), LogLineSplitter::longestLine * 2);
+  const ReadBack read = readBack(longerBytes, std::size_t{1} << 20);
+  EXPECT_EQ(longer.expected, read.rows);
+  EXPECT_EQ(0u, read.skipped);
 }
 
 TEST(LogReader, ReadsTheLogOfTheCurrentDirectoryWhateverTheCaseOfItsName) {

@@ -122,6 +122,22 @@ grep -q '^Division by zero in line 10 of module' report.txt || fail "the report 
 rm broken/torvelin.txt
 expect_failure "torvelin: tracks/wilkes/records.txt: Division by zero" -C broken --records
 
+# A name with a line feed of its own, which a record file's line may hold:
+# the log's row holds it too, --history reads the row back whole, and both
+# listings show the same name (the line feed as the display draws it).
+copy_game "$sample" linefeed
+sed -i 's/^PLRNM .*/PLRNM Two\nLines\r/' linefeed/tracks/bristol/records.txt
+(cd linefeed && printf '\n\n\n' | "$program" > /dev/null)
+awk 'previous == "Two" && /^Lines              Bristol/ { found = 1 } { previous = $0 } END { exit !found }' \
+  linefeed/torvelin.txt || fail "the log has no row of the name with a line feed"
+"$program" -C linefeed --records --format csv < /dev/null > linefeed-records.csv 2> errors.txt || fail "--records: $?"
+"$program" -C linefeed --history --format csv < /dev/null > linefeed-history.csv 2>> errors.txt || fail "--history: $?"
+[ ! -s errors.txt ] || fail "the name with a line feed: standard error has $(cat errors.txt)"
+grep -q $'^player-best,2,Bristol International Raceway,Two\u25d9Lines,' linefeed-records.csv \
+  || fail "--records: $(grep Bristol linefeed-records.csv | head -n 1)"
+grep -q $',player-best,Bristol International Raceway,Two\u25d9Lines,' linefeed-history.csv \
+  || fail "--history: $(grep Bristol linefeed-history.csv | head -n 1)"
+
 # A log copied from another system under another case is the log, and the
 # messages name it as it is.
 mv game/torvelin.txt game/TORVELIN.TXT

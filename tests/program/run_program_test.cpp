@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line/build_features.h"
 #include "support/fake_program.h"
 
 namespace torvelin {
@@ -111,6 +112,25 @@ INSTANTIATE_TEST_SUITE_P(
                 [](FakePlatform&, FakeProgram& program) { program.pagesFault = "the disk is full"; }, 1, "",
                 "racer: the disk is full\n", true}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// A spreadsheet is what opens a CSV on Windows, and it reads one without
+// UTF-8's byte-order mark in the system's code page; a script on another
+// system wants the bytes alone.
+TEST(RunProgram, BeginsACsvWithAByteOrderMarkOnWindowsAlone) {
+  const std::vector<std::string> commands[] = {{"--records", "--format", "csv"}, {"--history", "--format", "csv"},
+                                               {"--history", "--format", "json"}};
+  for (const std::vector<std::string>& arguments : commands) {
+    SCOPED_TRACE(arguments[0] + " " + arguments[2]);
+    FakePlatform system;
+    system.game.run();
+    system.game.streams.output.clear();
+    FakeProgram program(system);
+    EXPECT_EQ(0, runProgram(program, arguments));
+    const std::string& output = system.game.streams.output;
+    EXPECT_EQ(buildForWindows && arguments[2] == "csv", output.starts_with("\xef\xbb\xbf")) << output.substr(0, 20);
+    EXPECT_NE(std::string::npos, output.find("Atlanta Motor Speedway"));
+  }
+}
 
 }  // namespace
 }  // namespace torvelin

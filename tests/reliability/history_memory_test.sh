@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # --history over a log with a line of 1 GiB between two seasons of reports:
 # the long line is skipped unseen and counted, the reports on both sides of it
-# are read, and the memory stays bounded.
+# are read, and the memory stays bounded. Then over a log of two reports
+# that differ in every row, again and again: CSV and JSON are written as the
+# log is read, in memory that does not grow with the changes, and the text
+# form, which holds them all, takes at most 32 bytes a change.
 set -euo pipefail
 program=$(realpath "$1")
 season=$(realpath "$2")  # a log of the program's own
@@ -37,3 +40,25 @@ echo "peak RSS ${peak} KiB"
 if [ "$sanitized" = no ]; then
   [ "$peak" -le "$limit_kib" ] || fail "peak RSS ${peak} KiB is over ${limit_kib} KiB"
 fi
+
+# Two reports, the second with every row's driver another, 1,000 times.
+tail -n 63 "$season" > first.txt
+awk '{ if ((FNR >= 4 && FNR <= 19) || (FNR >= 23 && FNR <= 38) || (FNR >= 42 && FNR <= 57)) print "Z" substr($0, 2); else print }' \
+  first.txt > second.txt
+mkdir alternating
+for _ in $(seq 1000); do cat first.txt second.txt; done > alternating/torvelin.txt
+changes=$((2000 * 48))
+for format in csv json text; do
+  /usr/bin/time -f %M -o peak.txt "$program" -C alternating --history --format "$format" < /dev/null > "alternating.$format" \
+    2> errors.txt || fail "the alternating log, $format: exit status $?"
+  [ ! -s errors.txt ] || fail "the alternating log, $format: $(cat errors.txt)"
+  peak=$(cat peak.txt)
+  echo "alternating log, $format: peak RSS ${peak} KiB"
+  [ "$sanitized" = no ] || continue
+  if [ "$format" = text ]; then
+    [ "$peak" -le $((limit_kib + changes * 32 / 1024)) ] || fail "text: peak RSS ${peak} KiB for $changes changes"
+  else
+    [ "$peak" -le "$limit_kib" ] || fail "$format: peak RSS ${peak} KiB is over ${limit_kib} KiB"
+  fi
+done
+[ "$(wc -l < alternating.csv)" -eq $((changes + 1)) ] || fail "alternating.csv has $(wc -l < alternating.csv) lines"

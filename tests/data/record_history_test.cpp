@@ -1,0 +1,227 @@
+#include "data/record_history.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/data_output.h"
+#include "report/report_row_layout.h"
+#include "support/written_log.h"
+
+namespace torvelin {
+namespace {
+
+using testing::WrittenLog;
+
+struct Row {
+  std::string date, time;
+  SectionKind section;
+  int position;
+  std::string driver, mph;
+  bool operator==(const Row&) const = default;
+};
+
+LoggedRow loggedRow(const Row& row) {
+  return {row.date, row.time, row.section, row.position, row.driver, row.mph};
+}
+
+struct Reading {
+  std::vector<Row> rows;
+  std::uint64_t skipped = 0;
+};
+
+Reading everyRowOf(std::string_view bytes) {
+  Reading reading;
+  LogReader reader({[&reading](const LoggedRow& row) {
+    reading.rows.push_back({std::string(row.date), std::string(row.time), row.section, row.position,
+                            std::string(row.driver), std::string(row.mph)});
+  }});
+  reader.bytes(bytes);
+  reader.end();
+  reading.skipped = reader.skippedLines();
+  return reading;
+}
+
+// The history as --history writes it, CSV and text, from the log as the
+// program reads it: only the rows that changed, in pieces of `piece` bytes.
+std::string historyOfLog(std::string_view bytes, std::size_t piece) {
+  std::string out;
+  const TextOutput collect = [&out](std::string_view text) { out += text; };
+  HistoryRowsWriter csv(DataFormat::csv, CsvStart::plain, collect);
+  HistoryBuilder builder;
+  const LoggedRowSink toHistory = builder.sink();
+  LogReader reader({[&](const LoggedRow& row) {
+                      csv.add(row);
+                      toHistory.row(row);
+                    },
+                    toHistory.headerDated},
+                   RowsGiven::changed);
+  for (std::size_t at = 0; at < bytes.size(); at += piece) reader.bytes(bytes.substr(at, piece));
+  reader.end();
+  csv.finish();
+  writeHistoryText(builder.finish(0), collect);
+  return out;
+}
+
+// The same from rows.
+std::string historyOfRows(const std::vector<Row>& rows) {
+  std::string out;
+  const TextOutput collect = [&out](std::string_view text) { out += text; };
+  HistoryRowsWriter csv(DataFormat::csv, CsvStart::plain, collect);
+  HistoryBuilder builder;
+  for (const Row& row : rows) {
+    csv.add(loggedRow(row));
+    builder.add(loggedRow(row));
+  }
+  csv.finish();
+  writeHistoryText(builder.finish(0), collect);
+  return out;
+}
+
+std::vector<std::string> linesOf(const std::string& bytes) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t end = bytes.find("\r\n", at);
+    lines.push_back(bytes.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+// Three runs of a season, the records changing between them.
+void writeSeason(WrittenLog& log) {
+  log.run({2026, 3, 9, 19, 6, 22, 0});
+  log.run({2026, 3, 16, 20, 30, 5, 0}, {{5, {"Player_Two", "Opponent", "Record_Holder"}}},
+          {{2, "29900"}, {3, "29000"}, {7, "29500"}});
+  log.run({2026, 3, 23, 21, 0, 0, 0}, {}, {{2, "29800"}, {7, "29400"}});
+}
+
+// Where the second report's lines and rows stand.
+constexpr std::size_t reportLineCount = 63;
+std::size_t lineOf(std::size_t section, int position) {
+  constexpr std::size_t firstRowLine[] = {3, 22, 41};
+  return reportLineCount + firstRowLine[section] + static_cast<std::size_t>(position - 1);
+}
+std::size_t rowOf(std::size_t section, int position) {
+  return 48 + section * trackCount + static_cast<std::size_t>(position - 1);
+}
+constexpr std::size_t firstHeaderLine = reportLineCount + 1;
+constexpr std::size_t opponentHeaderLine = reportLineCount + 20;
+
+// A name of the track's own row, as the writer lays a long name out.
+std::vector<std::string> writtenRow(const std::string& name, int position, std::string_view lapTime) {
+  return formatLogRow({name, &trackTable()[static_cast<std::size_t>(position - 1)], std::string(lapTime)});
+}
+
+// One line of a season's log edited as a player or a hostile record file
+// would, each against the season as written: every row keeps its date, and
+// the history differs by that line alone.
+TEST(RecordHistory, OfALogEditedDiffersByTheLineEditedAlone) {
+  WrittenLog log;
+  writeSeason(log);
+  const std::vector<std::string> lines = linesOf(log.bytes());
+  ASSERT_EQ(3 * reportLineCount, lines.size());
+  const Reading unedited = everyRowOf(log.bytes());
+  ASSERT_EQ(3u * 48u, unedited.rows.size());
+  ASSERT_EQ(0u, unedited.skipped);
+  const std::string michiganRow = "Evil" + std::string(18, ' ') + "Michigan International" + std::string(10, ' ') +
+                                  "999.9 mph";
+  using Lines = std::vector<std::string>;
+  using Rows = std::vector<Row>;
+  const auto at = [](std::size_t index) { return static_cast<std::ptrdiff_t>(index); };
+  const struct Case {
+    const char* label;
+    std::function<void(Lines&)> edit;
+    std::function<void(Rows&)> expect;
+    std::uint64_t skipped;
+  } cases[] = {
+      {"a note typed after a row",
+       [&](Lines& l) { l.insert(l.begin() + at(lineOf(0, 4) + 1), "My best night so far"); }, [](Rows&) {}, 1},
+      {"a note ended by a line feed alone",
+       [&](Lines& l) { l[lineOf(0, 9)] = "typed on Linux\n" + l[lineOf(0, 9)]; }, [](Rows&) {}, 1},
+      {"a blank line inside a section", [&](Lines& l) { l.insert(l.begin() + at(lineOf(1, 8) + 1), ""); },
+       [](Rows&) {}, 1},
+      {"a row deleted", [&](Lines& l) { l.erase(l.begin() + at(lineOf(0, 3))); },
+       [&](Rows& r) { r.erase(r.begin() + at(rowOf(0, 3))); }, 0},
+      {"two rows swapped", [&](Lines& l) { std::swap(l[lineOf(2, 5)], l[lineOf(2, 6)]); },
+       [&](Rows& r) { std::swap(r[rowOf(2, 5)], r[rowOf(2, 6)]); }, 0},
+      {"a row typed twice", [&](Lines& l) { l.insert(l.begin() + at(lineOf(1, 10)), l[lineOf(1, 10)]); },
+       [&](Rows& r) { r.insert(r.begin() + at(rowOf(1, 10)), r[rowOf(1, 10)]); }, 0},
+      {"a speed that is not a number",
+       [&](Lines& l) {
+         std::string& row = l[lineOf(0, 7)];
+         row = row.substr(0, 54) + "fast mph";
+       },
+       [&](Rows& r) { r.erase(r.begin() + at(rowOf(0, 7))); }, 1},
+      // The name looks like Michigan's row, at Martinsville's place before
+      // it and at Michigan's own.
+      {"a name shaped like the next track's row",
+       [&](Lines& l) {
+         const Lines written = writtenRow(michiganRow, 6, "30006");
+         ASSERT_EQ((Lines{michiganRow, std::string(22, ' ') + l[lineOf(0, 6)].substr(22)}), written);
+         l.erase(l.begin() + at(lineOf(0, 6)));
+         l.insert(l.begin() + at(lineOf(0, 6)), written.begin(), written.end());
+       },
+       [&](Rows& r) { r[rowOf(0, 6)].driver = michiganRow; }, 0},
+      {"a name shaped like its own track's row",
+       [&](Lines& l) {
+         const Lines written = writtenRow(michiganRow, 7, "31000");
+         ASSERT_EQ((Lines{michiganRow, std::string(22, ' ') + l[lineOf(1, 7)].substr(22)}), written);
+         l.erase(l.begin() + at(lineOf(1, 7)));
+         l.insert(l.begin() + at(lineOf(1, 7)), written.begin(), written.end());
+       },
+       [&](Rows& r) { r[rowOf(1, 7)].driver = michiganRow; }, 0},
+      {"a name with a line feed",
+       [&](Lines& l) {
+         const Lines written = writtenRow("Two\nLines", 2, "29000");
+         ASSERT_EQ(1u, written.size());
+         ASSERT_EQ("Two\nLines" + std::string(14, ' ') + l[lineOf(2, 2)].substr(22), written[0]);
+         l[lineOf(2, 2)] = written[0];
+       },
+       [](Rows& r) { r[rowOf(2, 2)].driver = "Two\nLines"; }, 0},
+      {"the opponent section's header at another time",
+       [](Lines& l) { l[opponentHeaderLine] = "Best Opponent Lap Speeds as of 03-18-2026 09:15:00"; },
+       [](Rows& r) {
+         for (std::size_t row = rowOf(1, 1); row <= rowOf(2, 16); ++row) {
+           r[row].date = "03-18-2026";
+           r[row].time = "09:15:00";
+         }
+       },
+       0},
+      {"a report dated before the one before it, by a reset clock",
+       [](Lines& l) {
+         l[firstHeaderLine] = "Best Player Lap Speeds as of 01-01-1980 00:00:07";
+         l[opponentHeaderLine] = "Best Opponent Lap Speeds as of 01-01-1980 00:00:09";
+       },
+       [](Rows& r) {
+         for (std::size_t row = rowOf(0, 1); row <= rowOf(2, 16); ++row) {
+           r[row].date = "01-01-1980";
+           r[row].time = row < rowOf(1, 1) ? "00:00:07" : "00:00:09";
+         }
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Lines edited = lines;
+    c.edit(edited);
+    if (::testing::Test::HasFatalFailure()) return;
+    std::string bytes;
+    for (const std::string& line : edited) bytes += line + "\r\n";
+    Rows expected = unedited.rows;
+    c.expect(expected);
+    const Reading read = everyRowOf(bytes);
+    EXPECT_EQ(expected, read.rows);
+    EXPECT_EQ(c.skipped, read.skipped);
+    for (const std::size_t piece : {std::size_t{7}, std::size_t{1} << 20}) {
+      EXPECT_EQ(historyOfRows(expected), historyOfLog(bytes, piece));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace torvelin
