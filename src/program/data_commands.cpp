@@ -38,8 +38,11 @@ std::string logNameFound(platform::FileSystem& files) {
 
 // A spreadsheet is what opens a CSV on Windows, and it reads one without a
 // byte-order mark in the system's code page; a script on a POSIX system
-// wants the bytes alone.
-constexpr CsvStart csvStart = buildForWindows ? CsvStart::byteOrderMark : CsvStart::plain;
+// wants the bytes alone, and a console shows the mark as three odd
+// characters.
+CsvStart csvStart(platform::Platform& system) {
+  return buildForWindows && !system.streams().outputIsTerminal() ? CsvStart::byteOrderMark : CsvStart::plain;
+}
 
 void writeRecords(const ProgramOptions& options, platform::Platform& system) {
   std::vector<CurrentRecord> records;
@@ -49,7 +52,8 @@ void writeRecords(const ProgramOptions& options, platform::Platform& system) {
   } catch (const TrackRecordsFailure& failure) {
     throw Refusal(recordFilePath(failure.track()) + ": " + std::string(failure.message()));
   }
-  writeStandardOutput(system.streams(), forReading(recordsOutput(records, options.format, csvStart), options.format));
+  writeStandardOutput(system.streams(),
+                      forReading(recordsOutput(records, options.format, csvStart(system)), options.format));
 }
 
 void listHistory(const ProgramOptions& options, platform::Platform& system, HistoryCharts* charts,
@@ -60,7 +64,7 @@ void listHistory(const ProgramOptions& options, platform::Platform& system, Hist
       skipped = readReportLog(system.files(), charts->rows(), RowsGiven::changed).skippedLines;
     } else {
       // Written as it is read: a long log's rows need not wait for its end.
-      skipped = writeHistory(system.files(), options.format, csvStart, [&system, &options](std::string_view text) {
+      skipped = writeHistory(system.files(), options.format, csvStart(system), [&system, &options](std::string_view text) {
         writeStandardOutput(system.streams(), forReading(std::string(text), options.format));
       });
     }
