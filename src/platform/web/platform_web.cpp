@@ -13,6 +13,7 @@
 #include "platform/system_error.h"
 #include "clock_web.h"
 #include "file_system_web.h"
+#include "folder_watch_web.h"
 #include "keyboard_web.h"
 #include "printer_web.h"
 
@@ -126,6 +127,11 @@ class WebPlatform final : public Platform {
   }
   std::unique_ptr<Terminal> openTerminal() override { throw SystemError("terminal", ErrorKind::badHandle); }
   std::unique_ptr<Printer> openPrinter() override { return std::make_unique<PanelPrinter>(); }
+  // The watch's path is the picked folder's tracks folder; the page reads
+  // the whole folder again.
+  std::unique_ptr<FolderWatch> watchFolder(const std::string&) override {
+    return std::make_unique<PageFolderWatch>();
+  }
 
   // No request from outside ever ends a run here; should one come, the
   // program ends where it stands.
