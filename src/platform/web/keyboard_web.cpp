@@ -35,8 +35,8 @@ constexpr std::array namedKeys{
     NamedKey{"End", Key::End, Key::CtrlEnd},
     NamedKey{"Escape", Key::Escape, Key::Escape},
     NamedKey{"Tab", Key::Tab, Key::Tab},
-    NamedKey{"PageUp", Key::Unassigned, Key::Unassigned},
-    NamedKey{"PageDown", Key::Unassigned, Key::Unassigned},
+    NamedKey{"PageUp", Key::PageUp, Key::Unassigned},
+    NamedKey{"PageDown", Key::PageDown, Key::Unassigned},
 };
 
 PageKeyPress programKey(Key key, bool keptFromBrowser = true) {
