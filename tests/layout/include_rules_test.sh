@@ -2,7 +2,8 @@
 # The source tree's layering, checked on every test run:
 # - each folder includes only itself and the folders below it, in this order:
 #   platform (interfaces) < vocabulary < speed < records < report < screen
-#   < console, log, command_line < vga (the page, its images and the window)
+#   < console, log, command_line < watch (the records shown live) < vga (the
+#   page, its images and the window)
 #   < program (the composition)
 #   (a platform implementation folder includes only the interfaces and itself,
 #   and its files are named <service>_<system>);
@@ -19,7 +20,7 @@ complain() { echo "$1"; status=1; }
 rank() {
   case $1 in
     platform) echo 0 ;; vocabulary) echo 10 ;; speed) echo 20 ;; records) echo 30 ;;
-    report) echo 40 ;; screen) echo 45 ;; console | log | command_line) echo 50 ;; vga) echo 60 ;;
+    report) echo 40 ;; screen) echo 45 ;; console | log | command_line) echo 50 ;; watch) echo 58 ;; vga) echo 60 ;;
     program) echo 70 ;; *) echo 99 ;;
   esac
 }
