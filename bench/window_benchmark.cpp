@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/window_device_probe.h"
 #include "vga/window_device.h"
 
 namespace torvelin {
@@ -45,7 +46,7 @@ void presentedFrameAtTwice(benchmark::State& state) {
     window.show(flip ? first : second, false, false);
     flip = !flip;
   }
-  state.counters["scale"] = window.placement().scale;
+  state.counters["scale"] = testing::WindowDeviceProbe::placement(window).scale;
 }
 BENCHMARK(presentedFrameAtTwice)->Unit(benchmark::kMillisecond);
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/record_history.h"
 #include "log/log_reader.h"
-#include "log/record_history.h"
 
 namespace {
 
@@ -31,12 +31,11 @@ std::string historyOf(std::string_view bytes, std::size_t cut, RowsGiven given) 
                           sink.row(row);
                         },
                         sink.reportBegins};
-  LogReportParser parser(checked, given);
-  LogLineSplitter splitter(parser);
-  splitter.bytes(bytes.substr(0, cut));
-  splitter.bytes(bytes.substr(cut));
-  splitter.end();
-  const RecordHistory history = builder.finish(parser.skippedLines());
+  LogReader reader(checked, given);
+  reader.bytes(bytes.substr(0, cut));
+  reader.bytes(bytes.substr(cut));
+  reader.end();
+  const RecordHistory history = builder.finish(reader.skippedLines());
   std::string text = history.firstDate + history.firstTime + history.latestDate + history.latestTime + "|" +
                      std::to_string(history.skippedLines);
   for (const auto& section : history.entries) {

@@ -6,12 +6,13 @@
 #include "screen/entry_rule.h"
 #include "screen/screen_model.h"
 #include "report/report_output.h"
+#include "vocabulary/display_colours.h"
 
 namespace torvelin {
 
 inline constexpr std::string_view redoFromStart = "Redo from start";
 // The failure stop's texts are the system's plain output, not the report's.
-inline constexpr int stopTextColour = 7;
+inline constexpr int stopTextColour = colours::lightGrey;
 
 class Console : public ScreenChannel {
  public:

@@ -1,15 +1,16 @@
 #include "console/plain_console.h"
 
 #include "platform/system_error.h"
+#include "report/report_row_layout.h"
+#include "vocabulary/display_colours.h"
 #include "vocabulary/run_failure.h"
-#include "speed/row_format.h"
 
 namespace torvelin {
 
 void PlainConsole::prepareScreen() {
   if (display_ == Display::Unavailable) throw RunFailure(message::illegalFunctionCall, FailurePlace::displayUnavailable);
   screen_.clear();
-  screen_.setColour(15);
+  screen_.setColour(colours::white);
 }
 
 // A text stream cannot be wiped; a page begins on a fresh line instead, so

@@ -1,7 +1,8 @@
 #include "console/screen_console.h"
 
 #include "platform/system_error.h"
-#include "speed/row_format.h"
+#include "report/report_row_layout.h"
+#include "vocabulary/display_colours.h"
 #include "vocabulary/run_failure.h"
 
 namespace torvelin {
@@ -28,7 +29,7 @@ ScreenConsole::ScreenConsole(std::unique_ptr<ConsoleDevice> device, platform::St
 
 void ScreenConsole::prepareScreen() {
   screen_.clear();
-  screen_.setColour(15);
+  screen_.setColour(colours::white);
   device_->invalidate();
   show();
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/system_error.h"
+#include "report/report_row_layout.h"
 #include "vocabulary/entry_names.h"
-#include "speed/row_format.h"
 #include "vocabulary/file_failure.h"
 #include "vocabulary/run_failure.h"
 

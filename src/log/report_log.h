@@ -18,6 +18,9 @@
 namespace torvelin {
 
 inline constexpr std::string_view reportLogName = "torvelin.txt";
+// The end-of-file mark (Ctrl-Z) an editor may have left in the log: the next
+// block is written over it, and the log's reader passes over it.
+inline constexpr char endOfFileMark = 26;
 
 class ReportLog final : public LogChannel {
  public:
@@ -43,7 +46,6 @@ class ReportLog final : public LogChannel {
  private:
   static constexpr std::size_t bufferSize = 512;
   static constexpr std::size_t tailSearched = 128;
-  static constexpr char endOfFileMark = 26;
   // The file as this run's last block left it.
   struct LeftFile {
     platform::FileIdentity identity{};

@@ -38,7 +38,7 @@ class Platform {
   virtual std::unique_ptr<CharacterSet> terminalCharacterSet() = 0;
   // Takes the terminal on standard output for the screen, until it ends.
   // Throws SystemError when it cannot be set up.
-  virtual std::unique_ptr<Terminal> openTerminal() = 0;
+  virtual Terminal openTerminal() = 0;
   // The printer the screen's text is echoed to.
   virtual std::unique_ptr<Printer> openPrinter() = 0;
   // Watches the folder at `path`, taken from the current directory as it is

@@ -1,6 +1,6 @@
 #include "program/chart_window.h"
 
-#include "log/record_history.h"
+#include "data/record_history.h"
 #include "program/program_parts.h"
 #include "vga/window_device.h"
 #include "vocabulary/refusal.h"

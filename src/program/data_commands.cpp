@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "log/data_output.h"
+#include "data/data_output.h"
 #include "log/report_log.h"
 #include "platform/system_error.h"
 #include "records/track_record_file.h"
@@ -17,7 +17,7 @@ std::string recordFilePath(const TrackEntry& track) {
   for (char& c : path) {
     if (c == '\\') c = '/';
   }
-  return path + "/records.txt";
+  return path + "/" + std::string(recordFileName);
 }
 
 void writeRecords(const ProgramOptions& options, platform::Platform& system) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "log/record_history.h"
+#include "data/record_history.h"
 #include "program/history_charts.h"
 #include "program/page_saving.h"
 #include "vga/chart_files.h"

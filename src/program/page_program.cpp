@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "console/screen_console.h"
-#include "log/data_output.h"
-#include "log/record_history.h"
+#include "data/data_output.h"
+#include "data/record_history.h"
 #include "platform/system_error.h"
 #include "records/track_record_file.h"
-#include "report/current_records.h"
+#include "data/current_records.h"
 #include "screen/cp437.h"
 #include "vga/canvas_device.h"
 #include "vga/page_png.h"

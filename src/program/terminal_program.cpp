@@ -54,7 +54,7 @@ std::unique_ptr<Console> TerminalProgram::openConsole(PageSink* pages) {
                                           glyphs);
   }
   try {
-    auto terminal = std::make_unique<TerminalDevice>(system.openTerminal());
+    auto terminal = makeTerminalDevice(system.openTerminal());
     return std::make_unique<ScreenConsole>(std::move(terminal), streams, system.openPrinter(), pages);
   } catch (const platform::SystemError&) {
     // The terminal would not be set up: the run says so at its first

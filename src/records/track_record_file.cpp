@@ -20,8 +20,6 @@ constexpr std::byte lineFeed{0x0A};
 constexpr std::byte nul{0x00};
 constexpr std::byte endOfDataMark{0x1A};  // Ctrl-Z
 
-constexpr std::string_view recordFileName = "records.txt";
-
 // Each of the three directory changes names its own place.
 void changeDirectory(FileSystem& files, const std::string& path, FailurePlace place) {
   try {

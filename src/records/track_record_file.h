@@ -11,6 +11,8 @@
 
 namespace torvelin {
 
+// The file's name in each track's directory.
+inline constexpr std::string_view recordFileName = "records.txt";
 inline constexpr std::size_t recordLineCount = 9;
 // The longest text the program can hold.
 inline constexpr std::size_t maxTextLength = 32'767;

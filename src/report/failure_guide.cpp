@@ -10,6 +10,7 @@ namespace {
 
 using enum ReportStep;
 using enum FailurePlace;
+using enum StepWork;
 
 constexpr StepEntry stepEntries[] = {
     {startClearScreen, "clearing the screen at the start", clearingScreen},
@@ -60,8 +61,8 @@ constexpr StepEntry stepEntries[] = {
     {finalWaitForEnter, "waiting for Enter at the final prompt", waitingForEnter},
 };
 
-constexpr std::uint16_t writingLog = writingLogLine | writingLogRow | closingLogBlock;
-constexpr std::uint16_t writingScreenText = writingScreenLine | writingScreenRow | waitingForEnter;
+constexpr StepWorks writingLog = writingLogLine | writingLogRow | closingLogBlock;
+constexpr StepWorks writingScreenText = writingScreenLine | writingScreenRow | waitingForEnter;
 constexpr std::string_view movedDuringRun =
     "The game's folder changed while the program ran: a directory was moved, removed or made "
     "unreadable. Run again once nothing else changes the folder.";
@@ -225,7 +226,7 @@ const PlaceEntry* placeEntry(FailurePlace place) {
   return found == std::end(placeEntries) ? nullptr : &*found;
 }
 
-bool meets(const StepEntry& step, const PlaceEntry& place) { return (place.metIn & step.work) != 0; }
+bool meets(const StepEntry& step, const PlaceEntry& place) { return place.metIn.contains(step.work); }
 
 std::string hex4(std::uint16_t number) {
   char text[5];
@@ -350,7 +351,7 @@ std::string failureGuideDocument(std::string_view programName) {
       "\n"
       "## What failed, and what to check\n";
   for (const PlaceEntry& place : placeEntries) {
-    if (place.metIn == noStep) continue;
+    if (place.metIn.empty()) continue;
     text += "\n### " + number(place.place) + ": " + std::string(place.failed) + "\n\n";
     text += wrapped("Messages: " + messageList(place, "\"") + ".") + "\n";
     text += wrapped(place.check);

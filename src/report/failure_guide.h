@@ -19,7 +19,7 @@ namespace torvelin {
 
 // The kinds of work a step does; a place is met in the steps whose work it
 // takes part in.
-enum StepWork : std::uint16_t {
+enum class StepWork : std::uint16_t {
   clearingScreen = 1 << 0,
   preparingScreen = 1 << 1,
   choosingColour = 1 << 2,
@@ -34,9 +34,34 @@ enum StepWork : std::uint16_t {
   closingRecordFile = 1 << 11,
   formingRow = 1 << 12,
 };
-inline constexpr std::uint16_t noStep = 0;
+
+// A set of the kinds of work.
+class StepWorks {
+ public:
+  constexpr StepWorks() = default;
+  // One kind is a set of one, wherever a set is asked for.
+  constexpr StepWorks(StepWork work) : bits_(static_cast<std::uint16_t>(work)) {}
+  // Every kind of work there is: the kinds are the bits up to the last one.
+  static constexpr StepWorks every() {
+    return StepWorks(static_cast<std::uint16_t>((static_cast<unsigned>(StepWork::formingRow) << 1) - 1));
+  }
+
+  friend constexpr StepWorks operator|(StepWorks one, StepWorks other) {
+    return StepWorks(static_cast<std::uint16_t>(one.bits_ | other.bits_));
+  }
+  constexpr bool contains(StepWork work) const { return (bits_ & static_cast<std::uint16_t>(work)) != 0; }
+  constexpr bool empty() const { return bits_ == 0; }
+
+ private:
+  constexpr explicit StepWorks(std::uint16_t bits) : bits_(bits) {}
+
+  std::uint16_t bits_ = 0;
+};
+constexpr StepWorks operator|(StepWork one, StepWork other) { return StepWorks(one) | StepWorks(other); }
+
+inline constexpr StepWorks noStep{};
 // The keyboard watch runs before every step: what it can meet, every step can.
-inline constexpr std::uint16_t everyStep = 0x1FFF;
+inline constexpr StepWorks everyStep = StepWorks::every();
 
 struct StepEntry {
   ReportStep step;
@@ -48,7 +73,7 @@ struct PlaceEntry {
   FailurePlace place;
   std::string_view failed;  // what the program was doing when it failed
   std::array<std::string_view, 3> messages;  // the ones it can carry; unused ones empty
-  std::uint16_t metIn;                       // StepWork bits; noStep for a place no run reaches
+  StepWorks metIn;                           // noStep for a place no run reaches
   std::string_view check;                    // what a player should check
 };
 

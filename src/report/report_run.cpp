@@ -4,6 +4,8 @@
 
 #include "report/clock_text.h"
 #include "report/report_texts.h"
+#include "report/section_fields.h"
+#include "vocabulary/display_colours.h"
 #include "vocabulary/track_table.h"
 
 namespace torvelin {
@@ -58,16 +60,16 @@ class ReportRun {
 
     if (section.kind == SectionKind::PlayerBest) {
       step(ReportStep::firstSectionColour);
-      screen_.setColour(15);
+      screen_.setColour(colours::white);
     }
     step(ReportStep::sectionScreenSeparator);
     screen_.writeScreenLine(section.separatorLine);
     step(ReportStep::sectionHeaderColour);
-    screen_.setColour(14);
+    screen_.setColour(colours::yellow);
     step(ReportStep::sectionScreenHeader);
     screen_.writeScreenLine(headerLine(section));
     step(ReportStep::sectionRowsColour);
-    screen_.setColour(7);
+    screen_.setColour(colours::lightGrey);
     step(ReportStep::sectionScreenBlank);
     screen_.writeScreenLine("");
 
@@ -77,7 +79,7 @@ class ReportRun {
 
     if (section.pausesAfter) {
       step(ReportStep::pauseColour);
-      screen_.setColour(15);
+      screen_.setColour(colours::white);
       step(ReportStep::pauseDashLine);
       screen_.writeScreenLine(dashLine);
       step(ReportStep::pauseWaitForEnter);
@@ -95,9 +97,9 @@ class ReportRun {
     step(ReportStep::rowLogOpen);
     log_.openLogBlock();
     step(ReportStep::rowTakeLapTime);
-    std::string lapTimeText = fieldValue(lineNumbered(file, section.timeLine));
+    std::string lapTimeText = sectionLapTime(file, section);
     step(ReportStep::rowTakeName);
-    const std::string nameValue = fieldValue(lineNumbered(file, section.nameLine));
+    const std::string nameValue = sectionDriverName(file, section);
     step(ReportStep::rowCleanName);
     std::string driverName = cleanDriverName(nameValue);
     step(ReportStep::rowForm);
@@ -112,10 +114,6 @@ class ReportRun {
     screen_.writeScreenRow(row);
   }
 
-  static const std::string& lineNumbered(const TrackRecordFile& file, int number) {
-    return file.lines[static_cast<std::size_t>(number - 1)];
-  }
-
   void writeClosing() {
     step(ReportStep::closingLogOpen);
     log_.openLogBlock();
@@ -125,11 +123,11 @@ class ReportRun {
     log_.closeLogBlock();
 
     step(ReportStep::closingColour);
-    screen_.setColour(15);
+    screen_.setColour(colours::white);
     step(ReportStep::closingScreenAsterisks);
     screen_.writeScreenLine(asteriskLine);
     step(ReportStep::closingNoteColour);
-    screen_.setColour(14);
+    screen_.setColour(colours::yellow);
     for (std::string_view line : closingNote) {
       step(ReportStep::closingNoteLine);
       screen_.writeScreenLine(line);
@@ -149,13 +147,13 @@ class ReportRun {
     step(ReportStep::bannerScreenBlank);
     screen_.writeScreenLine("");
     step(ReportStep::bannerColour);
-    screen_.setColour(10);
+    screen_.setColour(colours::lightGreen);
     for (std::string_view line : bannerLines) {
       step(ReportStep::bannerScreenLine);
       screen_.writeScreenLine(line);
     }
     step(ReportStep::finalPromptColour);
-    screen_.setColour(15);
+    screen_.setColour(colours::white);
     step(ReportStep::finalWaitForEnter);
     screen_.waitForEnter(finalPrompt);
   }

@@ -2,6 +2,7 @@
 // The report's fixed texts and its three sections.
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace torvelin {
@@ -36,13 +37,29 @@ struct ReportSection {
   int timeLine;
   bool pausesAfter;
   int rowLabelBase;
+  std::string_view key;    // the section's name in the data forms and file names
+  std::string_view title;  // the section's name for a person, outside the report
 };
 
 inline constexpr std::array<ReportSection, 3> reportSections = {{
-    {SectionKind::PlayerBest, asteriskLine, "Best Player Lap Speeds as of ", true, 3, 4, true, 0},
-    {SectionKind::OpponentBest, dashLine, "Best Opponent Lap Speeds as of ", true, 9, 8, true, 100},
+    {SectionKind::PlayerBest, asteriskLine, "Best Player Lap Speeds as of ", true, 3, 4, true, 0, "player-best",
+     "Best player lap speeds"},
+    {SectionKind::OpponentBest, dashLine, "Best Opponent Lap Speeds as of ", true, 9, 8, true, 100, "opponent-best",
+     "Best opponent lap speeds"},
     {SectionKind::TrackRecords, dashLine,
-     "Track Records         NOTE: These are NOT updated by the game.", false, 1, 2, false, 1000},
+     "Track Records         NOTE: These are NOT updated by the game.", false, 1, 2, false, 1000, "track-record",
+     "Track records"},
 }};
+
+// The sections stand in the order of their kinds.
+constexpr const ReportSection& reportSection(SectionKind kind) {
+  return reportSections[static_cast<std::size_t>(kind)];
+}
+static_assert([] {
+  for (std::size_t s = 0; s < reportSections.size(); ++s) {
+    if (static_cast<std::size_t>(reportSections[s].kind) != s) return false;
+  }
+  return true;
+}());
 
 }  // namespace torvelin

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "vocabulary/display_colours.h"
+
 namespace torvelin {
 
 inline constexpr int screenRows = 30;
@@ -77,7 +79,7 @@ class ScreenModel {
   ScreenCells cells_{};
   int row_ = 1;
   int column_ = 1;
-  int colour_ = 15;
+  int colour_ = colours::white;
   int bells_ = 0;
   std::uint64_t scrolls_ = 0;
 };

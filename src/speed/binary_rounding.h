@@ -22,7 +22,7 @@ struct Extended {
   int exponent = 0;
 };
 
-inline int bitLength(uint128 value) {
+constexpr int bitLength(uint128 value) {
   const auto high = static_cast<std::uint64_t>(value >> 64);
   if (high != 0) return 128 - std::countl_zero(high);
   return 64 - std::countl_zero(static_cast<std::uint64_t>(value));
@@ -31,7 +31,7 @@ inline int bitLength(uint128 value) {
 // Rounds `value * 2^exponent`, plus less than one unit of `value` when
 // `inexact`, to a 64-bit significand. When `inexact`, value must hold at
 // least 65 bits so that the halfway bit is known.
-inline Extended toExtended(bool negative, uint128 value, int exponent, bool inexact) {
+constexpr Extended toExtended(bool negative, uint128 value, int exponent, bool inexact) {
   Extended result{negative, 0, 0};
   if (value == 0) return result;
   const int length = bitLength(value);

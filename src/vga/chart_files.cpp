@@ -5,6 +5,7 @@
 #include <span>
 
 #include "platform/writable_folder.h"
+#include "report/report_texts.h"
 #include "vga/history_chart.h"
 #include "vga/page_files.h"
 #include "vga/page_png.h"
@@ -28,7 +29,7 @@ std::vector<PagePixels> ChartFiles::save(const RecordHistory& history) {
   }
   std::vector<PagePixels> pages;
   for (const ReportSection& section : reportSections) {
-    const std::string name = std::string(sectionKey(section.kind)) + ".png";
+    const std::string name = std::string(section.key) + ".png";
     pages.push_back(rasteriseChart(chartOfSection(history, section.kind)));
     const std::string bytes = encodePagePng(pages.back());
     std::string temporary;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "log/record_history.h"
+#include "data/record_history.h"
 #include "vga/page_png.h"
 #include "vga/page_raster.h"
 #include "vocabulary/refusal.h"

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
+#include "report/report_texts.h"
 #include "screen/screen_model.h"
+#include "vocabulary/display_colours.h"
 
 namespace torvelin {
 namespace {
@@ -16,14 +18,14 @@ constexpr int panelRows = 7;
 constexpr int firstPanelRow = 3;
 constexpr int textRowsOfPanel = 2;
 
-constexpr std::uint8_t titleColour = 15;
-constexpr std::uint8_t spanColour = 7;
-constexpr std::uint8_t nameColour = 14;
-constexpr std::uint8_t speedColour = 15;
-constexpr std::uint8_t emptyColour = 8;
-constexpr std::uint8_t axisColour = 8;
-constexpr std::uint8_t lineColour = 11;
-constexpr std::uint8_t markColour = 15;
+constexpr std::uint8_t titleColour = colours::white;
+constexpr std::uint8_t spanColour = colours::lightGrey;
+constexpr std::uint8_t nameColour = colours::yellow;
+constexpr std::uint8_t speedColour = colours::white;
+constexpr std::uint8_t emptyColour = colours::darkGrey;
+constexpr std::uint8_t axisColour = colours::darkGrey;
+constexpr std::uint8_t lineColour = colours::lightCyan;
+constexpr std::uint8_t markColour = colours::white;
 
 // The plot's box in pixels, inside the panel's lower cells.
 struct PlotBox {
@@ -138,7 +140,7 @@ double speedOf(std::string_view mph) {
 
 HistoryChart chartOfSection(const RecordHistory& history, SectionKind section) {
   HistoryChart chart;
-  chart.title = sectionTitle(section);
+  chart.title = reportSection(section).title;
   if (!history.firstDate.empty()) {
     chart.from = secondsOf(history.firstDate, history.firstTime);
     chart.to = secondsOf(history.latestDate, history.latestTime);

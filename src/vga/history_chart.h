@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "log/record_history.h"
+#include "data/record_history.h"
 #include "vga/page_raster.h"
 
 namespace torvelin {

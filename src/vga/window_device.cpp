@@ -1,11 +1,10 @@
 #include "vga/window_device.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
-#include <string_view>
 #include <utility>
 
+#include "platform/system_error.h"
 #include "screen/palette.h"
 #include "vga/window_keys.h"
 
@@ -18,12 +17,6 @@ using std::chrono::steady_clock;
 // A wait is cut into slices this long so that a request from the system,
 // which does not wake the window's event wait, is seen soon.
 constexpr milliseconds longestWaitSlice{50};
-
-// The bell: a short square tone, as a PC speaker's.
-constexpr int bellRate = 44100;
-constexpr int bellHertz = 800;
-constexpr milliseconds bellLength{180};
-constexpr Sint16 bellAmplitude = 3000;
 
 // The window's texture takes ARGB8888 pixels.
 const FramePalette windowPalette = framePalette([](std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
@@ -57,11 +50,11 @@ void chooseSize(WindowOptions& options) {
   options.height = roomForTwice ? 2 * pageHeight : pageHeight;
 }
 
-#ifdef _WIN32
-constexpr SystemBreakKey systemBreakKey = SystemBreakKey::ownCode;
-#else
-constexpr SystemBreakKey systemBreakKey = SystemBreakKey::pauseWithCtrl;
-#endif
+// Where Ctrl+Break has a code of its own, Pause with Ctrl is another key.
+SystemBreakKey systemBreakKey() {
+  return platform::WindowBreakKeyWatch::breakKeyHasItsOwnCode() ? SystemBreakKey::ownCode
+                                                                 : SystemBreakKey::pauseWithCtrl;
+}
 
 // The keys SDL names Ctrl+Break after when the system gives it a code of
 // its own: ScrollLock on Windows, NumLock under Wine.
@@ -69,105 +62,17 @@ bool underTheBreakKey(SDL_Keycode key) {
   return key == SDLK_SCROLLLOCK || key == SDLK_NUMLOCKCLEAR || key == SDLK_PAUSE || key == SDLK_CANCEL;
 }
 
-constexpr std::array<std::string_view, 3> displayDrivers{"x11", "wayland", "windows"};
-constexpr std::array<std::string_view, 2> unseenDrivers{"dummy", "offscreen"};
-
-bool isOneOf(std::string_view name, const auto& names) {
-  return std::ranges::any_of(names, [&](std::string_view known) {
-    return name.size() == known.size() && SDL_strncasecmp(name.data(), known.data(), name.size()) == 0;
-  });
-}
-
-bool isSet(const char* variable) { return variable != nullptr && *variable != '\0'; }
-
-// X11 and Wayland are tried only where a display of theirs is named: their
-// libraries complain on standard error where none is.
-bool displayNamed(std::string_view driver) {
-  if (driver == "x11") return isSet(SDL_getenv("DISPLAY"));
-  if (driver == "wayland") return isSet(SDL_getenv("WAYLAND_DISPLAY"));
-  return true;
-}
-
-// Why no driver of a display started, where the user named none.
-std::string whyNoDisplay() {
-  const char* display = SDL_getenv("DISPLAY");
-  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-  if (isSet(display)) return "no display answers at DISPLAY=" + std::string(display);
-  if (isSet(wayland)) return "no display answers at WAYLAND_DISPLAY=" + std::string(wayland);
-#ifdef _WIN32
-  return SDL_GetError();
-#else
-  return "DISPLAY is not set";
-#endif
-}
-
-// Starts SDL's video on a driver that shows the window to a player. Left to
-// itself SDL falls back to one that shows nothing, and the program would
-// wait for keys that can never come.
-void startDisplayVideo(bool unseenDriverAllowed) {
-  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
-  if (isSet(requested)) {
-    // The user's choice, a list SDL tries in order, may name only drivers
-    // of a display.
-    for (std::string_view names = requested; !names.empty();) {
-      const std::string_view name = names.substr(0, names.find(','));
-      names.remove_prefix(std::min(names.size(), name.size() + 1));
-      if (!isOneOf(name, displayDrivers) && !(unseenDriverAllowed && isOneOf(name, unseenDrivers))) {
-        throw NoDisplayError("SDL_VIDEODRIVER=" + std::string(requested) + " shows no window");
-      }
-    }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      throw NoDisplayError("SDL_VIDEODRIVER=" + std::string(requested) + ": " + SDL_GetError());
-    }
-    return;
-  }
-  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-    const char* driver = SDL_GetVideoDriver(i);
-    if (driver == nullptr || !isOneOf(driver, displayDrivers) || !displayNamed(driver)) continue;
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
-  }
-  throw NoDisplayError(whyNoDisplay());
-}
-
-void setHints() {
-  // The interrupt keeps meaning Ctrl+Break: the system's requests stay with
-  // the program's own watch.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  // Every pixel of the page a whole number of the display's own pixels, at
-  // any scaling on each monitor (Windows).
-  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
-}
-
 }  // namespace
-
-void checkDisplay() {
-  setHints();
-  startDisplayVideo(false);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
-#ifdef _WIN32
-// Sees each window message before SDL does: Ctrl+Break's own key code.
-void SDLCALL WindowDevice::watchBreakKey(void* device, void*, unsigned int message, Uint64 key, Sint64 details) {
-  constexpr unsigned int keyDown = 0x0100;          // WM_KEYDOWN
-  constexpr Uint64 cancelKey = 0x03;                // VK_CANCEL
-  constexpr Sint64 wasDown = Sint64{1} << 30;       // the key repeats
-  if (message == keyDown && key == cancelKey && (details & wasDown) == 0) {
-    static_cast<WindowDevice*>(device)->breakKeyPressed_ = true;
-  }
-}
-#endif
 
 WindowDevice::WindowDevice(platform::StopRequestWatch* stopRequests, WindowOptions options)
     : systemRequests_(stopRequests), framePixels_(static_cast<std::size_t>(pageWidth * pageHeight)) {
-  setHints();
   startDisplayVideo(options.unseenDriverAllowed);
-#ifdef _WIN32
-  SDL_SetWindowsMessageHook(watchBreakKey, this);
-#endif
   try {
+    try {
+      breakKey_.emplace();
+    } catch (const platform::SystemError& refusal) {
+      throw WindowError(std::string("Ctrl+Break cannot be watched: ") + refusal.what());
+    }
     chooseSize(options);
     window_ = SDL_CreateWindow("Torvelin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -191,7 +96,7 @@ WindowDevice::~WindowDevice() { close(); }
 
 void WindowDevice::show(const ScreenModel& screen, bool cursorVisible, bool ringBell) {
   if (closed_) return;
-  if (ringBell) this->ringBell();
+  if (ringBell) bell_.ring();
   const ScreenModel* before = std::get_if<ScreenModel>(&shown_);
   const bool cursorChanged = before == nullptr || cursorVisible != cursorVisible_ || screen.row() != before->row() ||
                              cursorColumn(screen) != cursorColumn(*before) || screen.colour() != before->colour();
@@ -249,7 +154,7 @@ std::vector<KeyEvent> WindowDevice::readKeys(std::optional<milliseconds> timeout
   for (;;) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) handle(event);
-    takeBreakKey();
+    if (breakKeyPressed()) requests_.breakRequested = true;
     takeSystemRequests();
     if (somethingToGive()) break;
     const milliseconds waited = std::chrono::duration_cast<milliseconds>(steady_clock::now() - start);
@@ -281,12 +186,12 @@ void WindowDevice::handle(const SDL_Event& event) {
       }
       break;
     case SDL_KEYDOWN: {
-      if (breakKeyPressed_ && underTheBreakKey(event.key.keysym.sym)) {
-        takeBreakKey();
+      if (underTheBreakKey(event.key.keysym.sym) && breakKeyPressed()) {
+        requests_.breakRequested = true;
         break;
       }
       const WindowKeyPress press =
-          translateKeyPress(event.key.keysym.sym, event.key.keysym.mod, event.key.repeat != 0, systemBreakKey);
+          translateKeyPress(event.key.keysym.sym, event.key.keysym.mod, event.key.repeat != 0, systemBreakKey());
       dropNextText_ = press.dropsItsText;
       switch (press.action) {
         case WindowKeyAction::ConsoleKey: keys_.push_back(press.key); break;
@@ -314,10 +219,7 @@ void WindowDevice::handle(const SDL_Event& event) {
   }
 }
 
-void WindowDevice::takeBreakKey() {
-  if (breakKeyPressed_) requests_.breakRequested = true;
-  breakKeyPressed_ = false;
-}
+bool WindowDevice::breakKeyPressed() { return breakKey_ && breakKey_->takePress(); }
 
 void WindowDevice::takeSystemRequests() {
   if (systemRequests_ != nullptr) merge(requests_, systemRequests_->take());
@@ -345,65 +247,15 @@ void WindowDevice::suspend() {
   present();
 }
 
-// The bell sounds where there is audio; without it the bell is silent. The
-// audio is opened at the first bell: a run that never rings has no use for
-// it, nor for the complaints of a sound system without a device.
-void WindowDevice::ringBell() {
-  if (!audioTried_) {
-    audioTried_ = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-      SDL_AudioSpec wanted{};
-      wanted.freq = bellRate;
-      wanted.format = AUDIO_S16SYS;
-      wanted.channels = 1;
-      wanted.samples = 1024;
-      audio_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-      if (audio_ != 0) SDL_PauseAudioDevice(audio_, 0);
-    }
-  }
-  if (audio_ == 0 || SDL_GetQueuedAudioSize(audio_) > 0) return;
-  const int samples = static_cast<int>(bellRate * bellLength.count() / 1000);
-  std::vector<Sint16> tone(static_cast<std::size_t>(samples));
-  const int halfPeriod = bellRate / bellHertz / 2;
-  for (int i = 0; i < samples; ++i) {
-    tone[static_cast<std::size_t>(i)] = (i / halfPeriod) % 2 == 0 ? bellAmplitude : static_cast<Sint16>(-bellAmplitude);
-  }
-  SDL_QueueAudio(audio_, tone.data(), static_cast<Uint32>(tone.size() * sizeof(Sint16)));
-}
-
 void WindowDevice::close() {
   if (closed_) return;
   closed_ = true;
-  if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+  bell_.close();
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-#ifdef _WIN32
-  SDL_SetWindowsMessageHook(nullptr, nullptr);
-#endif
+  breakKey_.reset();
   SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_VIDEO);
-}
-
-std::vector<std::uint32_t> WindowDevice::readPresentedPixels(int& width, int& height) {
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  // Drawn again as present() draws it, and read before it is shown: the
-  // back buffer after a present is not to be relied on.
-  drawFrame();
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4) != 0) {
-    failWith("pixels cannot be read");
-  }
-  SDL_RenderPresent(renderer_);
-  for (std::uint32_t& pixel : pixels) pixel &= 0x00FFFFFFu;
-  return pixels;
-}
-
-void WindowDevice::resizeWindow(int width, int height) {
-  SDL_SetWindowSize(window_, width, height);
-  SDL_PumpEvents();
-  SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) handle(event);
-  present();
 }
 
 }  // namespace torvelin::vga

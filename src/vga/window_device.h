@@ -8,28 +8,24 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <variant>
-#include <stdexcept>
 #include <vector>
 
 #include "console/console_device.h"
 #include "vga/page_frame.h"
 #include "vga/page_raster.h"
 #include "platform/stop_requests.h"
+#include "platform/window_break_key.h"
+#include "vga/window_bell.h"
+#include "vga/window_display.h"
 #include "vga/window_layout.h"
 
+namespace torvelin::testing {
+struct WindowDeviceProbe;
+}
+
 namespace torvelin::vga {
-
-class WindowError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// No display a player could see the window on and type in.
-class NoDisplayError : public WindowError {
- public:
-  using WindowError::WindowError;
-};
 
 struct WindowOptions {
   // The window's size in points before the player changes it; none: twice
@@ -40,11 +36,6 @@ struct WindowOptions {
   // (dummy, offscreen) count as a display.
   bool unseenDriverAllowed = false;
 };
-
-// Makes sure the window will have a display: X11, Wayland or Windows' own,
-// the one the user named in SDL_VIDEODRIVER where that is one of them.
-// Throws NoDisplayError with the reason where none can be had.
-void checkDisplay();
 
 class WindowDevice final : public ConsoleDevice {
  public:
@@ -72,28 +63,24 @@ class WindowDevice final : public ConsoleDevice {
   // the next show of a screen draws that screen again.
   void showPage(const PagePixels& page);
 
-  // For tests and measurements: the window's pixels as last presented, row
-  // by row, 0xRRGGBB; and the placement of the page in them.
-  std::vector<std::uint32_t> readPresentedPixels(int& width, int& height);
-  PagePlacement placement() const;
-  void resizeWindow(int width, int height);
+  // Reads back what the window presented, for the tests and measurements.
+  friend struct testing::WindowDeviceProbe;
 
  private:
   void present();
   void drawFrame();
+  PagePlacement placement() const;
   void handle(const SDL_Event& event);
   void takeSystemRequests();
-  void takeBreakKey();
+  bool breakKeyPressed();
   bool somethingToGive() const;
-  void ringBell();
   bool cursorPhaseOn() const;
 
   platform::StopRequestWatch* systemRequests_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  SDL_AudioDeviceID audio_ = 0;
-  bool audioTried_ = false;
+  WindowBell bell_;
 
   // What the window shows, kept once: nothing (before the first show and
   // after invalidate), a screen with its cursor, or a page drawn elsewhere.
@@ -110,10 +97,7 @@ class WindowDevice final : public ConsoleDevice {
   KeyDecoder textDecoder_;
   bool dropNextText_ = false;
   // Ctrl+Break seen by its own key code, before SDL's event for it.
-  bool breakKeyPressed_ = false;
-#ifdef _WIN32
-  static void SDLCALL watchBreakKey(void* device, void* window, unsigned int message, Uint64 key, Sint64 details);
-#endif
+  std::optional<platform::WindowBreakKeyWatch> breakKey_;
   platform::StopRequests requests_{};
   bool closed_ = false;
 };

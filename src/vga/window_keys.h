@@ -25,8 +25,9 @@ struct WindowKeyPress {
 };
 
 // How the system tells Ctrl+Break. X11 sends the Pause key with Ctrl.
-// Windows gives it a key code of its own (VK_CANCEL), which the window takes
-// before SDL names it after another key, and makes Pause of Ctrl+NumLock.
+// Windows gives it a key code of its own, which the platform's watch sees
+// (platform/window_break_key.h) before SDL names it after another key, and
+// makes Pause of Ctrl+NumLock.
 enum class SystemBreakKey { pauseWithCtrl, ownCode };
 
 WindowKeyPress translateKeyPress(SDL_Keycode key, Uint16 modifiers, bool repeated,

@@ -6,7 +6,7 @@
 
 #include "log/log_reader.h"
 #include "platform/system_error.h"
-#include "report/current_records.h"
+#include "data/current_records.h"
 
 namespace torvelin {
 namespace {

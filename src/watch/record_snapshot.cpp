@@ -2,19 +2,19 @@
 
 #include <stdexcept>
 
+#include "report/section_fields.h"
+
 namespace torvelin {
 
 ReportRowSet changedRows(const RecordSnapshot& before, const RecordSnapshot& after) {
   ReportRowSet changed;
   for (std::size_t section = 0; section < reportSections.size(); ++section) {
-    const auto nameAt = static_cast<std::size_t>(reportSections[section].nameLine - 1);
-    const auto timeAt = static_cast<std::size_t>(reportSections[section].timeLine - 1);
+    const ReportSection& fields = reportSections[section];
     for (std::size_t track = 0; track < trackCount; ++track) {
       const TrackRecordFile& was = before.files[track];
       const TrackRecordFile& is = after.files[track];
-      const bool differs = fieldValue(was.lines[nameAt]) != fieldValue(is.lines[nameAt]) ||
-                           fieldValue(was.lines[timeAt]) != fieldValue(is.lines[timeAt]);
-      changed[section * trackCount + track] = differs;
+      changed[section * trackCount + track] = sectionLapTime(was, fields) != sectionLapTime(is, fields) ||
+                                              sectionDriverName(was, fields) != sectionDriverName(is, fields);
     }
   }
   return changed;

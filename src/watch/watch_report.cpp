@@ -4,13 +4,11 @@
 #include <bitset>
 
 #include "report/report_run.h"
-#include "speed/row_format.h"
+#include "report/report_row_layout.h"
 #include "vocabulary/run_failure.h"
 
 namespace torvelin {
 namespace {
-
-constexpr std::string_view recordFileName = "records.txt";
 
 class FrozenClock final : public platform::Clock {
  public:

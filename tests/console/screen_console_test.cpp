@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/screen_console.h"
-#include "console/terminal_device.h"
+#include "console/byte_terminal_device.h"
 #include "platform/system_error.h"
 #include "support/failure_of.h"
 #include "vocabulary/run_failure.h"
@@ -26,7 +26,7 @@ using std::chrono::milliseconds;
 // A terminal whose keys and signals come from a script: each read takes the
 // next step, whose signals are then pending. A read that would wait forever
 // with nothing scripted is a fault of the console under test.
-class ScriptedTerminal final : public platform::Terminal {
+class ScriptedTerminal final : public platform::ByteTerminal {
  public:
   struct Step {
     std::string bytes;
@@ -42,28 +42,13 @@ class ScriptedTerminal final : public platform::Terminal {
   testing::Utf8CharacterSet characters;
   platform::KeySequences keys;
 
-  explicit ScriptedTerminal(bool cells = false) : cellBuffer(cells) {}
-  bool cellBuffer;  // a terminal of cells, as the Windows console is
-  struct Drawing {
-    std::vector<platform::TerminalCell> cells;
-    platform::TerminalCursor cursor;
-    bool bell;
-  };
-  std::vector<Drawing> drawings;
-
   bool hasKeyboard() const override { return keyboard; }
   bool hasTrueColour() const override { return false; }
-  bool takesCells() const override { return cellBuffer; }
-  void drawCells(std::span<const platform::TerminalCell> cells, int columns, platform::TerminalCursor cursor,
-                 bool ringBell) override {
-    EXPECT_EQ(80, columns);
-    drawings.push_back({{cells.begin(), cells.end()}, cursor, ringBell});
-  }
   platform::TerminalExtent extent() const override { return {30, 80}; }
   const platform::CharacterSet& characterSet() const override { return characters; }
   platform::KeySequences keySequences() const override { return keys; }
   void write(std::string_view frame) override { written += frame; }
-  std::string readKeys(std::optional<milliseconds> timeout) override {
+  std::string readBytes(std::optional<milliseconds> timeout) override {
     clock_ += timeout ? std::max(*timeout, milliseconds(1)) : milliseconds(1);
     if (hungUp) throw platform::SystemError("read", platform::ErrorKind::deviceFault);
     if (steps.empty()) {
@@ -106,8 +91,8 @@ platform::StopRequests breakRequest() {
 // A prepared console; it owns its terminal and printer, which the test
 // keeps looking at.
 struct Fixture {
-  explicit Fixture(bool cellBuffer = false, PageSink* pages = nullptr)
-      : Fixture(std::make_unique<ScriptedTerminal>(cellBuffer), std::make_unique<RecordingPrinter>(), pages) {}
+  explicit Fixture(PageSink* pages = nullptr)
+      : Fixture(std::make_unique<ScriptedTerminal>(), std::make_unique<RecordingPrinter>(), pages) {}
   ScriptedTerminal& terminal;
   RecordingPrinter& printer;
   testing::MemoryStreams streams;
@@ -118,35 +103,10 @@ struct Fixture {
   Fixture(std::unique_ptr<ScriptedTerminal> ownTerminal, std::unique_ptr<RecordingPrinter> ownPrinter, PageSink* pages)
       : terminal(*ownTerminal),
         printer(*ownPrinter),
-        console(std::make_unique<TerminalDevice>(std::move(ownTerminal)), streams, std::move(ownPrinter), pages) {
+        console(std::make_unique<ByteTerminalDevice>(std::move(ownTerminal)), streams, std::move(ownPrinter), pages) {
     console.prepareScreen();
   }
 };
-
-// A terminal of cells gets the whole screen as glyphs and colour numbers,
-// never a byte, and only when something on it changed.
-TEST(TerminalConsole, DrawsATerminalOfCellsCellByCell) {
-  Fixture f(true);
-  ScriptedTerminal& terminal = f.terminal;
-  ScreenConsole& console = f.console;
-  console.setColour(14);
-  console.writeScreenLine("Hi\xb0");
-  ASSERT_FALSE(terminal.drawings.empty());
-  const ScriptedTerminal::Drawing& drawn = terminal.drawings.back();
-  ASSERT_EQ(30u * 80u, drawn.cells.size());
-  EXPECT_EQ((platform::TerminalCell{u'H', 14}), drawn.cells[0]);
-  EXPECT_EQ((platform::TerminalCell{u'\u2591', 14}), drawn.cells[2]);
-  EXPECT_EQ(0, drawn.cells[80].colour);  // the next row is blank
-  EXPECT_EQ((platform::TerminalCursor{2, 1, false}), drawn.cursor);
-  const std::size_t drawingsSoFar = terminal.drawings.size();
-  console.checkKeyboard();
-  console.clearScreen();
-  console.clearScreen();
-  EXPECT_EQ(drawingsSoFar + 1, terminal.drawings.size());  // one change, one drawing
-  console.writeScreenLine("\a");
-  EXPECT_TRUE(terminal.drawings.back().bell);
-  EXPECT_EQ("", terminal.written);
-}
 
 TEST(TerminalConsole, AHungUpTerminalEndsTheRunAsSighupWould) {
   Fixture f;
@@ -330,7 +290,7 @@ TEST(TerminalConsole, KeepsAPageOnceThePromptIsWrittenAndBeforeItsAnswerIsRead) 
       keysLeft = terminal->steps.size();
     }
   } pages;
-  Fixture f(false, &pages);
+  Fixture f(&pages);
   pages.terminal = &f.terminal;
   f.terminal.steps.push_back({"a,b\r"});
   f.terminal.steps.push_back({"\r"});

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "log/record_history.h"
+#include <algorithm>
+#include <map>
+
+#include "data/record_history.h"
 #include "platform/system_error.h"
 #include "support/written_log.h"
 
@@ -20,24 +23,22 @@ struct ReadBack {
 // Fed in pieces of `piece` bytes, so that lines also arrive cut.
 ReadBack readBack(std::string_view bytes, std::size_t piece = 7) {
   ReadBack result;
-  LogReportParser parser({[&result](const LoggedRow& row) {
+  LogReader reader({[&result](const LoggedRow& row) {
     result.rows.push_back(describe(row.date, row.time, row.section, row.position, row.driver, row.mph));
   }});
-  LogLineSplitter splitter(parser);
-  for (std::size_t at = 0; at < bytes.size(); at += piece) splitter.bytes(bytes.substr(at, piece));
-  splitter.end();
-  result.skipped = parser.skippedLines();
+  for (std::size_t at = 0; at < bytes.size(); at += piece) reader.bytes(bytes.substr(at, piece));
+  reader.end();
+  result.skipped = reader.skippedLines();
   return result;
 }
 
 // The history as text, for comparing two of them.
 std::string historyText(std::string_view bytes, RowsGiven given, std::size_t piece) {
   HistoryBuilder builder;
-  LogReportParser parser(builder.sink(), given);
-  LogLineSplitter splitter(parser);
-  for (std::size_t at = 0; at < bytes.size(); at += piece) splitter.bytes(bytes.substr(at, piece));
-  splitter.end();
-  const RecordHistory history = builder.finish(parser.skippedLines());
+  LogReader reader(builder.sink(), given);
+  for (std::size_t at = 0; at < bytes.size(); at += piece) reader.bytes(bytes.substr(at, piece));
+  reader.end();
+  const RecordHistory history = builder.finish(reader.skippedLines());
   std::string text = history.firstDate + history.firstTime + history.latestDate + history.latestTime;
   for (const auto& section : history.entries) {
     for (const auto& track : section) {
@@ -65,6 +66,22 @@ TEST(LogReader, ReadsBackEveryRowTheProgramWrote) {
          log.run(march9, {{1, {name22, name23, std::string(85, 'L')}},
                           {2, {std::string(260, 'x'), std::string(256, 'y'), std::string(300, 'z')}},
                           {3, {"", "______", "_Leading_and_trailing_"}}});
+       },
+       0},
+      {"names that read as a whole row of their own track, and names as before",
+       [](WrittenLog& log) {
+         std::map<int, WrittenLog::Names> crafted, plain;
+         for (int position = 1; position <= 16; ++position) {
+           std::string rest(trackTable()[static_cast<std::size_t>(position - 1)].displayName);
+           std::ranges::replace(rest, ' ', '_');
+           const std::string name = "Evil" + std::string(18, '_') + rest + "_999.9_mph";
+           crafted[position] = {name, name, name};
+           plain[position] = {};
+         }
+         log.run(march9, crafted);
+         log.run(april2);
+         log.run({2026, 5, 1, 20, 0, 0, 0}, plain);
+         log.run({2026, 5, 2, 20, 0, 0, 0}, crafted);
        },
        0},
       {"names with spaces, commas, quotes, tabs and code page 437 letters",
@@ -143,6 +160,35 @@ TEST(LogReader, ReadsBackEveryRowTheProgramWrote) {
       EXPECT_EQ(historyText(log.bytes(), RowsGiven::all, 7), historyText(log.bytes(), RowsGiven::changed, piece));
     }
   }
+}
+
+// Every name length a row meets, in every section and on every track, of
+// every character a record file's line can hold, read back through the
+// whole log.
+TEST(LogReader, ReadsBackRowsOfEveryNameLengthInEverySection) {
+  std::string alphabet;
+  for (int c = 1; c < 256; ++c) {
+    if (c != '\r' && c != '\n' && c != 0x1A) alphabet += static_cast<char>(c);
+  }
+  constexpr std::size_t lengths = 301;
+  WrittenLog log;
+  for (std::size_t run = 0; run < lengths; ++run) {
+    std::map<int, WrittenLog::Names> names;
+    for (int position = 1; position <= 16; ++position) {
+      const auto name = [&](std::size_t section) {
+        const std::size_t length = (run + static_cast<std::size_t>(position) * 17 + section * 101) % lengths;
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) text += alphabet[(i * 7 + length + run) % alphabet.size()];
+        return text;
+      };
+      names[position] = {name(0), name(1), name(2)};
+    }
+    log.run(march9, names);
+  }
+  const ReadBack read = readBack(log.bytes(), std::size_t{1} << 20);
+  EXPECT_EQ(log.expected, read.rows);
+  EXPECT_EQ(0u, read.skipped);
+  EXPECT_EQ(historyText(log.bytes(), RowsGiven::all, 4096), historyText(log.bytes(), RowsGiven::changed, 4096));
 }
 
 // The texts of one complete report, as a test can cut them about.

@@ -30,7 +30,7 @@ class FakePlatform final : public platform::Platform {
   platform::StopRequestWatch& watchStopRequests() override { throw unavailable(); }
   bool terminalShowsScreen() override { return false; }
   std::unique_ptr<platform::CharacterSet> terminalCharacterSet() override { throw unavailable(); }
-  std::unique_ptr<platform::Terminal> openTerminal() override { throw unavailable(); }
+  platform::Terminal openTerminal() override { throw unavailable(); }
   std::unique_ptr<platform::Printer> openPrinter() override { return std::make_unique<TakingPrinter>(); }
   std::unique_ptr<platform::FolderWatch> watchFolder(const std::string&) override { throw unavailable(); }
   [[noreturn]] void endProcess(const platform::TerminationRequest&) override { std::terminate(); }

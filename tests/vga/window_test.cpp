@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "screen/palette.h"
+#include "support/window_device_probe.h"
 #include "vga/window_device.h"
 #include "vga/window_keys.h"
 #include "vga/window_layout.h"
@@ -11,6 +12,7 @@
 namespace torvelin {
 namespace {
 
+using testing::WindowDeviceProbe;
 using vga::WindowKeyAction;
 
 TEST(PlacePage, TheLargestWholeMultipleCentredInBlack) {
@@ -157,10 +159,10 @@ TEST_F(WindowTest, ShowsThePageAtEveryWindowSizeWithSharpPixelsAndBlackAround) {
     window.show(screen, false, false);
     int readWidth = 0;
     int readHeight = 0;
-    const std::vector<std::uint32_t> pixels = window.readPresentedPixels(readWidth, readHeight);
+    const std::vector<std::uint32_t> pixels = WindowDeviceProbe::presentedPixels(window, readWidth, readHeight);
     ASSERT_EQ(width, readWidth);
     ASSERT_EQ(height, readHeight);
-    const vga::PagePlacement place = window.placement();
+    const vga::PagePlacement place = WindowDeviceProbe::placement(window);
     int wrong = 0;
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
@@ -186,7 +188,7 @@ TEST_F(WindowTest, ACursorShowsAtPromptsOnly) {
     window.show(screen, cursorVisible, false);
     int width = 0;
     int height = 0;
-    const std::vector<std::uint32_t> pixels = window.readPresentedPixels(width, height);
+    const std::vector<std::uint32_t> pixels = WindowDeviceProbe::presentedPixels(window, width, height);
     std::vector<bool> lit;
     for (int line = 0; line < 16; ++line) lit.push_back(pixels[static_cast<std::size_t>((cursorY + line) * width + cursorX)] != 0);
     return lit;

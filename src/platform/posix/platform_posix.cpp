@@ -40,7 +40,7 @@ class PosixPlatform final : public Platform {
   bool terminalShowsScreen() override { return !terminalIsDumb(); }
   std::unique_ptr<CharacterSet> terminalCharacterSet() override { return std::make_unique<LocaleCharacterSet>(); }
 
-  std::unique_ptr<Terminal> openTerminal() override {
+  Terminal openTerminal() override {
     return std::make_unique<PosixTerminal>(streams_.inputIsTerminal(), signals());
   }
 

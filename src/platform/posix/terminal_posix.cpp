@@ -47,7 +47,7 @@ KeySequences PosixTerminal::keySequences() const { return terminfoKeySequences()
 
 void PosixTerminal::write(std::string_view frame) { writeAll(display_, frame); }
 
-std::string PosixTerminal::readKeys(std::optional<std::chrono::milliseconds> timeout) {
+std::string PosixTerminal::readBytes(std::optional<std::chrono::milliseconds> timeout) {
   pollfd watched[2] = {{signals_.wakeDescriptor(), POLLIN, 0}, {keyboard_, POLLIN, 0}};
   const nfds_t count = keyboard_ >= 0 ? 2 : 1;
   const int waitMilliseconds = timeout ? static_cast<int>(std::max<long>(0, timeout->count())) : -1;

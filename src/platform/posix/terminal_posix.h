@@ -4,7 +4,7 @@
 
 #include "character_set_posix.h"
 #include "stop_requests_posix.h"
-#include "platform/terminal.h"
+#include "platform/byte_terminal.h"
 #include "terminal_session_posix.h"
 
 namespace torvelin::platform {
@@ -12,7 +12,7 @@ namespace torvelin::platform {
 // The terminal on standard output, with standard input as its keyboard when
 // that is a terminal too. Standard input is only ever read after poll says
 // it has bytes, so it is never switched to non-blocking.
-class PosixTerminal final : public Terminal {
+class PosixTerminal final : public ByteTerminal {
  public:
   PosixTerminal(bool inputIsTerminal, SignalWatch& signals);
 
@@ -22,7 +22,7 @@ class PosixTerminal final : public Terminal {
   const CharacterSet& characterSet() const override { return characters_; }
   KeySequences keySequences() const override;
   void write(std::string_view frame) override;
-  std::string readKeys(std::optional<std::chrono::milliseconds> timeout) override;
+  std::string readBytes(std::optional<std::chrono::milliseconds> timeout) override;
   std::chrono::milliseconds now() const override;
   StopRequests takeStopRequests() override { return signals_.take(); }
   void suspend() override;

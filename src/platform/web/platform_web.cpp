@@ -125,7 +125,7 @@ class WebPlatform final : public Platform {
   std::unique_ptr<CharacterSet> terminalCharacterSet() override {
     throw SystemError("terminal", ErrorKind::badHandle);
   }
-  std::unique_ptr<Terminal> openTerminal() override { throw SystemError("terminal", ErrorKind::badHandle); }
+  Terminal openTerminal() override { throw SystemError("terminal", ErrorKind::badHandle); }
   std::unique_ptr<Printer> openPrinter() override { return std::make_unique<PanelPrinter>(); }
   // The watch's path is the picked folder's tracks folder; the page reads
   // the whole folder again.

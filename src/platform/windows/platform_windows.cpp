@@ -10,6 +10,7 @@
 #include "character_set_windows.h"
 #include "stop_requests_windows.h"
 #include "platform/platform.h"
+#include "platform/system_error.h"
 #include "printer_windows.h"
 #include "clock_windows.h"
 #include "terminal_windows.h"
@@ -118,7 +119,7 @@ class WindowsPlatform final : public Platform {
   bool terminalShowsScreen() override { return true; }
   std::unique_ptr<CharacterSet> terminalCharacterSet() override { return std::make_unique<ConsoleCodePage>(); }
 
-  std::unique_ptr<Terminal> openTerminal() override {
+  Terminal openTerminal() override {
     return std::make_unique<WindowsConsole>(streams_.inputIsTerminal(), watch());
   }
 

@@ -61,22 +61,16 @@ WindowsConsole::~WindowsConsole() {
   ::CloseHandle(original_);
 }
 
-TerminalExtent WindowsConsole::extent() const { return {screenRows, screenColumns}; }
-
-// Nothing draws on this console with bytes; what comes is written as text.
-// The bell is the console's own, so that the program needs nothing of the
-// window system: a program that loads it gets no control handler call for
-// logging off and shutting down.
-void WindowsConsole::write(std::string_view frame) {
-  const std::wstring text = wideFromUtf8(frame);
+void WindowsConsole::writeText(std::string_view text) {
+  const std::wstring wide = wideFromUtf8(text);
   DWORD written = 0;
-  if (!::WriteConsoleW(closed_ ? original_ : screen_, text.data(), static_cast<DWORD>(text.size()), &written,
+  if (!::WriteConsoleW(closed_ ? original_ : screen_, wide.data(), static_cast<DWORD>(wide.size()), &written,
                        nullptr)) {
     failWithLastError("WriteConsoleW");
   }
 }
 
-void WindowsConsole::drawCells(std::span<const TerminalCell> cells, int columns, TerminalCursor cursor, bool ringBell) {
+void WindowsConsole::drawCells(std::span<const Cell> cells, int columns, Cursor cursor, bool ringBell) {
   const auto rows = static_cast<SHORT>(cells.size() / static_cast<std::size_t>(columns));
   std::vector<CHAR_INFO> buffer(cells.size());
   for (std::size_t at = 0; at < cells.size(); ++at) {
@@ -93,7 +87,10 @@ void WindowsConsole::drawCells(std::span<const TerminalCell> cells, int columns,
   ::SetConsoleCursorPosition(screen_, COORD{static_cast<SHORT>(cursor.column - 1), static_cast<SHORT>(cursor.row - 1)});
   const CONSOLE_CURSOR_INFO shape{25, cursor.visible ? TRUE : FALSE};
   ::SetConsoleCursorInfo(screen_, &shape);
-  if (ringBell) write("\a");
+  // The bell is the console's own, so that the program needs nothing of the
+  // window system: a program that loads it gets no control handler call for
+  // logging off and shutting down.
+  if (ringBell) writeText("\a");
 }
 
 std::vector<KeyPress> WindowsConsole::takeInput() {
@@ -127,10 +124,6 @@ std::vector<KeyPress> WindowsConsole::readKeyPresses(std::optional<std::chrono::
     failWithLastError("WaitForMultipleObjects");
   }
   return takeInput();
-}
-
-std::chrono::milliseconds WindowsConsole::now() const {
-  return std::chrono::milliseconds(static_cast<std::int64_t>(::GetTickCount64()));
 }
 
 StopRequests WindowsConsole::takeStopRequests() {

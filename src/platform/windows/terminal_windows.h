@@ -2,10 +2,9 @@
 
 #include <windows.h>
 
-#include "character_set_windows.h"
 #include "stop_requests_windows.h"
 #include "console_keys_windows.h"
-#include "platform/terminal.h"
+#include "platform/cell_console.h"
 
 namespace torvelin::platform {
 
@@ -14,7 +13,7 @@ namespace torvelin::platform {
 // shown, so that the user's buffer comes back untouched at the end. Keys come
 // from the console input as records, Ctrl+Break and the closing window
 // through the control handler.
-class WindowsConsole final : public Terminal {
+class WindowsConsole final : public CellConsole {
  public:
   WindowsConsole(bool inputIsConsole, ConsoleControlWatch& watch);
   ~WindowsConsole() override;
@@ -22,22 +21,13 @@ class WindowsConsole final : public Terminal {
   WindowsConsole& operator=(const WindowsConsole&) = delete;
 
   bool hasKeyboard() const override { return inputIsConsole_; }
-  bool hasTrueColour() const override { return false; }
-  TerminalExtent extent() const override;
-  const CharacterSet& characterSet() const override { return characters_; }
-  // The keys come as key presses (see ConsoleKeyTranslator), never as bytes.
-  KeySequences keySequences() const override { return {}; }
-  bool givesKeyPresses() const override { return true; }
 
-  void write(std::string_view frame) override;
-  bool takesCells() const override { return true; }
-  void drawCells(std::span<const TerminalCell> cells, int columns, TerminalCursor cursor, bool ringBell) override;
+  void drawCells(std::span<const Cell> cells, int columns, Cursor cursor, bool ringBell) override;
+  void writeText(std::string_view text) override;
+  // The keys come as key presses (see ConsoleKeyTranslator).
   std::vector<KeyPress> readKeyPresses(std::optional<std::chrono::milliseconds> timeout) override;
-  std::chrono::milliseconds now() const override;
   StopRequests takeStopRequests() override;
 
-  // Windows has no suspend key and no job control: nothing to step aside for.
-  void suspend() override {}
   // Gives the user's buffer back; what is written after that goes there.
   void close() override;
 
@@ -56,7 +46,6 @@ class WindowsConsole final : public Terminal {
   bool resized_ = false;
   bool closed_ = false;
   ConsoleKeyTranslator keys_;
-  ConsoleCodePage characters_;
 };
 
 }  // namespace torvelin::platform

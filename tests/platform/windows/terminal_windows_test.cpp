@@ -11,7 +11,7 @@
 #include <string>
 
 #include "console/screen_console.h"
-#include "console/terminal_device.h"
+#include "console/cell_console_device.h"
 #include "printer_windows.h"
 #include "vocabulary/run_failure.h"
 #include "standard_streams_windows.h"
@@ -64,7 +64,7 @@ class ConsoleWindow : public ::testing::Test {
   Opened openConsole() {
     auto window = std::make_unique<WindowsConsole>(true, watch);
     WindowsConsole& shown = *window;
-    return {shown, ScreenConsole(std::make_unique<TerminalDevice>(std::move(window)), streams,
+    return {shown, ScreenConsole(std::make_unique<CellConsoleDevice>(std::move(window)), streams,
                                  std::make_unique<WindowsSpoolerPrinter>())};
   }
 
@@ -146,7 +146,7 @@ TEST_F(ConsoleWindow, TypedKeysAnswerThePromptAndAreEchoed) {
 // A key record is a whole key: Esc is read at once, with no wait for the
 // sequence it could begin on a terminal.
 TEST_F(ConsoleWindow, EscIsAKeyAtOnce) {
-  TerminalDevice device(std::make_unique<WindowsConsole>(true, watch));
+  CellConsoleDevice device(std::make_unique<WindowsConsole>(true, watch));
   type(L"\x1b[A");
   EXPECT_EQ((std::vector<KeyEvent>{{Key::Escape}, {Key::Character, '['}, {Key::Character, 'A'}}),
             device.readKeys(std::chrono::milliseconds(0)));

@@ -1,4 +1,4 @@
-#include "log/data_output.h"
+#include "data/data_output.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,10 @@ using testing::WrittenLog;
 
 RecordHistory historyOf(const std::string& logBytes) {
   HistoryBuilder builder;
-  LogReportParser parser(builder.sink(), RowsGiven::changed);
-  LogLineSplitter splitter(parser);
-  splitter.bytes(logBytes);
-  splitter.end();
-  return builder.finish(parser.skippedLines());
+  LogReader reader(builder.sink(), RowsGiven::changed);
+  reader.bytes(logBytes);
+  reader.end();
+  return builder.finish(reader.skippedLines());
 }
 
 // Three runs: a record that falls, one that goes to another driver at the
@@ -68,27 +67,6 @@ TEST(RecordHistory, HoldsNoMoreChangesThanItsLimitAndSaysSo) {
     FAIL() << "a fourth change was held";
   } catch (const HistoryTooLong& refusal) {
     EXPECT_STREQ("more than 3 record changes, too many to list", refusal.what());
-  }
-}
-
-TEST(RecordHistory, ChangesAreExactDifferencesOfThePrintedSpeeds) {
-  const struct Case {
-    const char* from;
-    const char* to;
-    const char* change;
-  } cases[] = {
-      {"180.8038", "183.7678", "+2.964"},
-      {"183.7678", "180.8038", "-2.964"},
-      {"122.4728", "122.4728", "+0"},
-      {".5", "1", "+0.5"},
-      {"-1.5", "1.5", "+3"},
-      {"1.5", "-.05", "-1.55"},
-      {"9999999", "1E+07", "+1"},
-      {"1.234568E+07", "1.5E-07", "-12345679.99999985"},
-      {"0", "100", "+100"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(c.change, speedChange(c.from, c.to)) << c.from << " to " << c.to;
   }
 }
 

@@ -67,21 +67,10 @@ class HistoryBuilder {
 // and HistoryTooLong.
 RecordHistory readRecordHistory(platform::FileSystem& files);
 
-// The section's name in the data forms: player-best, opponent-best,
-// track-record.
-std::string_view sectionKey(SectionKind section);
-
-// The section's name for a person: "Best player lap speeds" and so on.
-std::string_view sectionTitle(SectionKind section);
-
 // The track's name without its padding.
 std::string_view trackName(const TrackEntry& track);
 
 // MM-DD-YYYY as YYYY-MM-DD.
 std::string isoDate(std::string_view logDate);
-
-// `to` minus `from`, two printed speeds, worked out exactly in decimal and
-// written with a sign: "+1.1107", "-0.05", "+0".
-std::string speedChange(std::string_view from, std::string_view to);
 
 }  // namespace torvelin

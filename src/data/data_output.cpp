@@ -1,11 +1,13 @@
-#include "log/data_output.h"
+#include "data/data_output.h"
 
 #include <algorithm>
 #include <initializer_list>
 #include <optional>
 #include <string_view>
 
+#include "report/report_texts.h"
 #include "screen/cp437.h"
+#include "speed/speed_change.h"
 
 namespace torvelin {
 namespace {
@@ -139,7 +141,7 @@ void appendHistoryText(std::string& out, const RecordHistory& history) {
       if (entries.empty()) continue;
       if (!titled) {
         if (anything) out += '\n';
-        out += sectionTitle(reportSections[s].kind);
+        out += reportSections[s].title;
         out += "\n";
         titled = true;
         anything = true;
@@ -162,7 +164,9 @@ void appendHistoryText(std::string& out, const RecordHistory& history) {
             rest = withoutTrailingSpaces(rest);
             constexpr std::size_t indent = 4;
             for (std::size_t at = 0; at < change.size(); at += lineWidth - indent) {
-              rest += "\n" + std::string(indent, ' ') + change.substr(at, lineWidth - indent);
+              rest += '\n';
+              rest.append(indent, ' ');
+              rest += change.substr(at, lineWidth - indent);
             }
           }
         }
@@ -184,7 +188,7 @@ std::string historyOutput(const RecordHistory& history, DataFormat format) {
   if (format == DataFormat::csv) appendCsvLine(out, {"date", "time", "section", "track", "driver", "mph"});
   bool empty = true;
   for (std::size_t s = 0; s < reportSections.size(); ++s) {
-    const std::string_view section = sectionKey(reportSections[s].kind);
+    const std::string_view section = reportSections[s].key;
     for (std::size_t t = 0; t < trackCount; ++t) {
       const std::string_view track = trackName(trackTable()[t]);
       for (const HistoryEntry& entry : history.entries[s][t]) {
@@ -222,7 +226,7 @@ std::string recordsOutput(const std::vector<CurrentRecord>& records, DataFormat 
       case DataFormat::text:
         if (section != record.section) {
           if (section) out += '\n';
-          out += sectionTitle(record.section);
+          out += reportSection(record.section).title;
           out += "\n\n";
           section = record.section;
         }
@@ -230,12 +234,12 @@ std::string recordsOutput(const std::vector<CurrentRecord>& records, DataFormat 
                       alignedSpeed(record.mph));
         break;
       case DataFormat::csv:
-        appendCsvLine(out, {sectionKey(record.section), position, track, driver, cp437ToUtf8(record.lapTime),
+        appendCsvLine(out, {reportSection(record.section).key, position, track, driver, cp437ToUtf8(record.lapTime),
                             record.mph});
         break;
       case DataFormat::json:
         appendJsonObject(out, &record == &records.front(),
-                         {{"section", jsonString(sectionKey(record.section))},
+                         {{"section", jsonString(reportSection(record.section).key)},
                           {"position", position},
                           {"track", jsonString(track)},
                           {"driver", jsonString(driver)},

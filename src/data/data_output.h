@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "log/record_history.h"
-#include "report/current_records.h"
+#include "data/current_records.h"
+#include "data/record_history.h"
 #include "vocabulary/data_format.h"
 
 namespace torvelin {
