@@ -16,6 +16,7 @@ class TerminalProgram final : public ProgramParts {
   void claimDisplay() override {}
   PageSink* pagesKeptByDisplay() override { return nullptr; }
   std::unique_ptr<Console> openConsole(PageSink* pages) override;
+  std::unique_ptr<ConsoleDevice> openWatchDisplay() override;
   std::unique_ptr<SavedPages> savePagesIn(const std::string& directory) override;
   std::unique_ptr<HistoryCharts> chartsIn(const std::string& directory) override;
 };
