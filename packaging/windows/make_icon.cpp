@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../icon_cells.h"
 #include "screen/palette.h"
 #include "screen/screen_model.h"
 #include "vga/page_raster.h"
@@ -110,12 +111,10 @@ int main(int argc, char** argv) {
     std::fputs("usage: make_icon OUTPUT.ico\n", stderr);
     return 2;
   }
-  constexpr int white = 15;
-  constexpr int yellow = 14;
-  const Image small = drawCells({{yellow, "TV"}}, 16);
-  const Image icon = drawCells({{white, "\xDC\xDF\xDC\xDF"}, {yellow, " TV "}}, 32);
+  const Image small = drawCells({{colours::yellow, "TV"}}, 16);
+  const Image flag = drawCells({std::begin(icon::rows), std::end(icon::rows)}, icon::size);
   std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
-  const std::string bytes = iconOf({small, icon, doubled(icon)});
+  const std::string bytes = iconOf({small, flag, doubled(flag)});
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   file.close();
   if (!file) {

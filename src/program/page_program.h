@@ -33,6 +33,9 @@ class PageProgram final : public ProgramParts {
   std::unique_ptr<ConsoleDevice> openWatchDisplay() override;
   std::unique_ptr<SavedPages> savePagesIn(const std::string& directory) override;
   std::unique_ptr<HistoryCharts> chartsIn(const std::string& directory) override;
+  // The page shows them beside its screen once the run is over, a failure's
+  // words and what its address means among them.
+  bool messagesReadAsTold() override { return true; }
 
  private:
   OfferedPages offered_;

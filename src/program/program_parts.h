@@ -55,6 +55,11 @@ class ProgramParts {
   // directory as it is now, before -C changes it. Throws Refusal.
   virtual std::unique_ptr<HistoryCharts> chartsIn(const std::string& directory) = 0;
 
+  // Whether the player reads the messages as they are told, so that a failed
+  // run tells its failure once more in a form to act on: where standard error
+  // is a terminal, unless the program shows its messages itself.
+  virtual bool messagesReadAsTold() { return system_.streams().errorIsTerminal(); }
+
  protected:
   ProgramParts(const ProgramIdentity& identity, platform::Platform& system)
       : identity_(identity), system_(system), messages_(identity.name, system) {}

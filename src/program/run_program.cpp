@@ -43,10 +43,10 @@ struct WorkingStorage {
   TrackRecordReader records;
 };
 
-// Where standard error is a terminal, the failure once more, in a form to
+// Where the player reads the messages, the failure once more, in a form to
 // act on: what failed, and how to learn what to check.
 void tellFailure(const StoppedBy& failure, ProgramParts& program) {
-  if (!program.system().streams().errorIsTerminal()) return;
+  if (!program.messagesReadAsTold()) return;
   std::string line;
   if (!failure.path.empty()) line += failure.path + ": ";
   line += std::string(failure.message) + "; see " + std::string(program.identity().name) + " --explain " +

@@ -72,6 +72,20 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"HistoryWithoutLog", {"--history"}, {}, 1, "", "racer: cannot read torvelin.txt: no such file\n",
                 false},
         RunCase{"CompleteReport", {}, {}, 0, "", "", true},
+        // A failed run tells its failure once more where standard error is
+        // read as it is told, and nowhere else.
+        RunCase{"FailureTold", {},
+                [](FakePlatform& system, FakeProgram&) {
+                  system.game.files.addFile("tracks/atlanta/records.txt", "TRKNM Record_Holder\r\n");
+                  system.game.streams.errorTerminal = true;
+                },
+                0, "", "racer: records.txt: Input past end of file; see racer --explain 0201:0105\n",
+                true},
+        RunCase{"FailureUnread", {},
+                [](FakePlatform& system, FakeProgram&) {
+                  system.game.files.addFile("tracks/atlanta/records.txt", "TRKNM Record_Holder\r\n");
+                },
+                0, "", "", true},
         RunCase{"PagesFailedDuringTheRun", {"--save-pages", "shots"},
                 [](FakePlatform&, FakeProgram& program) { program.pagesFault = "the disk is full"; }, 1, "",
                 "racer: the disk is full\n", true}),

@@ -15,10 +15,11 @@ class MemoryStreams : public platform::StandardStreams {
   std::deque<std::string> inputLines;
   std::string output;
   bool refuseWrites = false;
+  bool errorTerminal = false;  // standard error as a terminal the player reads
 
   bool inputIsTerminal() const override { return false; }
   bool outputIsTerminal() const override { return false; }
-  bool errorIsTerminal() const override { return false; }
+  bool errorIsTerminal() const override { return errorTerminal; }
   void writeOutput(std::string_view bytes) override {
     if (refuseWrites) throw platform::SystemError("write", platform::ErrorKind::deviceFault);
     output += bytes;
