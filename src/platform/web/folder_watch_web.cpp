@@ -2,37 +2,42 @@
 
 #include <emscripten.h>
 
-#include <utility>
+#include <string>
 
 namespace torvelin::platform {
 namespace {
 
-bool changeBroughtIn = false;
-
-// The page starts reading the folder again once a watch wants it, and stops
+// The page reads the picked folder again while a watch wants it, and stops
 // when none does.
-EM_JS(void, followFolder, (int following), {
+EM_JS(void, followPickedFolder, (int following), {
   if (Module.page && Module.page.followFolder) Module.page.followFolder(following !== 0);
+});
+
+// The page brings in what it found changed, through torvelin_add_file and
+// torvelin_remove_file, and what it has written of the run's files, through
+// torvelin_settle_file: 1 where a record file changed.
+EM_JS(int, bringPickedChangesIn, (), {
+  return Module.page && Module.page.exchangeFolder ? Module.page.exchangeFolder() : 0;
+});
+
+EM_JS(void, writeToPickedFolder, (const char* path, const char* bytes, int length), {
+  if (Module.page && Module.page.writtenFile) {
+    Module.page.writtenFile(UTF8ToString(path), HEAPU8.slice(bytes, bytes + length));
+  }
 });
 
 }  // namespace
 
-PageFolderWatch::PageFolderWatch() {
-  changeBroughtIn = false;
-  followFolder(1);
+PageFolderWatch::PageFolderWatch(MemoryFileSystem& folder) : folder_(folder) { followPickedFolder(1); }
+
+PageFolderWatch::~PageFolderWatch() { followPickedFolder(0); }
+
+bool PageFolderWatch::takeChanges() {
+  const bool changed = bringPickedChangesIn() != 0;
+  for (const ChangedFile& file : folder_.handOverWritten()) {
+    writeToPickedFolder(file.path.c_str(), file.bytes.data(), static_cast<int>(file.bytes.size()));
+  }
+  return changed;
 }
-
-PageFolderWatch::~PageFolderWatch() { followFolder(0); }
-
-bool PageFolderWatch::takeChanges() { return std::exchange(changeBroughtIn, false); }
-
-void PageFolderWatch::tell() { changeBroughtIn = true; }
 
 }  // namespace torvelin::platform
-
-extern "C" {
-
-// The page has brought changed files of the picked folder in.
-EMSCRIPTEN_KEEPALIVE void torvelin_folder_changed() { torvelin::platform::PageFolderWatch::tell(); }
-
-}

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 
+#include "platform/system_error.h"
 #include "text_windows.h"
 
 namespace torvelin::platform {
