@@ -12,7 +12,7 @@
 namespace torvelin::platform {
 
 // How often a watch that the system does not tell looks at the folder again.
-inline constexpr std::chrono::milliseconds folderPollInterval{250};
+inline constexpr std::chrono::milliseconds folderPollInterval{200};
 
 class FolderWatch {
  public:
@@ -24,6 +24,10 @@ class FolderWatch {
   // (a change undone, a queue of changes that overflowed), never false after
   // a change. A folder that is not there (yet) is watched for coming.
   virtual bool takeChanges() = 0;
+  // The same once the system has told of a change, or `timeout` has passed,
+  // or a signal came (POSIX); a watch that looks at the folder itself looks
+  // again meanwhile, as often as it does.
+  virtual bool waitForChanges(std::chrono::milliseconds timeout) = 0;
   // True while the system tells of the changes; false while the watch looks
   // at the folder itself every folderPollInterval, as takeChanges is called.
   virtual bool toldBySystem() const = 0;

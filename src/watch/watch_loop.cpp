@@ -1,7 +1,6 @@
 #include "watch/watch_loop.h"
 
 #include <algorithm>
-#include <thread>
 #include <vector>
 
 #include "log/report_log.h"
@@ -20,8 +19,6 @@ using std::chrono::milliseconds;
 milliseconds SteadyTimer::now() {
   return std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
 }
-
-void SteadyTimer::sleep(milliseconds time) { std::this_thread::sleep_for(time); }
 
 namespace {
 
@@ -55,10 +52,9 @@ class Watch {
     while (!ending_) {
       if (schedule_.readDue(parts_.timer.now())) readAndShow();
       if (ending_) break;
-      const milliseconds wait = std::min(schedule_.untilDue(parts_.timer.now()).value_or(watchTick), watchTick);
-      waitForKeys(wait);
+      const bool changed = waitForChange();
       if (ending_) break;
-      if (folder_->takeChanges()) schedule_.changeSeen(parts_.timer.now());
+      if (changed) schedule_.changeSeen(parts_.timer.now());
     }
     return *ending_;
   }
@@ -262,23 +258,28 @@ class Watch {
     }
   }
 
-  void waitForKeys(milliseconds wait) {
+  // Waits until the next read is due, at most: on the display's keys,
+  // acting on them, then looking at the folder watch; without a display, on
+  // the folder watch itself. True where the folder changed meanwhile.
+  bool waitForChange() {
+    const std::optional<milliseconds> due = schedule_.untilDue(parts_.timer.now());
     if (parts_.display == nullptr) {
       if (parts_.stopRequests != nullptr) actOn(parts_.stopRequests->take());
-      if (!ending_) parts_.timer.sleep(wait);
-      return;
+      if (ending_) return false;
+      return folder_->waitForChanges(std::min(due.value_or(watchIdleWait), watchIdleWait));
     }
     std::vector<KeyEvent> keys;
     try {
-      keys = parts_.display->readKeys(wait);
+      keys = parts_.display->readKeys(std::min(due.value_or(watchTick), watchTick));
     } catch (const platform::SystemError&) {
       hungUp();
-      return;
+      return false;
     }
     for (const KeyEvent& key : keys) {
       if (!ending_) act(key);
     }
     if (!ending_) actOn(parts_.display->takeStopRequests());
+    return !ending_ && folder_->takeChanges();
   }
 
   const WatchParts& parts_;

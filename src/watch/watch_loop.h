@@ -27,24 +27,25 @@
 
 namespace torvelin {
 
-// Milliseconds on a clock that never goes back, and the wait of a watch
-// without a display, whose keyboard would otherwise wait.
+// Milliseconds on a clock that never goes back.
 class WatchTimer {
  public:
   virtual ~WatchTimer() = default;
   virtual std::chrono::milliseconds now() = 0;
-  virtual void sleep(std::chrono::milliseconds time) = 0;
 };
 
 // The standard library's steady clock.
 class SteadyTimer final : public WatchTimer {
  public:
   std::chrono::milliseconds now() override;
-  void sleep(std::chrono::milliseconds time) override;
 };
 
-// The longest the watch waits between two looks at the folder watch.
-inline constexpr std::chrono::milliseconds watchTick{100};
+// The longest a watch with a display waits for keys between two looks at
+// the folder watch: a change is seen this long after it at most.
+inline constexpr std::chrono::milliseconds watchTick{200};
+// The longest a watch without a display waits on the folder watch, which
+// ends the wait at a change, between two looks at the stop requests.
+inline constexpr std::chrono::milliseconds watchIdleWait{1000};
 
 struct WatchParts {
   platform::FileSystem& files;

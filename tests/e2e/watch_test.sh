@@ -87,7 +87,7 @@ start_watch() {
 # The process that does the watch's work: under Wine, the Windows process
 # Wine runs for it.
 worker() {
-  if [ -n "$emulator" ]; then pgrep -n -f 'torvelin.exe' || echo "$watcher"; else echo "$watcher"; fi
+  if [ -n "$emulator" ]; then pgrep -n -f "^$program --watch" || echo "$watcher"; else echo "$watcher"; fi
 }
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }

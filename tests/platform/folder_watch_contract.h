@@ -83,6 +83,35 @@ inline void checkFolderWatch(const MakeFolderWatch& make, bool toldBySystem) {
   }
 }
 
+// The wait ends at a change, and lasts its time without one.
+inline void checkFolderWatchWaits(const MakeFolderWatch& make) {
+  namespace fs = std::filesystem;
+  using std::chrono::milliseconds;
+  TempDirectory game;
+  const fs::path tracks = game.path() / "tracks";
+  fs::create_directories(tracks / "atlanta");
+  const std::unique_ptr<platform::FolderWatch> watch = make(tracks.string());
+  const auto waited = [&watch](milliseconds time) {
+    const auto start = std::chrono::steady_clock::now();
+    bool told = false;
+    while (!told && std::chrono::steady_clock::now() - start < time) {
+      told = watch->waitForChanges(std::chrono::duration_cast<milliseconds>(time - (std::chrono::steady_clock::now() - start)));
+    }
+    return std::pair{told, std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start)};
+  };
+  const auto [idle, idleTime] = waited(milliseconds(600));
+  EXPECT_FALSE(idle);
+  EXPECT_GE(idleTime, milliseconds(550));
+  std::thread theGame([&tracks] {
+    std::this_thread::sleep_for(milliseconds(200));
+    writeBytes(tracks / "atlanta" / "records.txt", "written");
+  });
+  const auto [told, toldTime] = waited(milliseconds(5000));
+  theGame.join();
+  EXPECT_TRUE(told);
+  EXPECT_LT(toldTime, milliseconds(200) + platform::folderPollInterval + milliseconds(300));
+}
+
 // A folder that is not there at the start, or goes and comes back, is told
 // of once it is there, and watched from then on.
 inline void checkFolderWatchFollowsAFolderThatComes(const MakeFolderWatch& make) {

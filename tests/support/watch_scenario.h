@@ -66,14 +66,13 @@ class WatchScenario final : public ConsoleDevice, public WatchTimer, public plat
   // The watch over this scenario, shown on it (or, without a display, its
   // text to `text`).
   WatchParts parts(bool withDisplay = true) {
-    WatchParts made{files, clock_, *this, [this](const std::string&) { return std::make_unique<ToldWatch>(told_); }};
+    WatchParts made{files, clock_, *this, [this](const std::string&) { return std::make_unique<ToldWatch>(*this); }};
     made.display = withDisplay ? this : nullptr;
     made.stopRequests = withDisplay ? nullptr : this;
     return made;
   }
 
   milliseconds now() override { return now_; }
-  void sleep(milliseconds time) override { passTime(time); }
 
   // The display.
   bool hasKeyboard() const override { return true; }
@@ -114,15 +113,19 @@ class WatchScenario final : public ConsoleDevice, public WatchTimer, public plat
     platform::StopRequests requests;
   };
 
-  // Tells of the changes the script made.
+  // Tells of the changes the script made; its wait ends at one.
   class ToldWatch final : public platform::FolderWatch {
    public:
-    explicit ToldWatch(bool& told) : told_(told) {}
-    bool takeChanges() override { return std::exchange(told_, false); }
+    explicit ToldWatch(WatchScenario& scenario) : scenario_(scenario) {}
+    bool takeChanges() override { return std::exchange(scenario_.told_, false); }
+    bool waitForChanges(milliseconds timeout) override {
+      scenario_.passTime(timeout, true);
+      return takeChanges();
+    }
     bool toldBySystem() const override { return true; }
 
    private:
-    bool& told_;
+    WatchScenario& scenario_;
   };
 
   class ScenarioClock final : public platform::Clock {
@@ -134,8 +137,9 @@ class WatchScenario final : public ConsoleDevice, public WatchTimer, public plat
     const milliseconds& now_;
   };
 
-  // A wait ends early once a key or a request has come.
-  void passTime(milliseconds time) {
+  // A wait ends early once a key or a request has come, or, where
+  // `endedByChange`, a change is told.
+  void passTime(milliseconds time, bool endedByChange = false) {
     const milliseconds until = now_ + time;
     while (!script_.empty() && script_.begin()->first <= until) {
       auto [when, step] = *script_.begin();
@@ -150,6 +154,7 @@ class WatchScenario final : public ConsoleDevice, public WatchTimer, public plat
       if (asked.screenResized) requests_.screenResized = true;
       if (asked.termination) requests_.termination = asked.termination;
       if (step.key || asked.breakRequested || asked.suspendRequested || asked.termination) return;
+      if (endedByChange && step.told) return;
     }
     now_ = until;
     if (script_.empty() && now_ > milliseconds(3'600'000)) throw std::logic_error("the watch never ended");

@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -198,5 +200,20 @@ bool PosixFolderWatch::pollForChanges() {
 }
 
 bool PosixFolderWatch::takeChanges() { return queue_ >= 0 ? drainQueue() : pollForChanges(); }
+
+// A signal ends either wait early (EINTR): the caller takes it at once.
+bool PosixFolderWatch::waitForChanges(std::chrono::milliseconds timeout) {
+  if (queue_ >= 0) {
+    pollfd watched{queue_, POLLIN, 0};
+    ::poll(&watched, 1, static_cast<int>(std::max<long long>(0, timeout.count())));
+    return drainQueue();
+  }
+  const auto untilScan = std::chrono::duration_cast<std::chrono::milliseconds>(
+      lastScan_ + folderPollInterval - steady_clock::now());
+  const long long wait = std::max<long long>(0, std::min(timeout, untilScan).count());
+  const timespec pause{static_cast<time_t>(wait / 1000), static_cast<long>(wait % 1000 * 1'000'000)};
+  ::nanosleep(&pause, nullptr);
+  return pollForChanges();
+}
 
 }  // namespace torvelin::platform

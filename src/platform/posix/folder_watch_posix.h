@@ -24,6 +24,7 @@ class PosixFolderWatch final : public FolderWatch {
   PosixFolderWatch& operator=(const PosixFolderWatch&) = delete;
 
   bool takeChanges() override;
+  bool waitForChanges(std::chrono::milliseconds timeout) override;
   bool toldBySystem() const override { return queue_ >= 0; }
 
  private:

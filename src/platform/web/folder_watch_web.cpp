@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <string>
 
 namespace torvelin::platform {
@@ -31,6 +32,11 @@ EM_JS(void, writeToPickedFolder, (const char* path, const char* bytes, int lengt
 PageFolderWatch::PageFolderWatch(MemoryFileSystem& folder) : folder_(folder) { followPickedFolder(1); }
 
 PageFolderWatch::~PageFolderWatch() { followPickedFolder(0); }
+
+bool PageFolderWatch::waitForChanges(std::chrono::milliseconds timeout) {
+  emscripten_sleep(static_cast<unsigned>(std::max<long long>(0, timeout.count())));
+  return takeChanges();
+}
 
 bool PageFolderWatch::takeChanges() {
   const bool changed = bringPickedChangesIn() != 0;

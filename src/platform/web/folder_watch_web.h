@@ -20,6 +20,8 @@ class PageFolderWatch final : public FolderWatch {
   PageFolderWatch& operator=(const PageFolderWatch&) = delete;
 
   bool takeChanges() override;
+  // The page goes on while the program sleeps.
+  bool waitForChanges(std::chrono::milliseconds timeout) override;
   // The page tells of every change it brings in.
   bool toldBySystem() const override { return true; }
 

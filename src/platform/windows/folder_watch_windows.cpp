@@ -129,6 +129,20 @@ bool WindowsFolderWatch::takeChanges() {
   return true;
 }
 
+bool WindowsFolderWatch::waitForChanges(std::chrono::milliseconds timeout) {
+  const auto wait = [](std::chrono::milliseconds time) {
+    return static_cast<DWORD>(std::max<long long>(0, time.count()));
+  };
+  if (directory_ != nullptr) {
+    ::WaitForSingleObject(static_cast<HANDLE>(changed_), wait(timeout));
+    return takeChanges();
+  }
+  const auto untilScan = std::chrono::duration_cast<std::chrono::milliseconds>(
+      lastScan_ + folderPollInterval - steady_clock::now());
+  ::Sleep(wait(std::min(timeout, untilScan)));
+  return pollForChanges();
+}
+
 std::vector<WindowsFolderWatch::EntryState> WindowsFolderWatch::scan() const {
   std::vector<EntryState> entries;
   const auto look = [&entries](const std::wstring& directory, const std::wstring& prefix, auto& self,

@@ -24,6 +24,7 @@ class WindowsFolderWatch final : public FolderWatch {
   WindowsFolderWatch& operator=(const WindowsFolderWatch&) = delete;
 
   bool takeChanges() override;
+  bool waitForChanges(std::chrono::milliseconds timeout) override;
   bool toldBySystem() const override { return directory_ != nullptr; }
 
  private:

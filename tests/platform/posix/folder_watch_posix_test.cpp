@@ -21,6 +21,11 @@ TEST(PosixFolderWatch, PollingTellsOfEveryChangeAndNothingElse) {
   testing::checkFolderWatch(watches(Means::pollingOnly), false);
 }
 
+TEST(PosixFolderWatch, TheWaitEndsAtAChange) {
+  testing::checkFolderWatchWaits(watches(Means::systemWhereItCan));
+  testing::checkFolderWatchWaits(watches(Means::pollingOnly));
+}
+
 TEST(PosixFolderWatch, AFolderThatComesIsWatchedOnceItIsThere) {
   testing::checkFolderWatchFollowsAFolderThatComes(watches(Means::systemWhereItCan));
   testing::checkFolderWatchFollowsAFolderThatComes(watches(Means::pollingOnly));

@@ -21,6 +21,11 @@ TEST(WindowsFolderWatch, PollingTellsOfEveryChangeAndNothingElse) {
   testing::checkFolderWatch(watches(Means::pollingOnly), false);
 }
 
+TEST(WindowsFolderWatch, TheWaitEndsAtAChange) {
+  testing::checkFolderWatchWaits(watches(Means::systemWhereItCan));
+  testing::checkFolderWatchWaits(watches(Means::pollingOnly));
+}
+
 TEST(WindowsFolderWatch, AFolderThatComesIsWatchedOnceItIsThere) {
   testing::checkFolderWatchFollowsAFolderThatComes(watches(Means::systemWhereItCan));
   testing::checkFolderWatchFollowsAFolderThatComes(watches(Means::pollingOnly));
