@@ -8,7 +8,10 @@ build_packages=(cmake g++ make libncurses-dev gzip libpng-dev zlib1g-dev libsdl2
 test_packages=(locales dpkg-dev file libgtest-dev libgmock-dev libbenchmark-dev tmux util-linux time strace clang libclang-rt-14-dev hyperfine
                libx11-dev xvfb xdotool imagemagick dosbox nasm
                g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 wine googletest groff-base zip unzip lintian
-               emscripten node-acorn npm chromium chromium-driver python3-selenium python3-pil)
+               emscripten node-acorn chromium chromium-driver python3-selenium python3-pil)
+# npm for the browser test's axe-core, from Debian only where no npm is
+# there: a Node.js from elsewhere carries its own, which Debian's conflicts with.
+command -v npm > /dev/null || test_packages+=(npm)
 packages=("${build_packages[@]}")
 [ "${1:-}" = "--build" ] || packages+=("${test_packages[@]}")
 missing=()

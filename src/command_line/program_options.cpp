@@ -1,6 +1,7 @@
 #include "command_line/program_options.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "command_line/build_features.h"
@@ -56,16 +57,31 @@ constexpr struct {
   DataFormat format;
 } formatNames[] = {{"text", DataFormat::text}, {"csv", DataFormat::csv}, {"json", DataFormat::json}};
 
-// The actions that end the program as soon as they are done, before any
-// file is read.
-constexpr bool endsAtOnce(ProgramAction action) {
-  return action == ProgramAction::Help || action == ProgramAction::Version || action == ProgramAction::Explain;
+// The actions asked for over anything else on the line: the first of them
+// decides, and the rest of the line is only read for mistakes.
+constexpr bool decidesAlone(ProgramAction action) {
+  return action == ProgramAction::Help || action == ProgramAction::Version;
 }
 
 
 const OptionDefinition* findOption(auto matches) {
   const auto found = std::find_if(std::begin(optionTable), std::end(optionTable), matches);
   return found == std::end(optionTable) ? nullptr : &*found;
+}
+
+// In cmd, -C "C:\My Games\Game\" reaches the program as C:\My Games\Game":
+// the C runtime reads a backslash before a quote as a quote in the name, and
+// the blanks after it, up to the end of the line, as part of it too. No
+// Windows name holds a quote or ends in a blank, so a folder that ends so is
+// the folder the player typed, ending in its backslash.
+std::string folderAsTyped(std::string_view argument) {
+  std::string folder(argument);
+  const std::size_t last = folder.find_last_not_of(" \t");
+  if (buildForWindows && last != std::string::npos && folder[last] == '"') {
+    folder.resize(last);
+    folder += '\\';
+  }
+  return folder;
 }
 
 // Walks the arguments once, in order.
@@ -133,11 +149,16 @@ class OptionReader {
   // One operand at most: the directory to run in.
   void takeOperand(std::string_view argument) {
     if (options_.directoryOperand) refuse("unexpected argument", argument);
-    options_.directoryOperand.emplace(argument);
+    options_.directoryOperand.emplace(folderAsTyped(argument));
   }
 
+  // Every option is taken once: a second one, in either spelling, is a
+  // mistake whether it repeats the first or not.
   void take(const OptionDefinition& option, std::string_view spelling,
             std::optional<std::string_view> attachedValue) {
+    const auto index = static_cast<std::size_t>(&option - std::begin(optionTable));
+    if (given_[index]) refuse("option", spelling, " given twice");
+    given_[index] = true;
     if (option.action != ProgramAction::Report) chooseAction(option, spelling);
     if (option.value == nullptr) {
       if (attachedValue) refuse("option", spelling, " takes no value");
@@ -145,7 +166,6 @@ class OptionReader {
       return;
     }
     std::optional<std::string>& field = options_.*option.value;
-    if (field) refuse("option", spelling, " given twice");
     if (attachedValue) {
       field.emplace(*attachedValue);
     } else if (next_ < arguments_.size()) {
@@ -153,17 +173,21 @@ class OptionReader {
     } else {
       refuse("option", spelling, " needs " + std::string(option.valueNeeded));
     }
+    if (option.value == &ProgramOptions::directory || option.value == &ProgramOptions::savePagesDirectory ||
+        option.value == &ProgramOptions::chartDirectory) {
+      *field = folderAsTyped(*field);
+    }
     // An empty name is no directory on any system, and would stand for the
-    // current one in some calls.
-    if (field->empty()) refuse("option", spelling, " needs a directory, not an empty name");
+    // current one in some calls; nor is it a form or an address.
+    if (field->empty()) refuse("option", spelling, " needs " + std::string(option.valueNeeded) + ", not an empty name");
   }
 
-  // The first of --help, --version and --explain decides, over anything
-  // else asked; --records and --history are two different things to do.
+  // The first of --help and --version decides, over anything else asked;
+  // --explain, --records and --history are each a different thing to do.
   void chooseAction(const OptionDefinition& option, std::string_view spelling) {
     const ProgramAction current = options_.action;
-    if (endsAtOnce(current)) return;
-    if (endsAtOnce(option.action)) {
+    if (decidesAlone(current)) return;
+    if (decidesAlone(option.action)) {
       options_.action = option.action;
       return;
     }
@@ -183,14 +207,14 @@ class OptionReader {
       options_.format = known->format;
     }
     const ProgramAction action = options_.action;
-    if (endsAtOnce(action)) return options_;
+    if (decidesAlone(action)) return options_;
     const bool listing = action == ProgramAction::Records || action == ProgramAction::History;
     if (options_.formatName && !listing) refuse("option", "--format", " goes with --records or --history");
     if (options_.chartDirectory && action != ProgramAction::History) {
       refuse("option", "--chart", " goes with --history");
     }
     if (options_.chartDirectory && options_.formatName) refuse("option", "--format", " does not go with '--chart'");
-    if (options_.savePagesDirectory && listing) {
+    if (options_.savePagesDirectory && action != ProgramAction::Report && action != ProgramAction::Watch) {
       refuse("option", "--save-pages", " does not go with '--" + std::string(actionOption_) + "'");
     }
     if (options_.noLog && action != ProgramAction::Watch) refuse("option", "--no-log", " goes with --watch");
@@ -202,6 +226,7 @@ class OptionReader {
   std::size_t next_ = 0;
   ReadOptions options_;
   std::string_view actionOption_;
+  std::array<bool, std::size(optionTable)> given_{};
 };
 
 }  // namespace
@@ -220,7 +245,8 @@ constexpr std::string_view helpLine = buildForWindows ? "  -h, --help, /?    sho
                                                      : "  -h, --help        show this help and exit\n";
 constexpr std::string_view furtherReading = buildForWindows ? "README-Windows.txt" : "torvelin(1)";
 
-// Windows' own texts end their lines with CR LF.
+}  // namespace
+
 std::string withSystemLineEnds(std::string text) {
   if (!buildForWindows) return text;
   std::string ended;
@@ -231,8 +257,6 @@ std::string withSystemLineEnds(std::string text) {
   }
   return ended;
 }
-
-}  // namespace
 
 std::string usageText(const ProgramIdentity& program) {
   const std::string name(program.name);

@@ -62,6 +62,10 @@ UsageError unexpectedArgument(const ProgramIdentity& program, std::string_view a
 // Throws UsageError, in `program`'s name, for anything it does not know.
 ProgramOptions parseProgramOptions(const ProgramIdentity& program, std::span<const std::string_view> arguments);
 
+// `text`, its lines ended by LF, with the line ends of the system's own
+// texts: CR LF on Windows, LF elsewhere. For text meant to be read.
+std::string withSystemLineEnds(std::string text);
+
 // The text of --help and of --version, each ending in a line end: CR LF on
 // Windows, LF elsewhere.
 std::string usageText(const ProgramIdentity& program);

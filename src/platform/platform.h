@@ -48,6 +48,11 @@ class Platform {
   // Ends the process the way `request` expects, once everything is closed.
   [[noreturn]] virtual void endProcess(const TerminationRequest& request) = 0;
 
+  // True where the program's console window is its own, opened for it (a
+  // double-click, a shortcut), and closes as it ends, taking what it shows
+  // with it. False for a terminal, and for a program without a console.
+  virtual bool consoleIsItsOwn() = 0;
+
   // The program is about to end after showing `messages`. Where its console
   // window is its own (started from the desktop or a shortcut) and closes
   // with it, waits for a key so that they can be read; a window program

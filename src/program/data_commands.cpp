@@ -1,11 +1,14 @@
 #include "program/data_commands.h"
 
 #include <string>
+#include <utility>
 
 #include "data/data_output.h"
+#include "log/log_reader.h"
 #include "log/report_log.h"
 #include "platform/system_error.h"
 #include "records/track_record_file.h"
+#include "vocabulary/entry_names.h"
 #include "vocabulary/refusal.h"
 
 namespace torvelin {
@@ -20,6 +23,18 @@ std::string recordFilePath(const TrackEntry& track) {
   return path + "/" + std::string(recordFileName);
 }
 
+// Text and JSON end their lines as the system's texts do; CSV's line ends
+// are CR LF everywhere, as RFC 4180 has them.
+std::string forReading(std::string output, DataFormat format) {
+  return format == DataFormat::csv ? output : withSystemLineEnds(std::move(output));
+}
+
+// The log's name as the directory holds it (TORVELIN.TXT from another
+// system), as the reader matched it, for the messages.
+std::string logNameFound(platform::FileSystem& files) {
+  return matchPathIgnoringCase(files, std::string(reportLogName));
+}
+
 void writeRecords(const ProgramOptions& options, platform::Platform& system) {
   std::vector<CurrentRecord> records;
   try {
@@ -28,29 +43,34 @@ void writeRecords(const ProgramOptions& options, platform::Platform& system) {
   } catch (const TrackRecordsFailure& failure) {
     throw Refusal(recordFilePath(failure.track()) + ": " + std::string(failure.message()));
   }
-  writeStandardOutput(system.streams(), recordsOutput(records, options.format));
+  writeStandardOutput(system.streams(), forReading(recordsOutput(records, options.format), options.format));
 }
 
 void writeHistory(const ProgramOptions& options, platform::Platform& system, HistoryCharts* charts,
                   MessageSink& messages) {
   RecordHistory history;
+  std::uint64_t skippedLines = 0;
   try {
-    history = readRecordHistory(system.files());
+    if (charts != nullptr) {
+      skippedLines = readReportLog(system.files(), charts->rows(), RowsGiven::changed).skippedLines;
+    } else {
+      history = readRecordHistory(system.files());
+      skippedLines = history.skippedLines;
+    }
   } catch (const platform::SystemError& refusal) {
-    throw Refusal("cannot read " + std::string(reportLogName) + ": " +
+    throw Refusal("cannot read " + logNameFound(system.files()) + ": " +
                   std::string(whyRefused(refusal.kind(), "no such file")));
   } catch (const HistoryTooLong& refusal) {
-    throw Refusal(std::string(reportLogName) + ": " + refusal.what());
+    throw Refusal(logNameFound(system.files()) + ": " + refusal.what());
   }
   if (charts != nullptr) {
-    charts->draw(history);
+    charts->draw();
   } else {
-    writeStandardOutput(system.streams(), historyOutput(history, options.format));
+    writeStandardOutput(system.streams(), forReading(historyOutput(history, options.format), options.format));
   }
-  if (history.skippedLines > 0) {
-    const std::uint64_t count = history.skippedLines;
-    messages.complain(std::to_string(count) + (count == 1 ? " line" : " lines") + " of " +
-                      std::string(reportLogName) + " skipped: not part of a report");
+  if (skippedLines > 0) {
+    messages.complain(std::to_string(skippedLines) + (skippedLines == 1 ? " line" : " lines") + " of " +
+                      logNameFound(system.files()) + " skipped: not part of a report");
   }
 }
 

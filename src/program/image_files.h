@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "data/record_history.h"
 #include "program/history_charts.h"
 #include "program/page_saving.h"
 #include "vga/chart_files.h"
+#include "vga/history_chart.h"
 #include "vga/page_files.h"
 
 namespace torvelin {
@@ -32,10 +32,12 @@ class ChartImages final : public HistoryCharts {
  public:
   // Throws Refusal when the place of `directory` cannot be told.
   explicit ChartImages(const std::string& directory) : files_(directory) {}
-  void draw(const RecordHistory& history) override { files_.save(history); }
+  LoggedRowSink rows() override { return gathered_.sink(); }
+  void draw() override { files_.save(gathered_.history()); }
 
  private:
   vga::ChartFiles files_;
+  ChartedHistoryBuilder gathered_;
 };
 
 }  // namespace torvelin

@@ -54,7 +54,7 @@ int runLiveWatch(ProgramParts& program, SavedPages* savedPages, bool logs) {
   }
   int status = 0;
   if (ending.outputRefused) {
-    program.messages().complain("standard output refused the report's text; the watch has ended");
+    program.messages().complain(outputRefusal);
     status = refusedStatus;
   }
   if (savedPages != nullptr && savedPages->failed()) {

@@ -31,6 +31,8 @@ class PageProgram final : public ProgramParts {
   PageSink* pagesKeptByDisplay() override { return &offered_; }
   std::unique_ptr<Console> openConsole(PageSink* pages) override;
   std::unique_ptr<ConsoleDevice> openWatchDisplay() override;
+  // The page shows a failure's words beside its canvas.
+  bool showsFailureWords() override { return false; }
   std::unique_ptr<SavedPages> savePagesIn(const std::string& directory) override;
   std::unique_ptr<HistoryCharts> chartsIn(const std::string& directory) override;
   // The page shows them beside its screen once the run is over, a failure's

@@ -45,6 +45,9 @@ class ProgramParts {
   // where the report goes out as text instead, each change's through
   // openConsole's. Throws Refusal where the display cannot be had.
   virtual std::unique_ptr<ConsoleDevice> openWatchDisplay() = 0;
+  // Whether a failure's key wait is followed by a screen of words, where the
+  // player is looking: the failure's line is all they would see otherwise.
+  virtual bool showsFailureWords() = 0;
 
   // The pages to be saved in `directory` (--save-pages), a relative one taken
   // from the current directory as it is now; nothing is made before

@@ -27,33 +27,18 @@ std::string reasonOf(const platform::SystemError& error) {
   }
 }
 
-namespace {
-
-// Held for the few steps of one page that must not interleave with another
-// run's in the same directory. A file system that cannot lock (some network
-// ones) saves without it: only runs side by side there can mix their pages.
-class DirectoryHeld {
- public:
-  explicit DirectoryHeld(platform::WritableFolder& folder) : folder_(folder) {
-    try {
-      folder_.lock();
-      held_ = true;
-    } catch (const platform::SystemError& error) {
-      if (error.kind() != ErrorKind::lockUnsupported) throw;
-    }
+DirectoryHeld::DirectoryHeld(platform::WritableFolder& folder) : folder_(folder) {
+  try {
+    folder_.lock();
+    held_ = true;
+  } catch (const platform::SystemError& error) {
+    if (error.kind() != ErrorKind::lockUnsupported) throw;
   }
-  ~DirectoryHeld() {
-    if (held_) folder_.unlock();
-  }
-  DirectoryHeld(const DirectoryHeld&) = delete;
-  DirectoryHeld& operator=(const DirectoryHeld&) = delete;
+}
 
- private:
-  platform::WritableFolder& folder_;
-  bool held_ = false;
-};
-
-}  // namespace
+DirectoryHeld::~DirectoryHeld() {
+  if (held_) folder_.unlock();
+}
 
 bool isPageName(std::string_view name) {
   constexpr std::string_view before = "page-";

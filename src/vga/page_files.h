@@ -52,6 +52,22 @@ class DiskImageFileWriter final : public ImageFileWriter {
   std::optional<platform::FileIdentity> firstPage_;
 };
 
+// Held for the few steps of one run's images that must not interleave with
+// another run's in the same directory. A file system that cannot lock (some
+// network ones) saves without it: only runs side by side there can mix their
+// images. Throws platform::SystemError.
+class DirectoryHeld {
+ public:
+  explicit DirectoryHeld(platform::WritableFolder& folder);
+  ~DirectoryHeld();
+  DirectoryHeld(const DirectoryHeld&) = delete;
+  DirectoryHeld& operator=(const DirectoryHeld&) = delete;
+
+ private:
+  platform::WritableFolder& folder_;
+  bool held_ = false;
+};
+
 // The reason a refused call of the image files gives, after the file's name.
 std::string reasonOf(const platform::SystemError& error);
 

@@ -77,6 +77,7 @@ class FakeFileSystem final : public platform::FileSystem {
   void changeDirectory(const std::string& path) override;
   FileHandle openCurrentDirectory() override;
   void returnToDirectory(FileHandle directory) override;
+  std::string currentDirectoryName() override { return current_; }
   // The directory a ".." out of `path` leads to, as a linked directory would
   // lead elsewhere: "/elsewhere" for "/tracks".
   void leadUpFrom(const std::string& path, const std::string& parent);

@@ -34,6 +34,7 @@ class FakePlatform final : public platform::Platform {
   std::unique_ptr<platform::Printer> openPrinter() override { return std::make_unique<TakingPrinter>(); }
   std::unique_ptr<platform::FolderWatch> watchFolder(const std::string&) override { throw unavailable(); }
   [[noreturn]] void endProcess(const platform::TerminationRequest&) override { std::terminate(); }
+  bool consoleIsItsOwn() override { return false; }
   void keepMessagesInView(std::string_view messages) override { keptInView.emplace_back(messages); }
 
  private:
@@ -70,6 +71,7 @@ class FakeProgram final : public ProgramParts {
   explicit FakeProgram(FakePlatform& system) : ProgramParts(fakeProgramIdentity, system) {}
 
   std::optional<std::string> displayRefusal;
+  bool failureWords = false;
   std::optional<std::string> pagesRefusal;
   std::string pagesFault;  // the fault of the pages once one has come; none where empty
 
@@ -77,6 +79,7 @@ class FakeProgram final : public ProgramParts {
     if (displayRefusal) throw Refusal(*displayRefusal);
   }
   PageSink* pagesKeptByDisplay() override { return nullptr; }
+  bool showsFailureWords() override { return failureWords; }
   std::unique_ptr<Console> openConsole(PageSink* pages) override {
     return std::make_unique<PlainConsole>(system().streams(), PlainConsole::Display::Text, nullptr, pages);
   }

@@ -203,6 +203,17 @@ void MemoryFileSystem::returnToDirectory(FileHandle directory) {
   current_ = node;
 }
 
+std::string MemoryFileSystem::currentDirectoryName() {
+  std::string name;
+  for (const Node* node = current_; node != top_.get(); node = node->parent) {
+    const auto entry =
+        std::ranges::find_if(node->parent->entries, [&](const auto& named) { return named.second.get() == node; });
+    if (entry == node->parent->entries.end()) throw SystemError("getcwd", ErrorKind::missingPath);
+    name.insert(0, "/" + entry->first);
+  }
+  return name.empty() ? "/" : name;
+}
+
 std::vector<std::string> MemoryFileSystem::listDirectory(const std::string& path) {
   const Node& node = find(path, "opendir");
   if (!node.directory) throw SystemError("opendir", ErrorKind::missingPath);

@@ -78,6 +78,8 @@ class MemoryFileSystem final : public FileSystem {
   void changeDirectory(const std::string& path) override;
   FileHandle openCurrentDirectory() override;
   void returnToDirectory(FileHandle directory) override;
+  // From the picked folder's top, which is "/".
+  std::string currentDirectoryName() override;
   std::vector<std::string> listDirectory(const std::string& path) override;
   FileHandle openReadOnly(const std::string& path) override;
   // Nothing else can hold the file: the lock is had at once.

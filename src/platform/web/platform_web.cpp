@@ -141,11 +141,17 @@ class ConsoleStreams final : public StandardStreams {
   // program's messages beside the screen once the run is over
   // (keepMessagesInView).
   bool errorIsTerminal() const override { return false; }
+  bool outputIsMissing() override { return false; }
   void writeOutput(std::string_view bytes) override {
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
       throw SystemError("write", ErrorKind::deviceFault);
     }
     std::fflush(stdout);
+  }
+  void writeErrorLine(std::string_view line) override {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
   }
   std::optional<std::string> readInputLine(const StopCheck&) override { return std::nullopt; }
 };
@@ -182,6 +188,7 @@ class WebPlatform final : public Platform {
   // program ends where it stands.
   [[noreturn]] void endProcess(const TerminationRequest&) override { std::abort(); }
   // The page stays open after the run and shows them beside the screen.
+  bool consoleIsItsOwn() override { return false; }
   void keepMessagesInView(std::string_view messages) override {
     if (!messages.empty()) showMessages(std::string(messages).c_str(), thePage().folder().currentPath().c_str());
   }
