@@ -23,6 +23,7 @@ watcher=""
 finish() {
   [ -n "$watcher" ] && kill "$watcher" 2> /dev/null
   [ "$terminal" = yes ] && tmux -S "$work/tmux.socket" kill-server 2> /dev/null
+  [ "${started_server:-no}" = yes ] && wineserver -k
   rm -rf "$work"
 }
 trap finish EXIT
@@ -41,8 +42,9 @@ percent() { awk -v u="$1" -v h="$hertz" -v s="$idle" 'BEGIN { printf "%.3f", 100
 # Wine's own services keep the wineserver busy now and then: its time
 # without the watch, to set against its time with it.
 # A persistent server, so that the one measured alone is the one the watch
-# then uses.
-[ -n "$emulator" ] && { wineserver -p < /dev/null > /dev/null 2>&1 || true; }
+# then uses; one the script started is stopped at the end.
+started_server=no
+if [ -n "$emulator" ] && wineserver -p < /dev/null > /dev/null 2>&1; then started_server=yes; fi
 server=$([ -n "$emulator" ] && pgrep -n wineserver || true)
 if [ -n "$server" ]; then
   server_before=$(ticks "$server")

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "data/current_records.h"
 #include "log/log_reader.h"
 #include "platform/system_error.h"
-#include "data/current_records.h"
 
 namespace torvelin {
 namespace {

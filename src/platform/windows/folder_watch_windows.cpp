@@ -82,9 +82,28 @@ bool WindowsFolderWatch::startListening() {
   changed_ = changed;
   pending_ = new Pending;
   pending_->overlapped.hEvent = changed;
-  if (listen()) return true;
+  if (listen()) {
+    openFoldersInside();
+    return true;
+  }
   stopListening();
   return false;
+}
+
+void WindowsFolderWatch::openFoldersInside() const {
+  WIN32_FIND_DATAW found{};
+  const HANDLE search =
+      ::FindFirstFileExW((path_ + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L".." || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) continue;
+    const HANDLE folder = ::CreateFileW((path_ + L"\\" + name).c_str(), FILE_LIST_DIRECTORY,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder != INVALID_HANDLE_VALUE) ::CloseHandle(folder);
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
 }
 
 bool WindowsFolderWatch::listen() {
@@ -121,7 +140,11 @@ bool WindowsFolderWatch::takeChanges() {
   // A result of no bytes, or ERROR_NOTIFY_ENUM_DIR, is a list of changes
   // too long to keep: something changed all the same.
   const bool ended = ::GetOverlappedResult(static_cast<HANDLE>(directory_), &pending_->overlapped, &got, FALSE) != 0;
-  if ((ended || ::GetLastError() == ERROR_NOTIFY_ENUM_DIR) && listen()) return true;
+  if ((ended || ::GetLastError() == ERROR_NOTIFY_ENUM_DIR) && listen()) {
+    // A folder made inside may be new to Wine.
+    openFoldersInside();
+    return true;
+  }
   // The folder went away, or the system stopped telling: looked at from now on.
   stopListening();
   scanned_ = scan();

@@ -2,7 +2,10 @@
 // The folder watch of Windows: ReadDirectoryChangesW on the folder and
 // everything inside it; the folder's entries looked at again every
 // folderPollInterval where it cannot tell (a network drive, a file system
-// that does not take the call, a folder not there yet).
+// that does not take the call, a folder not there yet). Wine tells of the
+// changes inside a folder of the tree only once the program has opened that
+// folder: each folder in it is opened once as the watch starts and after
+// each change.
 
 #include <chrono>
 #include <string>
@@ -36,6 +39,7 @@ class WindowsFolderWatch final : public FolderWatch {
   };
 
   bool startListening();
+  void openFoldersInside() const;
   // Asks for the next changes; false where the system refuses.
   bool listen();
   void stopListening();
