@@ -16,6 +16,7 @@ struct ReadOptions : ProgramOptions {
 };
 
 using ValueField = std::optional<std::string> ReadOptions::*;
+using FlagField = bool ReadOptions::*;
 
 // `before` and `after` frame the offending argument, which is shown quoted.
 UsageError usageRefusal(const ProgramIdentity& program, std::string_view before, std::string_view argument,
@@ -25,15 +26,16 @@ UsageError usageRefusal(const ProgramIdentity& program, std::string_view before,
                     " (try '" + name + " --help')");
 }
 
-// One option: a flag chooses an action, a value option fills a field (and
-// may choose an action too). Every option has a long name; '\0' stands for
-// no short one.
+// One option: a flag chooses an action or sets a field, a value option
+// fills a field (and may choose an action too). Every option has a long
+// name; '\0' stands for no short one.
 struct OptionDefinition {
   char shortName;
   std::string_view longName;
   ProgramAction action;
   ValueField value;
   std::string_view valueNeeded;  // what a value option without its value is told it needs
+  FlagField flag = nullptr;
 };
 
 constexpr OptionDefinition optionTable[] = {
@@ -46,6 +48,8 @@ constexpr OptionDefinition optionTable[] = {
     {'\0', "history", ProgramAction::History, nullptr, ""},
     {'\0', "format", ProgramAction::Report, &ReadOptions::formatName, "a form"},
     {'\0', "chart", ProgramAction::Report, &ProgramOptions::chartDirectory, "a directory"},
+    {'\0', "watch", ProgramAction::Watch, nullptr, ""},
+    {'\0', "no-log", ProgramAction::Report, nullptr, "", &ProgramOptions::noLog},
 };
 
 constexpr struct {
@@ -158,6 +162,7 @@ class OptionReader {
     if (option.action != ProgramAction::Report) chooseAction(option, spelling);
     if (option.value == nullptr) {
       if (attachedValue) refuse("option", spelling, " takes no value");
+      if (option.flag != nullptr) options_.*option.flag = true;
       return;
     }
     std::optional<std::string>& field = options_.*option.value;
@@ -209,9 +214,10 @@ class OptionReader {
       refuse("option", "--chart", " goes with --history");
     }
     if (options_.chartDirectory && options_.formatName) refuse("option", "--format", " does not go with '--chart'");
-    if (options_.savePagesDirectory && action != ProgramAction::Report) {
+    if (options_.savePagesDirectory && action != ProgramAction::Report && action != ProgramAction::Watch) {
       refuse("option", "--save-pages", " does not go with '--" + std::string(actionOption_) + "'");
     }
+    if (options_.noLog && action != ProgramAction::Watch) refuse("option", "--no-log", " goes with --watch");
     return options_;
   }
 
@@ -273,7 +279,12 @@ std::string usageText(const ProgramIdentity& program) {
          "  --history         write how each record progressed, read from torvelin.txt\n"
          "  --format FORM     the form of --records and --history: text (the default),\n"
          "                    csv or json\n" +
-         "  --chart DIR       with --history: draw each section's history as a PNG in DIR\n" +
+         "  --chart DIR       with --history: draw each section's history as a PNG in DIR\n"
+         "  --watch           show the report's pages live, without prompts: read again\n"
+         "                    once the game has written its records and the folder is\n"
+         "                    quiet, shown with the changed rows marked, and appended to\n"
+         "                    torvelin.txt for each change; q or Esc ends it\n"
+         "  --no-log          with --watch: show only, append nothing\n" +
          std::string(helpLine) +
          "  -V, --version     show the version and exit\n"
          "\n"

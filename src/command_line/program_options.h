@@ -12,10 +12,11 @@
 
 namespace torvelin {
 
-// Report: the report itself. Explain: what a failure's address stands
-// for. Records: the current records on standard output. History: the
+// Report: the report itself. Watch: the report shown live, read again
+// each time the record files change. Explain: what a failure's address
+// stands for. Records: the current records on standard output. History: the
 // record progression read from the log.
-enum class ProgramAction { Report, Help, Version, Explain, Records, History };
+enum class ProgramAction { Report, Help, Version, Explain, Records, History, Watch };
 
 // Who the command line speaks for: each program's composition gives its own.
 // The usage, the refusals and the version line begin with `name`; `shownAs`
@@ -43,6 +44,8 @@ struct ProgramOptions {
   DataFormat format = DataFormat::text;
   // Where --history draws its charts, instead of writing its rows.
   std::optional<std::string> chartDirectory;
+  // With --watch: nothing appended to the log (--no-log).
+  bool noLog = false;
 };
 
 // A command line the program refuses. The message is the whole line to show

@@ -11,6 +11,7 @@
 #include "platform/character_set.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/folder_watch.h"
 #include "platform/printer.h"
 #include "platform/standard_streams.h"
 #include "platform/stop_requests.h"
@@ -40,6 +41,9 @@ class Platform {
   virtual Terminal openTerminal() = 0;
   // The printer the screen's text is echoed to.
   virtual std::unique_ptr<Printer> openPrinter() = 0;
+  // Watches the folder at `path`, taken from the current directory as it is
+  // now, and the folders directly inside it, for changes.
+  virtual std::unique_ptr<FolderWatch> watchFolder(const std::string& path) = 0;
 
   // Ends the process the way `request` expects, once everything is closed.
   [[noreturn]] virtual void endProcess(const TerminationRequest& request) = 0;

@@ -18,6 +18,7 @@ class PageImages final : public SavedPages {
   explicit PageImages(const std::string& directory) : files_(directory, writer_) {}
   void prepare() override { files_.prepare(); }
   void savePage(const ScreenModel& screen) noexcept override { files_.savePage(screen); }
+  void startOver() noexcept override { files_.startOver(); }
   bool failed() const override { return files_.failed(); }
   const std::string& fault() const override { return files_.fault(); }
   const std::string& notice() const override { return files_.notice(); }

@@ -52,6 +52,10 @@ std::unique_ptr<Console> PageProgram::openConsole(PageSink* pages) {
                                          system().streams(), system().openPrinter(), pages);
 }
 
+std::unique_ptr<ConsoleDevice> PageProgram::openWatchDisplay() {
+  return std::make_unique<vga::CanvasDevice>(platform::browserPage());
+}
+
 std::unique_ptr<SavedPages> PageProgram::savePagesIn(const std::string&) {
   throw Refusal("--save-pages has no folder on the page: each page is offered for download instead");
 }

@@ -10,6 +10,7 @@
 #include "program/data_commands.h"
 #include "program/failure_stop.h"
 #include "program/failure_words.h"
+#include "program/live_watch.h"
 #include "program/printing_actions.h"
 #include "program/read_command_line.h"
 #include "program/run_preparation.h"
@@ -140,6 +141,7 @@ int runToTheEnd(ProgramParts& program, std::span<const std::string> arguments) {
       runDataCommand(options, program.system(), run.charts.get(), program.messages());
       return 0;
     }
+    if (options.action == ProgramAction::Watch) return runLiveWatch(program, run.pages.get(), !options.noLog);
     return showReport(program, run.pages.get());
   } catch (const UsageError& refusal) {
     program.messages().tellLine(refusal.what());

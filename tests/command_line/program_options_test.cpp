@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "command_line/build_features.h"
@@ -50,6 +51,9 @@ TEST(ProgramOptions, AcceptedCommandLines) {
       {{"--records"}, Records, {}, {}},
       {{"--history", "-C", "game"}, History, "game", {}},
       {{"--history", "--help"}, Help, {}, {}},  // help and version come first
+      {{"--watch"}, Watch, {}, {}},
+      {{"--watch", "--save-pages", "obs", "-C", "game"}, Watch, "game", "obs"},
+      {{"--no-log", "--watch"}, Watch, {}, {}},
       {{"--explain", "0201:0102", "--version"}, Version, {}, {}},
       {{"--explain", "0201:0102", "-C", "game"}, Explain, "game", {}},
       // One operand: the directory to run in, when it turns out to be one.
@@ -65,6 +69,7 @@ TEST(ProgramOptions, AcceptedCommandLines) {
     EXPECT_EQ(c.directory, options.directory);
     EXPECT_EQ(c.savePages, options.savePagesDirectory);
     EXPECT_EQ(c.operand, options.directoryOperand);
+    EXPECT_EQ(std::ranges::find(c.arguments, "--no-log") != c.arguments.end(), options.noLog);
   }
 }
 
@@ -169,6 +174,11 @@ TEST(ProgramOptions, RefusalsNameTheOffendingArgumentAndPointToHelp) {
       {{"--records", "--chart", "charts"}, "option '--chart' goes with --history"},
       {{"--history", "--chart"}, "option '--chart' needs a directory"},
       {{"--history", "--chart", "c", "--format", "csv"}, "option '--format' does not go with '--chart'"},
+      {{"--watch", "--records"}, "option '--records' does not go with '--watch'"},
+      {{"--history", "--watch"}, "option '--watch' does not go with '--history'"},
+      {{"--no-log"}, "option '--no-log' goes with --watch"},
+      {{"--watch", "--no-log=yes"}, "option '--no-log' takes no value"},
+      {{"--watch", "--format", "csv"}, "option '--format' goes with --records or --history"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(joined(c.arguments));

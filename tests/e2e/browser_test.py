@@ -15,6 +15,12 @@ chromedriver as a player uses it, against the Linux program on the same game:
   the log offered as the old log followed by what the run appended;
 - two tabs on one folder of the origin's private file system, standing in
   for a picked folder the page writes to: both reports appended;
+- the watch on a folder of the origin's private file system: the first
+  page without its prompt, a record file written in pieces appended once
+  its whole, as the Linux program appends it, the same bytes written again
+  appending nothing, a record file gone shown on the status line until it
+  is back, the log appended to the folder each time, and where the browser
+  cannot keep a folder open, the words that say so;
 - a 1 GiB log: the report appended and offered, the tab's memory within
   64 MB of an empty log's run;
 - torvelin.html opened from file://, with no server: the Linux pages;
@@ -608,6 +614,112 @@ def two_tabs_on_one_folder(browser, address):
              f"{log.count(b'Best Player Lap Speeds as of')} reports")
 
 
+WRITE_PRIVATE_RECORD = """
+  const done = arguments[arguments.length - 1];
+  const [track, pieces, pause] = [arguments[0], arguments[1], arguments[2]];
+  (async () => {
+    const root = await navigator.storage.getDirectory();
+    const tracks = await (await (await root.getDirectoryHandle('Parent')).getDirectoryHandle('Game'))
+      .getDirectoryHandle('tracks');
+    const directory = await tracks.getDirectoryHandle(track);
+    if (pieces === null) {
+      await directory.removeEntry('records.txt');
+      return;
+    }
+    // Each piece replaces the file: the game writes it again from the start.
+    for (const piece of pieces) {
+      const writable = await (await directory.getFileHandle('records.txt', { create: true })).createWritable();
+      await writable.write(Uint8Array.from(atob(piece), c => c.charCodeAt(0)));
+      await writable.close();
+      await new Promise(resolve => setTimeout(resolve, pause));
+    }
+  })().then(() => done('written'), error => done('failed: ' + error));
+"""
+
+
+def write_private_record(browser, track, record, pieces=(), pause=300):
+    """Writes the record file of `track` in the private folder: its first
+    `pieces` bytes counts one after the other, then the whole; or removes it
+    where `record` is None."""
+    parts = None if record is None else [base64.b64encode(record[:count]).decode() for count in pieces] + \
+        [base64.b64encode(record).decode()]
+    if browser.execute_async_script(WRITE_PRIVATE_RECORD, track, parts, pause) != "written":
+        fail(f"the record file of {track} could not be written")
+
+
+def reports_appended(browser):
+    return int(script_value(browser, "document.body.dataset.reportsAppended || '0'"))
+
+
+def watched_folder(browser, address):
+    global scenario
+    scenario = "the watch on a folder the page keeps open"
+    open_page(browser, address + "index.html")
+    browser.execute_script("window.showDirectoryPicker = undefined;")
+    browser.find_element(By.ID, "watch-folder").click()
+    wait_for(browser, "return document.body.dataset.watchRefused === 'true';", "words on live watching")
+    if "needs a browser that can keep the game folder open" not in text_of(browser, "folder-problem"):
+        fail(f"the page says {text_of(browser, 'folder-problem')!r} where it cannot keep a folder open")
+
+    open_page(browser, address + "index.html")
+    if browser.execute_async_script(MAKE_PRIVATE_FOLDER) != "made":
+        fail("the private folder could not be made")
+    opened = OPEN_PRIVATE_FOLDER.replace("window.torvelinPage.openFolder(folder)",
+                                         "window.torvelinPage.watchFolder(folder)")
+    if browser.execute_async_script(opened, "Game") != "opened":
+        fail("the private folder could not be watched")
+    wait_for(browser, "return document.getElementById('screen-text').textContent.includes('Best Player');",
+             "the first page")
+    screen = text_of(browser, "screen-text")
+    if "Press <enter>" in screen or "------" not in screen:
+        fail(f"the first page is not the report's without its prompt: {screen!r}")
+    # The log ends with no report of these records: the start appends one.
+    wait_for(browser, "return document.body.dataset.reportsAppended === '1';", "the start's report")
+
+    game = os.path.join(work, "watched-game")
+    copy_game(game)
+    atlanta = os.path.join(game, "tracks", "atlanta", "records.txt")
+    with open(atlanta, "rb") as file:
+        record = file.read().replace(b"PLRNM Player_One", b"PLRNM Carla_Quickly")
+    write_private_record(browser, "atlanta", record, (30, 70))
+    wait_for(browser, "return document.body.dataset.reportsAppended === '2';", "the change's report")
+    if "Carla Quickly" not in text_of(browser, "screen-text"):
+        fail(f"the change is not shown: {text_of(browser, 'screen-text')!r}")
+    with open(atlanta, "wb") as file:
+        file.write(record)
+    subprocess.run([linux_program, "-C", game], input=b"\n\n\n", stdout=subprocess.DEVNULL, check=True, timeout=60)
+    with open(os.path.join(game, "torvelin.txt"), "rb") as file:
+        linux_log = file.read()
+
+    write_private_record(browser, "atlanta", record)
+    write_private_record(browser, "bristol", None)
+    wait_for(browser, "return document.getElementById('screen-text').textContent"
+                      ".includes('tracks/bristol/records.txt: File not found');", "the status line")
+    with open(os.path.join(game, "tracks", "bristol", "records.txt"), "rb") as file:
+        write_private_record(browser, "bristol", file.read())
+    wait_for(browser, "return !document.getElementById('screen-text').textContent.includes('File not found');",
+             "the status line gone")
+    time.sleep(2.5)
+    if reports_appended(browser) != 2:
+        fail(f"{reports_appended(browser)} reports appended where nothing the report shows changed")
+    shot(browser, "watch")
+    browser.execute_script("document.getElementById('screen').focus();")
+    press(browser, "q")
+    wait_for(browser, "return document.body.dataset.dataOffered === 'true';", "the end of the watch")
+    if "The watch has ended" not in text_of(browser, "log-result"):
+        fail(f"the page says {text_of(browser, 'log-result')!r}")
+    answer = browser.execute_async_script(READ_PRIVATE_LOG)
+    if answer.startswith("failed"):
+        fail(answer)
+    log = base64.b64decode(answer)
+    reports = log.split(b"******************************************************************\r\nBest Player")
+    if not log.startswith(b"An earlier report\r\n") or b"\x1a" in log or len(reports) != 3:
+        fail(f"the folder's log does not hold the old log and two reports: {log[:80]!r}..., {len(reports) - 1}")
+    if without_clock(b"******************************************************************\r\nBest Player" +
+                     reports[2]) != without_clock(linux_log):
+        fail("the change's report is not the one the Linux program appends")
+
+
 def renderer_memory(service):
     """The resident memory of the browser's renderers, in bytes."""
     children = {}
@@ -821,6 +933,7 @@ def main():
         wrong_folders(browser, address)
         failed_run(browser, address)
         two_tabs_on_one_folder(browser, address)
+        watched_folder(browser, address)
         gigabyte_log(browser, service, address, linux_log)
         single_file(browser, linux_pages)
         sizes(browser, address)

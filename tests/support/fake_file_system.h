@@ -67,6 +67,8 @@ class FakeFileSystem final : public platform::FileSystem {
   void failCall(FileOperation operation, int callNumber, ErrorKind error);
   // Every call of `operation` on `path` fails with `error`.
   void failPath(FileOperation operation, const std::string& path, ErrorKind error);
+  // Every fault set so far is lifted.
+  void clearFaults() { faults_.clear(); }
   // The `callNumber`-th write stores no more than `bytesStored` bytes.
   void shortenWrite(int callNumber, std::size_t bytesStored);
 

@@ -12,6 +12,7 @@
 #include "character_set_posix.h"
 #include "clock_posix.h"
 #include "file_system_posix.h"
+#include "folder_watch_posix.h"
 #include "standard_streams_posix.h"
 #include "terminal_posix.h"
 #include "stop_requests_posix.h"
@@ -44,6 +45,10 @@ class PosixPlatform final : public Platform {
   }
 
   std::unique_ptr<Printer> openPrinter() override { return std::make_unique<PosixSpoolerPrinter>(); }
+
+  std::unique_ptr<FolderWatch> watchFolder(const std::string& path) override {
+    return std::make_unique<PosixFolderWatch>(path);
+  }
 
   [[noreturn]] void endProcess(const TerminationRequest& request) override {
     const int signalNumber = signalOf(request);

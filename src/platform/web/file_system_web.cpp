@@ -74,15 +74,49 @@ void MemoryFileSystem::addPickedFile(std::string_view path, std::shared_ptr<Pick
   }
 }
 
-std::optional<std::string> MemoryFileSystem::fileBytes(std::string_view path) const {
-  const Node* node = top_.get();
+MemoryFileSystem::Node* MemoryFileSystem::fileAt(std::string_view path) const {
+  Node* node = top_.get();
   for (const std::string& name : namesOf(path)) {
+    if (!node->directory) return nullptr;
     const auto entry = node->entries.find(name);
-    if (entry == node->entries.end()) return std::nullopt;
+    if (entry == node->entries.end()) return nullptr;
     node = entry->second.get();
   }
-  if (node->directory) return std::nullopt;
+  return node->directory ? nullptr : node;
+}
+
+std::optional<std::string> MemoryFileSystem::fileBytes(std::string_view path) const {
+  const Node* node = fileAt(path);
+  if (node == nullptr) return std::nullopt;
   return node->bytes;
+}
+
+void MemoryFileSystem::removeFile(std::string_view path) {
+  if (fileAt(path) == nullptr) return;
+  const std::vector<std::string> names = namesOf(path);
+  Node* directory = top_.get();
+  for (std::size_t i = 0; i + 1 < names.size(); ++i) directory = directory->entries.at(names[i]).get();
+  directory->entries.erase(names.back());
+}
+
+std::vector<ChangedFile> MemoryFileSystem::handOverWritten() {
+  std::vector<ChangedFile> files = changedFiles();
+  for (const ChangedFile& file : files) {
+    Node& node = *fileAt(file.path);
+    node.handed = node.bytes.size();
+  }
+  return files;
+}
+
+void MemoryFileSystem::settle(std::string_view path, std::shared_ptr<PickedBytes> now, std::uint64_t count) {
+  Node* node = fileAt(path);
+  if (node == nullptr) return;
+  const auto written = static_cast<std::size_t>(std::min<std::uint64_t>(count, node->handed));
+  node->bytes.erase(0, written);
+  node->handed -= written;
+  node->pickedKept = now->length();
+  node->picked = std::move(now);
+  node->changed = !node->bytes.empty();
 }
 
 std::vector<ChangedFile> MemoryFileSystem::changedFiles() const {
@@ -91,8 +125,9 @@ std::vector<ChangedFile> MemoryFileSystem::changedFiles() const {
     for (const auto& [name, node] : directory.entries) {
       if (node->directory) {
         self(self, *node, prefix + name + '/');
-      } else if (node->changed) {
-        files.push_back({prefix + name, node->picked ? std::optional(node->pickedKept) : std::nullopt, node->bytes});
+      } else if (node->changed && (node->handed == 0 || node->handed < node->bytes.size())) {
+        files.push_back({prefix + name, node->picked ? std::optional(node->pickedKept) : std::nullopt,
+                         node->bytes.substr(node->handed)});
       }
     }
   };
@@ -154,7 +189,7 @@ void MemoryFileSystem::changeDirectory(const std::string& path) {
   current_ = &node;
 }
 
-// A directory handle holds the directory itself: nothing here is ever
+// A directory handle holds the directory itself: no directory is ever
 // removed, so the node stays valid for the run.
 FileHandle MemoryFileSystem::openCurrentDirectory() {
   const FileHandle handle(nextHandle_++);
@@ -267,6 +302,7 @@ void MemoryFileSystem::truncate(FileHandle file, std::uint64_t length) {
     if (length - node.pickedKept > largestFile) throw SystemError("ftruncate", ErrorKind::full);
     node.bytes.resize(static_cast<std::size_t>(length - node.pickedKept), '\0');
   }
+  node.handed = std::min(node.handed, node.bytes.size());
   node.changed = true;
 }
 

@@ -55,8 +55,21 @@ class MemoryFileSystem final : public FileSystem {
   // none where there is no file.
   std::optional<std::string> fileBytes(std::string_view path) const;
   // The files the run has created or changed, with their paths relative to
-  // the top, in the order of their paths.
+  // the top, in the order of their paths: what the run wrote since the last
+  // handOverWritten.
   std::vector<ChangedFile> changedFiles() const;
+
+  // As the watch goes on, the picked folder is kept in step with this one,
+  // between the run's reads, when no file is open. A file the page found
+  // gone from the picked folder goes; a directory stays.
+  void removeFile(std::string_view path);
+  // What the run wrote since the last call, file by file, for the page to
+  // write into the picked folder; each byte is handed over once.
+  std::vector<ChangedFile> handOverWritten();
+  // The page wrote the first `count` bytes handed over of the file at
+  // `path` into the picked folder, whose file is `now` since: the file reads
+  // its first bytes from there, and memory keeps only those that followed.
+  void settle(std::string_view path, std::shared_ptr<PickedBytes> now, std::uint64_t count);
   // The current directory from the top, '/'-separated; empty at the top.
   std::string currentPath() const;
   // Makes the top the current directory.
@@ -92,6 +105,8 @@ class MemoryFileSystem final : public FileSystem {
     std::shared_ptr<PickedBytes> picked;
     std::uint64_t pickedKept = 0;
     std::string bytes;
+    // How many of `bytes`, from the first, have been handed over.
+    std::size_t handed = 0;
     bool changed = false;  // created or written by the run
     std::uint64_t number = 0;  // its identity in the folder
     std::map<std::string, std::unique_ptr<Node>> entries;
@@ -120,6 +135,8 @@ class MemoryFileSystem final : public FileSystem {
   // Brings the picked bytes from `offset` on into memory, so that a write
   // there changes them.
   static void holdFrom(Node& node, std::uint64_t offset, const char* operation);
+  // The file at `path` from the top; none where there is no file.
+  Node* fileAt(std::string_view path) const;
 
   std::unique_ptr<Node> top_;
   Node* current_;

@@ -45,8 +45,8 @@ constexpr std::array namedKeys{
     NamedKey{"Home", Key::Home, Key::Unassigned},
     NamedKey{"End", Key::End, Key::CtrlEnd},
     NamedKey{"Escape", Key::Escape, Key::Escape},
-    NamedKey{"PageUp", Key::Unassigned, Key::Unassigned},
-    NamedKey{"PageDown", Key::Unassigned, Key::Unassigned},
+    NamedKey{"PageUp", Key::PageUp, Key::Unassigned},
+    NamedKey{"PageDown", Key::PageDown, Key::Unassigned},
 };
 
 PageKeyPress programKey(Key key, bool keptFromBrowser = true) {

@@ -15,6 +15,7 @@
 #include "platform/system_error.h"
 #include "clock_web.h"
 #include "file_system_web.h"
+#include "folder_watch_web.h"
 #include "keyboard_web.h"
 #include "printer_web.h"
 
@@ -177,6 +178,11 @@ class WebPlatform final : public Platform {
   }
   Terminal openTerminal() override { throw SystemError("terminal", ErrorKind::badHandle); }
   std::unique_ptr<Printer> openPrinter() override { return std::make_unique<PanelPrinter>(); }
+  // The watch's path is the picked folder's tracks folder; the page reads
+  // its record files again.
+  std::unique_ptr<FolderWatch> watchFolder(const std::string&) override {
+    return std::make_unique<PageFolderWatch>(thePage().folder());
+  }
 
   // No request from outside ever ends a run here; should one come, the
   // program ends where it stands.
@@ -219,6 +225,18 @@ EMSCRIPTEN_KEEPALIVE void torvelin_add_file(const char* path, const char* bytes,
 EMSCRIPTEN_KEEPALIVE void torvelin_add_picked_file(const char* path, int file, double length) {
   torvelin::platform::thePage().folder().addPickedFile(
       path, std::make_shared<torvelin::platform::PickedFileOnPage>(file, static_cast<std::uint64_t>(length)));
+}
+
+// A file gone from the picked folder while the watch goes on.
+EMSCRIPTEN_KEEPALIVE void torvelin_remove_file(const char* path) { torvelin::platform::thePage().folder().removeFile(path); }
+
+// The page wrote the first `count` bytes handed over of the file at `path`
+// into the picked folder, whose file is its File number `file` of `length`
+// bytes since.
+EMSCRIPTEN_KEEPALIVE void torvelin_settle_file(const char* path, int file, double length, double count) {
+  torvelin::platform::thePage().folder().settle(
+      path, std::make_shared<torvelin::platform::PickedFileOnPage>(file, static_cast<std::uint64_t>(length)),
+      static_cast<std::uint64_t>(count));
 }
 
 // One directory of the picked folder, for one that holds none of the files

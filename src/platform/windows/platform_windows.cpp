@@ -15,6 +15,7 @@
 #include "clock_windows.h"
 #include "terminal_windows.h"
 #include "file_system_windows.h"
+#include "folder_watch_windows.h"
 #include "standard_streams_windows.h"
 #include "text_windows.h"
 
@@ -120,6 +121,10 @@ class WindowsPlatform final : public Platform {
   }
 
   std::unique_ptr<Printer> openPrinter() override { return std::make_unique<WindowsSpoolerPrinter>(); }
+
+  std::unique_ptr<FolderWatch> watchFolder(const std::string& path) override {
+    return std::make_unique<WindowsFolderWatch>(path);
+  }
 
   // Everything is closed by now; the console's parent learns that the
   // program was stopped, as it does from a program that Ctrl+C ended.

@@ -32,8 +32,25 @@ const run = {
   messages: '',  // what the program told beside its screen, a failure's words among them
   directory: '',  // where in the folder the run stood as it told them
   logPending: false,  // a log with this run's report is offered and not yet downloaded
+  watching: false,  // the run is the watch: it follows the picked folder until q or Esc
 };
 window.torvelinRun = run;
+
+// The watch's side of the page: the picked folder's record files read again
+// as the browser tells of a change (FileSystemObserver) or every second, and
+// what changed held until the program looks (exchangeFolder); the run's log
+// appended to the picked folder after each change, one append after another.
+const watch = {
+  stamps: new Map(),  // the record files as last brought in: path -> "size:lastModified"
+  pending: new Map(),  // path -> the bytes to bring in, or null for a file gone
+  settled: [],  // { path, number, length, count }: appends written, to tell the program
+  logNumbers: new Map(),  // path -> the number of its File among the picked files
+  writing: Promise.resolve(),
+  timer: null,
+  observer: null,
+  reading: false,
+};
+window.torvelinWatch = watch;
 
 // The files of the picked folder whose bytes stay with the page, by number:
 // the program reads from them what it asks for.
@@ -306,16 +323,133 @@ async function showLastPage() {
   }
 }
 
+const stampOf = file => `${file.size}:${file.lastModified}`;
+
+// Every record file of the picked folder: path -> its file handle.
+async function recordFileHandles() {
+  const handles = new Map();
+  for await (const [name, tracks] of run.folder.entries()) {
+    if (tracks.kind !== 'directory' || !/^tracks$/i.test(name)) continue;
+    for await (const [trackName, track] of tracks.entries()) {
+      if (track.kind !== 'directory') continue;
+      for await (const [fileName, file] of track.entries()) {
+        const path = `${name}/${trackName}/${fileName}`;
+        if (file.kind === 'file' && reportReads(path)) handles.set(path, file);
+      }
+    }
+  }
+  return handles;
+}
+
+// Reads again the record files whose size or time changed, and notes the
+// ones gone. A file caught while the game writes it is read at the next look.
+async function readRecordFilesAgain() {
+  if (watch.reading) return;
+  watch.reading = true;
+  try {
+    const handles = await recordFileHandles();
+    for (const [path, handle] of handles) {
+      const file = await handle.getFile();
+      const stamp = stampOf(file);
+      if (watch.stamps.get(path) === stamp) continue;
+      watch.pending.set(path, new Uint8Array(await file.arrayBuffer()));
+      watch.stamps.set(path, stamp);
+    }
+    for (const path of watch.stamps.keys()) {
+      if (handles.has(path)) continue;
+      watch.stamps.delete(path);
+      watch.pending.set(path, null);
+    }
+  } catch (refusal) {
+    // The folder is changing under the page: it is read again at the next look.
+  } finally {
+    watch.reading = false;
+  }
+}
+
+async function followFolder(following) {
+  if (!following) {
+    clearInterval(watch.timer);
+    watch.timer = null;
+    if (watch.observer) watch.observer.disconnect();
+    watch.observer = null;
+    return;
+  }
+  if (typeof window.FileSystemObserver === 'function') {
+    try {
+      watch.observer = new window.FileSystemObserver(() => readRecordFilesAgain());
+      await watch.observer.observe(run.folder, { recursive: true });
+      return;
+    } catch (refusal) {
+      watch.observer = null;
+    }
+  }
+  watch.timer = setInterval(readRecordFilesAgain, 1000);
+}
+
+// Called by the program between its reads: brings in what changed, and
+// tells it what the page has appended of its log. 1 where a record file
+// changed.
+function exchangeFolder() {
+  for (const { path, number, length, count } of watch.settled.splice(0)) {
+    withString(path, pathPointer => Module._torvelin_settle_file(pathPointer, number, length, count));
+  }
+  const changed = watch.pending.size > 0;
+  for (const [path, bytes] of watch.pending) {
+    if (bytes === null) {
+      withString(path, pathPointer => Module._torvelin_remove_file(pathPointer));
+      continue;
+    }
+    const data = Module._malloc(Math.max(bytes.length, 1));
+    Module.HEAPU8.set(bytes, data);
+    withString(path, pathPointer => Module._torvelin_add_file(pathPointer, data, bytes.length));
+    Module._free(data);
+  }
+  watch.pending.clear();
+  return changed ? 1 : 0;
+}
+
+// What the run appended to its log since the last change, written to the
+// picked folder's log as it is now, after the appends before it.
+function writtenFile(path, bytes) {
+  watch.writing = watch.writing.then(async () => {
+    const name = path.split('/').pop();
+    try {
+      const written = await appendToFolder(path, bytes);
+      written.pickedAs = path;
+      let number = watch.logNumbers.get(path);
+      if (number === undefined) {
+        number = pickedFiles.length;
+        pickedFiles.push(written);
+        watch.logNumbers.set(path, number);
+      } else {
+        pickedFiles[number] = written;
+      }
+      watch.settled.push({ path, number, length: written.size, count: bytes.length });
+      say(`Watching ${run.folderName}: the report of ${new Date().toLocaleTimeString()} is appended to ` +
+          `${name}, which holds ${written.size} ${plural(written.size, 'byte', 'bytes')} now.`);
+      document.body.dataset.reportsAppended = String(Number(document.body.dataset.reportsAppended || 0) + 1);
+    } catch (refusal) {
+      say(`Watching ${run.folderName}: ${name} could not be written in the game folder ` +
+          `(${refusal.message}); this change's report is not in it.`);
+    }
+  });
+}
+
 // The run is over, completed or failed: the log goes where it belongs.
 async function finishRun() {
   run.over = true;
   timings.runEnded = performance.now();
+  await watch.writing;
   byId('touch-keys').hidden = true;
   await showLastPage();
   const failed = showFailure();
   const notes = [];
   for (const changed of run.changedFiles) await keepLog(changed, notes);
-  if (run.changedFiles.length === 0) {
+  if (run.watching) {
+    notes.push(`The watch has ended. Each change it saw was appended to the log in the game folder ` +
+               `${run.folderName} as it came.`);
+  } else if (run.changedFiles.length === 0) {
     notes.push(failed ? 'The run stopped before it appended anything to the log: the log in the game folder ' +
                         'is as it was, and nothing needs to be kept.'
                       : 'The run wrote nothing to the log.');
@@ -387,6 +521,9 @@ window.Module = {
     runEnded() { finishRun(); },
     onNextKey(wake) { keyWaiter = wake; },
     readPicked,
+    followFolder,
+    exchangeFolder,
+    writtenFile,
   },
 };
 let programLoaded = false;
@@ -439,9 +576,10 @@ function reportReads(path) {
 // those the browser lists even where they hold none of the files the report
 // reads (the directory picker of the File System Access API does; the file
 // input lists files only).
-async function startRun(files, directories = []) {
+async function startRun(files, directories = [], watching = null) {
   if (run.started) return;
   run.started = true;
+  run.watching = watching !== null;
   byId('intro').hidden = true;
   if (!programLoaded && programFailure === null) say('Loading the program...');
   // A program that cannot load is told, never waited for in silence.
@@ -454,11 +592,13 @@ async function startRun(files, directories = []) {
     if (isLog(path)) {
       // The log can be years long: it stays with the page.
       file.pickedAs = path;
+      watch.logNumbers.set(path, pickedFiles.length);
       pickedFiles.push(file);
       withString(path, pathPointer => Module._torvelin_add_picked_file(pathPointer, pickedFiles.length - 1,
                                                                         file.size));
       continue;
     }
+    if (file.lastModified !== undefined) watch.stamps.set(path, stampOf(file));
     const bytes = new Uint8Array(await file.arrayBuffer());
     const data = Module._malloc(Math.max(bytes.length, 1));
     Module.HEAPU8.set(bytes, data);
@@ -471,7 +611,15 @@ async function startRun(files, directories = []) {
   screenCanvas.focus();
   screenCanvas.scrollIntoView({ block: 'nearest' });
   timings.runStarted = performance.now();
-  Module.callMain([]);
+  if (run.watching) {
+    byId('screen-help').textContent = 'The screen follows the game folder as the game writes its records. ' +
+      'Right, Enter, Space and Page Down turn to the next page, Left and Page Up to the one before; q or ' +
+      'Escape ends the watch. The text of the screen follows.';
+    say(`Watching ${run.folderName}: the screen follows the game as it writes its records` +
+        `${watching.noLog ? '; nothing is appended to torvelin.txt' : ', and each change is appended to torvelin.txt'}. ` +
+        'Right and Left turn the pages; q or Escape ends the watch.');
+  }
+  Module.callMain(run.watching ? ['--watch', ...(watching.noLog ? ['--no-log'] : [])] : []);
 }
 
 // The picked folder before anything is read: the folder that holds tracks,
@@ -509,8 +657,9 @@ async function tracksIn(directory) {
   return false;
 }
 
-// The folder as the File System Access API gives it, read-write.
-async function openFolder(directory) {
+// The folder as the File System Access API gives it, read-write; watched
+// live where `watching` says so ({ noLog }).
+async function openFolder(directory, watching = null) {
   byId('folder-check').hidden = true;
   if (!await tracksIn(directory)) {
     const inner = [];
@@ -521,7 +670,7 @@ async function openFolder(directory) {
     }
     const only = inner.length === 1 ? inner[0] : null;
     tellWrongFolder(directory.name, { isTracks: /^tracks$/i.test(directory.name), empty,
-                                      inner: only && only.name }, () => openFolder(only));
+                                      inner: only && only.name }, () => openFolder(only, watching));
     return;
   }
   run.folder = directory;
@@ -542,7 +691,7 @@ async function openFolder(directory) {
       }
     }
   }
-  startRun(files, directories);
+  startRun(files, directories, watching);
 }
 
 // The directory picker of every browser lists files only, each path
@@ -582,6 +731,30 @@ byId('choose-folder').addEventListener('click', async () => {
   }
   timings.picked = performance.now();
   openFolder(directory);
+});
+
+// Live watching reads the folder again and again, and appends to its log:
+// only a browser that keeps the folder open can.
+byId('watch-folder').addEventListener('click', async () => {
+  const watching = { noLog: byId('watch-no-log').checked };
+  if (!window.showDirectoryPicker) {
+    byId('folder-problem').textContent = 'Live watching needs a browser that can keep the game folder open, ' +
+      'such as Chrome, Edge or Opera on a computer: this browser lets the page read the folder only once. ' +
+      '“Choose the game folder” shows the records as they are now.';
+    byId('use-inner-folder').hidden = true;
+    byId('folder-check').hidden = false;
+    document.body.dataset.watchRefused = 'true';
+    return;
+  }
+  let directory;
+  try {
+    directory = await window.showDirectoryPicker({ mode: 'readwrite' });
+  } catch (refusal) {
+    if (refusal.name !== 'AbortError') say(`The folder cannot be opened: ${refusal.message}`);
+    return;
+  }
+  timings.picked = performance.now();
+  openFolder(directory, watching);
 });
 
 byId('folder-input').addEventListener('change', event => {
@@ -629,7 +802,7 @@ byId('run-again').addEventListener('click', () => {
 byId('print-panel').addEventListener('click', () => window.print());
 
 // For the tests: a folder handle, as the directory picker gives one.
-window.torvelinPage = { openFolder };
+window.torvelinPage = { openFolder, watchFolder: (directory, noLog = false) => openFolder(directory, { noLog }) };
 
 if (!embedded) {
   const program = document.createElement('script');

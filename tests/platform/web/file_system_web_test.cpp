@@ -103,6 +103,45 @@ TEST(PickedFolder, KeepsAPickedFilesBytesWithThePageAndHoldsOnlyWhatTheRunWrote)
   EXPECT_EQ((Files{{"TORVELIN.TXT", 1, ""}}), folder.changedFiles());
 }
 
+// As the watch goes on, the page writes what the run appended into the
+// picked folder each time: every byte is handed over once, and once written
+// there it is read from the picked file, no longer held in memory.
+TEST(PickedFolder, TheWatchHandsEachWrittenByteOverOnceAndKeepsOnlyWhatIsNotWrittenYet) {
+  MemoryFileSystem folder;
+  folder.addPickedFile("torvelin.txt", std::make_shared<BytesOnPage>("old\r\n"));
+  folder.addFile("tracks/atlanta/records.txt", "nine lines");
+  const auto append = [&folder](std::string_view text) {
+    const LockedFile log = folder.openReadWriteLocked("torvelin.txt", [] {});
+    folder.writeAt(log.handle, log.length, bytesOf(text));
+    folder.close(log.handle);
+  };
+  append("one");
+  EXPECT_EQ((Files{{"torvelin.txt", 5, "one"}}), folder.handOverWritten());
+  EXPECT_EQ(Files{}, folder.handOverWritten());
+  append("two");
+  // The page has written "one" meanwhile; "two" is on its way.
+  folder.settle("torvelin.txt", std::make_shared<BytesOnPage>("old\r\none"), 3);
+  EXPECT_EQ(std::optional<std::string>("two"), folder.fileBytes("torvelin.txt"));
+  EXPECT_EQ((Files{{"torvelin.txt", 8, "two"}}), folder.handOverWritten());
+  folder.settle("torvelin.txt", std::make_shared<BytesOnPage>("old\r\nonetwo"), 3);
+  EXPECT_EQ(std::optional<std::string>(""), folder.fileBytes("torvelin.txt"));
+  EXPECT_EQ(Files{}, folder.changedFiles());
+  const LockedFile log = folder.openReadWriteLocked("torvelin.txt", [] {});
+  EXPECT_EQ(11u, log.length);
+  EXPECT_EQ("old\r\nonetwo", readAllAt(folder, log.handle, 0));
+  folder.close(log.handle);
+
+  folder.removeFile("tracks/atlanta/records.txt");
+  folder.removeFile("tracks/atlanta/records.txt");  // gone already: nothing to do
+  try {
+    folder.openReadOnly("tracks/atlanta/records.txt");
+    ADD_FAILURE() << "opened";
+  } catch (const SystemError& error) {
+    EXPECT_EQ(ErrorKind::missingFile, error.kind());
+  }
+  EXPECT_EQ(std::vector<std::string>{}, folder.listDirectory("tracks/atlanta"));
+}
+
 // A gigabyte log: its length comes from the page, and the run that reads
 // only its tail reads nothing more of it.
 TEST(PickedFolder, AHugePickedFileIsNeitherCopiedNorReadBeyondWhatIsAskedFor) {
