@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "log/log_reader.h"
 #include "screen/screen_model.h"
 #include "support/png_reading.h"
+#include "support/written_log.h"
 #include "vga/page_png.h"
 
 namespace torvelin {
@@ -304,6 +306,21 @@ TEST(HistoryChart, OfASectionOfTheHistory) {
   EXPECT_EQ("North Carolina", chart.panels[8].name);
   EXPECT_TRUE(chart.panels[8].steps.empty());
   EXPECT_TRUE(chart.panels[8].latestMph.empty());
+}
+
+// Read from the log, each report is one step of the axis, however many
+// dated headers it has (the opponent section has one of its own).
+TEST(HistoryChart, ReadFromTheLogEachReportIsOneStep) {
+  testing::WrittenLog log;
+  log.run({2026, 7, 7, 19, 6, 22, 0}, {}, {{1, "31123"}});
+  log.run({2026, 7, 9, 19, 6, 22, 0}, {}, {{1, "31000"}});
+  ChartedHistoryBuilder builder;
+  LogReader reader(builder.sink(), RowsGiven::changed);
+  reader.bytes(log.bytes());
+  reader.end();
+  const HistoryChart chart = chartOfSection(builder.history(), SectionKind::PlayerBest);
+  EXPECT_EQ("2 reports, 2026-07-07 to 2026-07-09", chart.span);
+  EXPECT_EQ(2u, builder.history().timeline.reports);
 }
 
 }  // namespace
