@@ -2,7 +2,7 @@
 # What a full redirected run costs beside its floor (bench/floor/floor.c: the
 # same file-system work and nothing else), its syscalls, and a run against a
 # 1 GiB log beside one against an empty log.
-# Usage: bench/run-against-floor.sh [pairs] [runs-per-sample]
+# Usage: [TORVELIN_PROGRAM=build] [TORVELIN_BEFORE=build] bench/run-against-floor.sh [pairs] [runs-per-sample]
 # (build the bench preset first: cmake --preset bench && cmake --build --preset bench)
 #
 # Each sample times `runs` process runs in a row; the two programs' samples
@@ -13,10 +13,11 @@ set -euo pipefail
 export LC_ALL=C
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${TORVELIN_PROGRAM:-$root/build/bench/torvelin}  # another build of it may be compared
+before=${TORVELIN_BEFORE:-}  # a build from before a change, timed beside the program
 floor=$root/build/bench/bench/torvelin_floor
 pairs=${1:-31}
 runs=${2:-20}
-for binary in "$program" "$floor"; do
+for binary in "$program" "$floor" ${before:+"$before"}; do
   [ -x "$binary" ] || { echo "build first: cmake --preset bench && cmake --build --preset bench" >&2; exit 1; }
 done
 
@@ -32,7 +33,8 @@ cp "$floor" "$work/bin/torvelin_floor"
 program=$work/bin/torvelin
 floor=$work/bin/torvelin_floor
 # The sample's record files alone: a log left in examples/game is no part of it.
-for arm in program floor big; do mkdir "$work/$arm" && cp -r "$root/examples/game/tracks" "$work/$arm/"; done
+if [ -n "$before" ]; then cp "$before" "$work/bin/torvelin_before"; before=$work/bin/torvelin_before; fi
+for arm in program floor big before; do mkdir "$work/$arm" && cp -r "$root/examples/game/tracks" "$work/$arm/"; done
 printf '\n\n\n' > "$work/answers.txt"
 
 # Microseconds per run over one sample, in game directory $1, the log
@@ -74,6 +76,11 @@ sample "$work/floor" empty "$floor" > /dev/null
 read -r floor_us program_us ratio < <(paired "$work/floor" empty "$floor" "$work/program" empty "$program")
 echo "wall time per run: floor ${floor_us} us, torvelin ${program_us} us, ratio ${ratio} (goal <= 1.10)"
 
+if [ -n "$before" ]; then
+  read -r before_us after_us change < <(paired "$work/before" empty "$before" "$work/program" empty "$program")
+  echo "beside the build from before: before ${before_us} us, torvelin ${after_us} us, ratio ${change}"
+fi
+
 # Syscalls of one run each, on an empty log.
 count_syscalls() {
   cd "$1"
@@ -84,6 +91,7 @@ count_syscalls() {
 program_calls=$(count_syscalls "$work/program" program "$program")
 floor_calls=$(count_syscalls "$work/floor" floor "$floor")
 echo "syscalls per run: torvelin ${program_calls} (goal <= 750), floor ${floor_calls}"
+[ -z "$before" ] || echo "syscalls per run, the build from before: $(count_syscalls "$work/before" before "$before")"
 
 # A 1 GiB log, sparse but for its last line; each run appends behind it.
 cd "$work/big"

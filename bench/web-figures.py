@@ -27,7 +27,7 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-page_dir = os.path.join(root, "build/web")
+page_dir = os.path.join(root, "build/web/site")
 linux_program = os.path.join(root, "build/default/torvelin")
 sample = os.path.join(root, "examples/game")
 runs = int(sys.argv[1]) if len(sys.argv) > 1 else 15

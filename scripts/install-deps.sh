@@ -10,6 +10,9 @@ test_packages=(locales dpkg-dev file libgtest-dev libgmock-dev libbenchmark-dev 
                libreoffice-calc-nogui
                g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 wine googletest groff-base zip unzip lintian
                emscripten node-acorn chromium chromium-driver python3-selenium python3-pil)
+# npm for the browser test's axe-core, from Debian only where no npm is
+# there: a Node.js from elsewhere carries its own, which Debian's conflicts with.
+command -v npm > /dev/null || test_packages+=(npm)
 packages=("${build_packages[@]}")
 [ "${1:-}" = "--build" ] || packages+=("${test_packages[@]}")
 missing=()
@@ -34,3 +37,14 @@ fi
 [ "${1:-}" = "--build" ] || "$(dirname "$0")/windows-libraries.sh" > /dev/null
 # The browser build's zlib and libpng, likewise.
 [ "${1:-}" = "--build" ] || "$(dirname "$0")/web-libraries.sh" > /dev/null
+# axe-core for the browser test's accessibility check, from the npm registry
+# at the version tests/e2e/axe locks, once into the cache.
+if [ "${1:-}" != "--build" ]; then
+  axe=${TORVELIN_CACHE:-$HOME/.cache/torvelin}/axe-core
+  lock="$(dirname "$0")/../tests/e2e/axe/package-lock.json"
+  if ! cmp -s "$lock" "$axe/package-lock.json" || [ ! -e "$axe/node_modules/axe-core/axe.min.js" ]; then
+    mkdir -p "$axe"
+    cp "$(dirname "$0")/../tests/e2e/axe/package.json" "$lock" "$axe/"
+    (cd "$axe" && npm ci --no-audit --no-fund --silent)
+  fi
+fi

@@ -1,6 +1,7 @@
 // Draws the programs' icon as the display draws its text: glyphs of the
 // program's font in its palette, a checkered flag over "TV" on black. Writes
-// an .ico of 16, 32 and 64 pixels (the 32 doubled, pixel for pixel).
+// an .ico of 16, 32, 48, 64 and 256 pixels: the 48 drawn on a grid of its
+// own, the 64 and the 256 the 32 made 2 and 8 times larger, pixel for pixel.
 // Usage: make_icon OUTPUT.ico
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../icon_cells.h"
 #include "screen/palette.h"
 #include "screen/screen_model.h"
 #include "vga/page_raster.h"
@@ -42,12 +44,14 @@ Image drawCells(const std::vector<std::pair<int, std::string>>& rows, int size) 
   return image;
 }
 
-Image doubled(const Image& image) {
-  Image twice{2 * image.size, {}};
-  for (int y = 0; y < twice.size; ++y) {
-    for (int x = 0; x < twice.size; ++x) twice.argb.push_back(image.argb[static_cast<std::size_t>(y / 2 * image.size + x / 2)]);
+Image enlarged(const Image& image, int times) {
+  Image larger{times * image.size, {}};
+  for (int y = 0; y < larger.size; ++y) {
+    for (int x = 0; x < larger.size; ++x) {
+      larger.argb.push_back(image.argb[static_cast<std::size_t>(y / times * image.size + x / times)]);
+    }
   }
-  return twice;
+  return larger;
 }
 
 void put16(std::string& out, unsigned value) {
@@ -110,12 +114,15 @@ int main(int argc, char** argv) {
     std::fputs("usage: make_icon OUTPUT.ico\n", stderr);
     return 2;
   }
-  constexpr int white = 15;
-  constexpr int yellow = 14;
-  const Image small = drawCells({{yellow, "TV"}}, 16);
-  const Image icon = drawCells({{white, "\xDC\xDF\xDC\xDF"}, {yellow, " TV "}}, 32);
+  const Image small = drawCells({{colours::yellow, "TV"}}, 16);
+  const Image flag = drawCells({std::begin(icon::rows), std::end(icon::rows)}, icon::size);
+  // Six cells by three: the flag above and below.
+  const Image medium = drawCells({{colours::white, "\xDC\xDF\xDC\xDF\xDC\xDF"},
+                                  {colours::yellow, "  TV  "},
+                                  {colours::white, "\xDC\xDF\xDC\xDF\xDC\xDF"}},
+                                 48);
   std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
-  const std::string bytes = iconOf({small, icon, doubled(icon)});
+  const std::string bytes = iconOf({small, flag, medium, enlarged(flag, 2), enlarged(flag, 8)});
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   file.close();
   if (!file) {

@@ -1,5 +1,6 @@
 # Writes a text file for Windows: the given parts one after the other, each
-# under its title where it has one, every line ending in CR LF.
+# under its title where it has one, every line ending in CR LF. A Markdown
+# file's comments, notes to its developers, are left out.
 #   cmake -DOUTPUT=FILE -DPARTS="TITLE|FILE::..." -P text_file.cmake
 # A part without a title is "|FILE".
 string(REPLACE "::" ";" PARTS "${PARTS}")
@@ -13,6 +14,7 @@ foreach(part IN LISTS PARTS)
     message(FATAL_ERROR "${file} is missing: it goes into ${OUTPUT}")
   endif()
   file(READ "${file}" content)
+  string(REGEX REPLACE "<!--[^>]*-->\n\n?" "" content "${content}")
   if(NOT text STREQUAL "")
     string(APPEND text "\n")
   endif()

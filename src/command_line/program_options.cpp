@@ -1,6 +1,7 @@
 #include "command_line/program_options.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "command_line/build_features.h"
@@ -15,6 +16,7 @@ struct ReadOptions : ProgramOptions {
 };
 
 using ValueField = std::optional<std::string> ReadOptions::*;
+using FlagField = bool ReadOptions::*;
 
 // `before` and `after` frame the offending argument, which is shown quoted.
 UsageError usageRefusal(const ProgramIdentity& program, std::string_view before, std::string_view argument,
@@ -24,15 +26,16 @@ UsageError usageRefusal(const ProgramIdentity& program, std::string_view before,
                     " (try '" + name + " --help')");
 }
 
-// One option: a flag chooses an action, a value option fills a field (and
-// may choose an action too). Every option has a long name; '\0' stands for
-// no short one.
+// One option: a flag chooses an action or sets a field, a value option
+// fills a field (and may choose an action too). Every option has a long
+// name; '\0' stands for no short one.
 struct OptionDefinition {
   char shortName;
   std::string_view longName;
   ProgramAction action;
   ValueField value;
   std::string_view valueNeeded;  // what a value option without its value is told it needs
+  FlagField flag = nullptr;
 };
 
 constexpr OptionDefinition optionTable[] = {
@@ -45,6 +48,8 @@ constexpr OptionDefinition optionTable[] = {
     {'\0', "history", ProgramAction::History, nullptr, ""},
     {'\0', "format", ProgramAction::Report, &ReadOptions::formatName, "a form"},
     {'\0', "chart", ProgramAction::Report, &ProgramOptions::chartDirectory, "a directory"},
+    {'\0', "watch", ProgramAction::Watch, nullptr, ""},
+    {'\0', "no-log", ProgramAction::Report, nullptr, "", &ProgramOptions::noLog},
 };
 
 constexpr struct {
@@ -52,16 +57,31 @@ constexpr struct {
   DataFormat format;
 } formatNames[] = {{"text", DataFormat::text}, {"csv", DataFormat::csv}, {"json", DataFormat::json}};
 
-// The actions that end the program as soon as they are done, before any
-// file is read.
-constexpr bool endsAtOnce(ProgramAction action) {
-  return action == ProgramAction::Help || action == ProgramAction::Version || action == ProgramAction::Explain;
+// The actions asked for over anything else on the line: the first of them
+// decides, and the rest of the line is only read for mistakes.
+constexpr bool decidesAlone(ProgramAction action) {
+  return action == ProgramAction::Help || action == ProgramAction::Version;
 }
 
 
 const OptionDefinition* findOption(auto matches) {
   const auto found = std::find_if(std::begin(optionTable), std::end(optionTable), matches);
   return found == std::end(optionTable) ? nullptr : &*found;
+}
+
+// In cmd, -C "C:\My Games\Game\" reaches the program as C:\My Games\Game":
+// the C runtime reads a backslash before a quote as a quote in the name, and
+// the blanks after it, up to the end of the line, as part of it too. No
+// Windows name holds a quote or ends in a blank, so a folder that ends so is
+// the folder the player typed, ending in its backslash.
+std::string folderAsTyped(std::string_view argument) {
+  std::string folder(argument);
+  const std::size_t last = folder.find_last_not_of(" \t");
+  if (buildForWindows && last != std::string::npos && folder[last] == '"') {
+    folder.resize(last);
+    folder += '\\';
+  }
+  return folder;
 }
 
 // Walks the arguments once, in order.
@@ -129,18 +149,23 @@ class OptionReader {
   // One operand at most: the directory to run in.
   void takeOperand(std::string_view argument) {
     if (options_.directoryOperand) refuse("unexpected argument", argument);
-    options_.directoryOperand.emplace(argument);
+    options_.directoryOperand.emplace(folderAsTyped(argument));
   }
 
+  // Every option is taken once: a second one, in either spelling, is a
+  // mistake whether it repeats the first or not.
   void take(const OptionDefinition& option, std::string_view spelling,
             std::optional<std::string_view> attachedValue) {
+    const auto index = static_cast<std::size_t>(&option - std::begin(optionTable));
+    if (given_[index]) refuse("option", spelling, " given twice");
+    given_[index] = true;
     if (option.action != ProgramAction::Report) chooseAction(option, spelling);
     if (option.value == nullptr) {
       if (attachedValue) refuse("option", spelling, " takes no value");
+      if (option.flag != nullptr) options_.*option.flag = true;
       return;
     }
     std::optional<std::string>& field = options_.*option.value;
-    if (field) refuse("option", spelling, " given twice");
     if (attachedValue) {
       field.emplace(*attachedValue);
     } else if (next_ < arguments_.size()) {
@@ -148,17 +173,21 @@ class OptionReader {
     } else {
       refuse("option", spelling, " needs " + std::string(option.valueNeeded));
     }
+    if (option.value == &ProgramOptions::directory || option.value == &ProgramOptions::savePagesDirectory ||
+        option.value == &ProgramOptions::chartDirectory) {
+      *field = folderAsTyped(*field);
+    }
     // An empty name is no directory on any system, and would stand for the
-    // current one in some calls.
-    if (field->empty()) refuse("option", spelling, " needs a directory, not an empty name");
+    // current one in some calls; nor is it a form or an address.
+    if (field->empty()) refuse("option", spelling, " needs " + std::string(option.valueNeeded) + ", not an empty name");
   }
 
-  // The first of --help, --version and --explain decides, over anything
-  // else asked; --records and --history are two different things to do.
+  // The first of --help and --version decides, over anything else asked;
+  // --explain, --records and --history are each a different thing to do.
   void chooseAction(const OptionDefinition& option, std::string_view spelling) {
     const ProgramAction current = options_.action;
-    if (endsAtOnce(current)) return;
-    if (endsAtOnce(option.action)) {
+    if (decidesAlone(current)) return;
+    if (decidesAlone(option.action)) {
       options_.action = option.action;
       return;
     }
@@ -178,16 +207,17 @@ class OptionReader {
       options_.format = known->format;
     }
     const ProgramAction action = options_.action;
-    if (endsAtOnce(action)) return options_;
+    if (decidesAlone(action)) return options_;
     const bool listing = action == ProgramAction::Records || action == ProgramAction::History;
     if (options_.formatName && !listing) refuse("option", "--format", " goes with --records or --history");
     if (options_.chartDirectory && action != ProgramAction::History) {
       refuse("option", "--chart", " goes with --history");
     }
     if (options_.chartDirectory && options_.formatName) refuse("option", "--format", " does not go with '--chart'");
-    if (options_.savePagesDirectory && listing) {
+    if (options_.savePagesDirectory && action != ProgramAction::Report && action != ProgramAction::Watch) {
       refuse("option", "--save-pages", " does not go with '--" + std::string(actionOption_) + "'");
     }
+    if (options_.noLog && action != ProgramAction::Watch) refuse("option", "--no-log", " goes with --watch");
     return options_;
   }
 
@@ -196,6 +226,7 @@ class OptionReader {
   std::size_t next_ = 0;
   ReadOptions options_;
   std::string_view actionOption_;
+  std::array<bool, std::size(optionTable)> given_{};
 };
 
 }  // namespace
@@ -214,7 +245,8 @@ constexpr std::string_view helpLine = buildForWindows ? "  -h, --help, /?    sho
                                                      : "  -h, --help        show this help and exit\n";
 constexpr std::string_view furtherReading = buildForWindows ? "README-Windows.txt" : "torvelin(1)";
 
-// Windows' own texts end their lines with CR LF.
+}  // namespace
+
 std::string withSystemLineEnds(std::string text) {
   if (!buildForWindows) return text;
   std::string ended;
@@ -225,8 +257,6 @@ std::string withSystemLineEnds(std::string text) {
   }
   return ended;
 }
-
-}  // namespace
 
 std::string usageText(const ProgramIdentity& program) {
   const std::string name(program.name);
@@ -249,7 +279,12 @@ std::string usageText(const ProgramIdentity& program) {
          "  --history         write how each record progressed, read from torvelin.txt\n"
          "  --format FORM     the form of --records and --history: text (the default),\n"
          "                    csv or json\n" +
-         "  --chart DIR       with --history: draw each section's history as a PNG in DIR\n" +
+         "  --chart DIR       with --history: draw each section's history as a PNG in DIR\n"
+         "  --watch           show the report's pages live, without prompts: read again\n"
+         "                    once the game has written its records and the folder is\n"
+         "                    quiet, shown with the changed rows marked, and appended to\n"
+         "                    torvelin.txt for each change; q or Esc ends it\n"
+         "  --no-log          with --watch: show only, append nothing\n" +
          std::string(helpLine) +
          "  -V, --version     show the version and exit\n"
          "\n"

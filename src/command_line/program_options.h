@@ -12,10 +12,11 @@
 
 namespace torvelin {
 
-// Report: the report itself. Explain: what a failure's address stands
-// for. Records: the current records on standard output. History: the
+// Report: the report itself. Watch: the report shown live, read again
+// each time the record files change. Explain: what a failure's address
+// stands for. Records: the current records on standard output. History: the
 // record progression read from the log.
-enum class ProgramAction { Report, Help, Version, Explain, Records, History };
+enum class ProgramAction { Report, Help, Version, Explain, Records, History, Watch };
 
 // Who the command line speaks for: each program's composition gives its own.
 // The usage, the refusals and the version line begin with `name`; `shownAs`
@@ -43,6 +44,8 @@ struct ProgramOptions {
   DataFormat format = DataFormat::text;
   // Where --history draws its charts, instead of writing its rows.
   std::optional<std::string> chartDirectory;
+  // With --watch: nothing appended to the log (--no-log).
+  bool noLog = false;
 };
 
 // A command line the program refuses. The message is the whole line to show
@@ -58,6 +61,10 @@ UsageError unexpectedArgument(const ProgramIdentity& program, std::string_view a
 // `arguments` are the program's arguments without the program's own name.
 // Throws UsageError, in `program`'s name, for anything it does not know.
 ProgramOptions parseProgramOptions(const ProgramIdentity& program, std::span<const std::string_view> arguments);
+
+// `text`, its lines ended by LF, with the line ends of the system's own
+// texts: CR LF on Windows, LF elsewhere. For text meant to be read.
+std::string withSystemLineEnds(std::string text);
 
 // The text of --help and of --version, each ending in a line end: CR LF on
 // Windows, LF elsewhere.

@@ -30,6 +30,14 @@ class Console : public ScreenChannel {
   // display back took the screen's text with it (a terminal's alternate
   // screen); does nothing where the text stays (a text stream).
   virtual void writeAfterRestore(std::string_view line) = 0;
+  // Shows `screen` whole in place of the report's: a page of the program's
+  // own words, drawn as they are, with no printer echo. A console whose
+  // display is a text stream keeps it for the pages alone.
+  virtual void showScreen(const ScreenModel& screen) = 0;
+  // Whether the display refused text, so that nothing written since, the
+  // failure stop's texts included, was shown: standard output as a text
+  // stream can; the other displays fail in their own ways.
+  virtual bool displayRefused() const { return false; }
   // The screen as the display shows it; where the text goes to a stream, kept
   // only while its pages are saved.
   virtual const ScreenModel& screen() const = 0;

@@ -11,6 +11,10 @@ class PageSink {
  public:
   virtual ~PageSink() = default;
   virtual void savePage(const ScreenModel& screen) noexcept = 0;
+  // The pages from here on are the same pages afresh, as the watch shows
+  // them again after each change: the first takes the first one's place, and
+  // so on. A sink that does not number its pages need do nothing.
+  virtual void startOver() noexcept {}
 };
 
 }  // namespace torvelin

@@ -117,6 +117,7 @@ void PlainConsole::flush() {
   try {
     streams_.writeOutput(text);
   } catch (const platform::SystemError&) {
+    outputRefused_ = true;
     throw RunFailure(message::deviceIoError, FailurePlace::plainOutputRefused);
   }
 }

@@ -49,6 +49,7 @@ class PlainConsole final : public PromptingConsole {
   void discardTypeAhead() override {}
   void waitForKeyPress() override {}
   void writeAfterRestore(std::string_view) override {}
+  bool displayRefused() const override { return outputRefused_; }
 
  private:
   void write(std::string_view text) override;
@@ -66,6 +67,7 @@ class PlainConsole final : public PromptingConsole {
   std::optional<GlyphEncoding> terminalGlyphs_;
   bool lineBegun_ = false;
   std::string pending_;  // written in one go at a prompt, at the end, or when it grows
+  bool outputRefused_ = false;
 };
 
 }  // namespace torvelin

@@ -23,6 +23,11 @@ void PromptingConsole::writeStopText(std::string_view text) {
   showStopText();
 }
 
+void PromptingConsole::showScreen(const ScreenModel& screen) {
+  screen_ = screen;
+  showStopText();
+}
+
 void PromptingConsole::writeStopLineEnd() {
   writeLineEnd();
   showStopText();

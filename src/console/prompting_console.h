@@ -17,6 +17,7 @@ class PromptingConsole : public Console {
   void waitForEnter(std::string_view prompt) final;
   void writeStopText(std::string_view text) final;
   void writeStopLineEnd() final;
+  void showScreen(const ScreenModel& screen) final;
   const ScreenModel& screen() const final { return screen_; }
 
  protected:

@@ -1,6 +1,7 @@
 #include "data/current_records.h"
 
 #include <array>
+#include <optional>
 
 #include "report/report_row_layout.h"
 #include "report/section_fields.h"
@@ -10,32 +11,33 @@
 namespace torvelin {
 
 std::vector<CurrentRecord> readCurrentRecords(RecordFileReader& records) {
-  std::array<std::vector<CurrentRecord>, reportSections.size()> bySection;
-  for (std::size_t index = 0; index < trackCount; ++index) {
-    const TrackEntry& track = trackTable()[index];
-    try {
-      const TrackRecordFile file = records.readTrackRecordFile(track.directory, [] {});
-      records.closeTrackRecordFile();
-      for (std::size_t s = 0; s < reportSections.size(); ++s) {
-        const ReportSection& section = reportSections[s];
-        std::string lapTime = sectionLapTime(file, section);
-        const std::string name = cleanDriverName(sectionDriverName(file, section));
-        std::string mph = speedField(lapSpeed(track, lapTime));
-        bySection[s].push_back({section.kind, static_cast<int>(index) + 1, &track, std::string(trimmedName(name)),
-                                std::move(lapTime), std::move(mph)});
-      }
-    } catch (const RunFailure& failure) {
-      try {
-        records.closeTrackRecordFile();
-      } catch (const RunFailure&) {
-        // The first failure is the one to tell.
-      }
-      throw TrackRecordsFailure(track, failure.message());
-    }
-  }
+  // In the report's order, section by section, so that of two broken files
+  // the one named is the one the report fails at; each file read once, in
+  // the first section, as the report first reads it.
+  std::array<std::optional<TrackRecordFile>, trackCount> files;
   std::vector<CurrentRecord> rows;
-  for (auto& section : bySection) {
-    for (CurrentRecord& row : section) rows.push_back(std::move(row));
+  for (const ReportSection& section : reportSections) {
+    for (std::size_t index = 0; index < trackCount; ++index) {
+      const TrackEntry& track = trackTable()[index];
+      try {
+        if (!files[index]) {
+          files[index] = records.readTrackRecordFile(track.directory, [] {});
+          records.closeTrackRecordFile();
+        }
+        std::string lapTime = sectionLapTime(*files[index], section);
+        const std::string name = cleanDriverName(sectionDriverName(*files[index], section));
+        std::string mph = speedField(lapSpeed(track, lapTime));
+        rows.push_back({section.kind, static_cast<int>(index) + 1, &track, std::string(trimmedName(name)),
+                        std::move(lapTime), std::move(mph)});
+      } catch (const RunFailure& failure) {
+        try {
+          records.closeTrackRecordFile();
+        } catch (const RunFailure&) {
+          // The first failure is the one to tell.
+        }
+        throw TrackRecordsFailure(track, failure.message());
+      }
+    }
   }
   return rows;
 }

@@ -49,14 +49,14 @@ std::string alignedSpeed(std::string_view mph) {
 
 // One text row: `lead` (plain characters), the driver in its column, and
 // `rest`. A driver too long for the column takes lines of its own, cut to
-// the width, and `rest` follows on the next line in its usual place.
+// the width, and `rest` follows on the next line in its usual place. A
+// `rest` that begins with a line end stands on lines of its own.
 void appendTextRow(std::string& out, std::string_view lead, std::string_view driver, std::string_view rest) {
   if (driver.size() <= driverWidth) {
     out += lead;
     const std::string name = cp437ToUtf8(driver);
     out += padded(name, driverWidth + name.size() - driver.size());
     out += ' ';
-    out += rest;
   } else {
     const std::size_t room = lineWidth - lead.size();
     for (std::size_t at = 0; at < driver.size(); at += room) {
@@ -65,10 +65,22 @@ void appendTextRow(std::string& out, std::string_view lead, std::string_view dri
       out += '\n';
     }
     out += std::string(lead.size() + driverWidth + 1, ' ');
-    out += rest;
   }
+  if (rest.starts_with('\n')) {
+    out.erase(out.find_last_not_of(' ') + 1);
+    if (out.ends_with('\n')) out.pop_back();
+  }
+  out += rest;
   out.erase(out.find_last_not_of(' ') + 1);
   out += '\n';
+}
+
+// A speed too long for the row (only absurd lap times give one) goes on a
+// line of its own, as a change too long does in the history.
+std::string speedWithin(std::size_t before, std::string_view mph) {
+  std::string speed = alignedSpeed(mph);
+  if (before + withoutTrailingSpaces(speed).size() <= lineWidth) return speed;
+  return "\n    " + std::string(mph) + " mph";
 }
 
 // A text cell as CSV: one that a spreadsheet would read as a formula is
@@ -307,16 +319,17 @@ std::string recordsOutput(const std::vector<CurrentRecord>& records, DataFormat 
     const std::string position = std::to_string(record.position);
     const std::string driver = cp437ToUtf8(record.driver);
     switch (format) {
-      case DataFormat::text:
+      case DataFormat::text: {
         if (section != record.section) {
           if (section) out += '\n';
           out += reportSection(record.section).title;
           out += "\n\n";
           section = record.section;
         }
-        appendTextRow(out, rightAligned(position, 2) + "  " + padded(std::string(track), 30) + "  ", record.driver,
-                      alignedSpeed(record.mph));
+        const std::string lead = rightAligned(position, 2) + "  " + padded(std::string(track), 30) + "  ";
+        appendTextRow(out, lead, record.driver, speedWithin(lead.size() + driverWidth + 1, record.mph));
         break;
+      }
       case DataFormat::csv:
         appendCsvLine(out, {reportSection(record.section).key, position, track, csvText(driver),
                             csvText(cp437ToUtf8(record.lapTime)), record.mph});

@@ -151,16 +151,17 @@ void LogReportGrammar::lookAfresh(const Line& line) {
   if (line.kind == Line::Kind::asterisks) {
     expect_ = Expect::firstHeader;
   } else if (line.kind == Line::Kind::header && !line.stamp.empty()) {
-    beginSection(line);
+    beginSection(line, true);
   } else {
     skip();
   }
 }
 
-void LogReportGrammar::beginSection(const Line& header) {
+void LogReportGrammar::beginSection(const Line& header, bool beginsReport) {
   if (!header.stamp.empty()) {
     date_.assign(header.stamp.substr(0, 10));
     time_.assign(header.stamp.substr(11));
+    if (beginsReport) sink_.reportBegins(date_, time_);
     sink_.headerDated(date_, time_);
   }
   expect_ = Expect::rows;

@@ -32,6 +32,9 @@ struct LoggedRow {
 struct LoggedRowSink {
   std::function<void(const LoggedRow&)> row;
   std::function<void(std::string_view date, std::string_view time)> headerDated = [](auto, auto) {};
+  // The start of each report, with the date and time of its first header,
+  // before that header's headerDated.
+  std::function<void(std::string_view date, std::string_view time)> reportBegins = [](auto, auto) {};
 };
 
 // Recognises reports in the log's lines, one line at a time. A report
@@ -98,7 +101,7 @@ class LogReportGrammar {
   struct Line;
   void take(const Line& line);
   void lookAfresh(const Line& line);
-  void beginSection(const Line& header);
+  void beginSection(const Line& header, bool beginsReport = false);
   void takeInRows(const Line& line);
   void dropPending();
   void skip() { ++skipped_; }

@@ -14,14 +14,12 @@ namespace {
 using platform::ErrorKind;
 using platform::SystemError;
 
-std::string logPath() { return std::string(reportLogName); }
-
 }  // namespace
 
 ReportLog::~ReportLog() { closeFile(); }
 
 void ReportLog::openLogBlock() {
-  if (file_) throw RunFailure(message::fileAlreadyOpen, FailurePlace::logAlreadyOpen, logPath());
+  if (file_) throw RunFailure(message::fileAlreadyOpen, FailurePlace::logAlreadyOpen, name_);
   const platform::LockedFile opened = openOrCreate();
   file_ = opened.handle;
   fill_ = 0;
@@ -29,14 +27,17 @@ void ReportLog::openLogBlock() {
     placeAtWritePosition(opened);
   } catch (const SystemError& error) {
     closeFile();
-    throw RunFailure(failureMessage(FileStep::useLog, error.kind()), FailurePlace::placeLogText, logPath());
+    throw RunFailure(failureMessage(FileStep::useLog, error.kind()), FailurePlace::placeLogText, name_);
   }
 }
 
 // The log is opened under its lock: two runs in one directory would
 // otherwise both append at the same end and overwrite each other's blocks.
 platform::LockedFile ReportLog::openOrCreate() {
-  const auto openLocked = [this](const std::string& path) { return files_.openReadWriteLocked(path, stopCheck_); };
+  const auto openLocked = [this](const std::string& path) {
+    name_ = path;
+    return files_.openReadWriteLocked(path, stopCheck_);
+  };
   // A log copied from another system may be upper case (TORVELIN.TXT): that
   // file is the log, and no second one is created beside it.
   const std::string name(reportLogName);
@@ -44,9 +45,10 @@ platform::LockedFile ReportLog::openOrCreate() {
     return withNamesMatched(files_, name, openLocked);
   } catch (const SystemError& error) {
     if (error.kind() != ErrorKind::missingFile) {
-      throw RunFailure(failureMessage(FileStep::openLog, error.kind()), FailurePlace::openLog, name);
+      throw RunFailure(failureMessage(FileStep::openLog, error.kind()), FailurePlace::openLog, name_);
     }
   }
+  name_ = name;
   try {
     files_.createFile(name);
   } catch (const SystemError& error) {
@@ -106,13 +108,13 @@ void ReportLog::placeAtWritePosition(const platform::LockedFile& opened) {
 }
 
 void ReportLog::writeLogLine(std::string_view text) {
-  if (!file_) throw RunFailure(message::badFileNameOrNumber, FailurePlace::logLineWithoutBlock, logPath());
+  if (!file_) throw RunFailure(message::badFileNameOrNumber, FailurePlace::logLineWithoutBlock, name_);
   writeText(text);
   writeText("\r\n");
 }
 
 void ReportLog::writeLogRow(const ReportRow& row) {
-  if (!file_) throw RunFailure(message::badFileNameOrNumber, FailurePlace::logRowWithoutBlock, logPath());
+  if (!file_) throw RunFailure(message::badFileNameOrNumber, FailurePlace::logRowWithoutBlock, name_);
   // The layout works the speed out first: a bad lap time fails here, before
   // any character of the row is in the buffer.
   for (const std::string& line : formatLogRow(row)) {
@@ -166,7 +168,7 @@ void ReportLog::writeBuffer() {
   }
   if (stored < count) {
     closeFile();
-    throw RunFailure(message::diskFull, FailurePlace::logDiskFull, logPath());
+    throw RunFailure(message::diskFull, FailurePlace::logDiskFull, name_);
   }
   position_ += count;
   tail_.append(buffer_.data(), count);
@@ -175,7 +177,7 @@ void ReportLog::writeBuffer() {
 
 void ReportLog::failWrite(ErrorKind kind, FailurePlace place) {
   closeFile();
-  throw RunFailure(failureMessage(FileStep::useLog, kind), place, logPath());
+  throw RunFailure(failureMessage(FileStep::useLog, kind), place, name_);
 }
 
 void ReportLog::closeFile() noexcept {

@@ -69,6 +69,9 @@ class ReportLog final : public LogChannel {
   std::string tail_;
   std::optional<LeftFile> left_;
   platform::StopCheck stopCheck_ = [] {};
+  // The log's name as the directory holds it (TORVELIN.TXT from another
+  // system), for the failures' messages: the name last opened.
+  std::string name_ = std::string(reportLogName);
 };
 
 }  // namespace torvelin

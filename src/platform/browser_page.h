@@ -25,12 +25,24 @@ struct PageKey {
   bool operator==(const PageKey&) const = default;
 };
 
+// The pixel rows of a frame that differ from the frame drawn before.
+struct PixelRows {
+  int first = 0;
+  int count = 0;
+  bool operator==(const PixelRows&) const = default;
+};
+
 class PageCanvas {
  public:
   virtual ~PageCanvas() = default;
   // Shows `rgba`: `width` x `height` pixels, row by row from the top, each
-  // red, green, blue and alpha bytes.
-  virtual void draw(std::span<const std::uint8_t> rgba, int width, int height) = 0;
+  // red, green, blue and alpha bytes, of which only the `changed` rows need
+  // drawing again.
+  virtual void draw(std::span<const std::uint8_t> rgba, int width, int height, PixelRows changed) = 0;
+  // The screen's text as it is drawn, in UTF-8, a line feed after each row
+  // but the last, the blank rows at the foot dropped: for those who read
+  // the page with a screen reader.
+  virtual void showText(std::string_view text) = 0;
   virtual void ringBell() = 0;
 };
 

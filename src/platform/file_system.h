@@ -51,6 +51,10 @@ class FileSystem {
   // same directory, not just one of the same name); where it is already,
   // nothing changes.
   virtual void returnToDirectory(FileHandle directory) = 0;
+  // The current directory's whole name as the system spells it, for the
+  // player to read. Throws SystemError where the system cannot tell it (the
+  // directory was removed).
+  virtual std::string currentDirectoryName() = 0;
   // The entry names of a directory, without "." and "..".
   virtual std::vector<std::string> listDirectory(const std::string& path) = 0;
 

@@ -19,6 +19,8 @@ enum class Key {
   Down,
   Home,
   End,
+  PageUp,
+  PageDown,
   CtrlLeft,
   CtrlRight,
   CtrlEnd,

@@ -11,6 +11,7 @@
 #include "platform/character_set.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/folder_watch.h"
 #include "platform/printer.h"
 #include "platform/standard_streams.h"
 #include "platform/stop_requests.h"
@@ -40,9 +41,17 @@ class Platform {
   virtual Terminal openTerminal() = 0;
   // The printer the screen's text is echoed to.
   virtual std::unique_ptr<Printer> openPrinter() = 0;
+  // Watches the folder at `path`, taken from the current directory as it is
+  // now, and the folders directly inside it, for changes.
+  virtual std::unique_ptr<FolderWatch> watchFolder(const std::string& path) = 0;
 
   // Ends the process the way `request` expects, once everything is closed.
   [[noreturn]] virtual void endProcess(const TerminationRequest& request) = 0;
+
+  // True where the program's console window is its own, opened for it (a
+  // double-click, a shortcut), and closes as it ends, taking what it shows
+  // with it. False for a terminal, and for a program without a console.
+  virtual bool consoleIsItsOwn() = 0;
 
   // The program is about to end after showing `messages`. Where its console
   // window is its own (started from the desktop or a shortcut) and closes

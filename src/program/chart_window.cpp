@@ -1,6 +1,5 @@
 #include "program/chart_window.h"
 
-#include "data/record_history.h"
 #include "program/program_parts.h"
 #include "vga/window_device.h"
 #include "vocabulary/refusal.h"
@@ -22,8 +21,8 @@ bool waitForEnter(vga::WindowDevice& window) {
 
 }  // namespace
 
-void ChartWindow::draw(const RecordHistory& history) {
-  const std::vector<PagePixels> pages = files_.save(history);
+void ChartWindow::draw() {
+  const std::vector<PagePixels> pages = files_.save(gathered_.history());
   try {
     vga::WindowDevice window(watchedStopRequests(system_));
     for (const PagePixels& page : pages) {

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "program/history_charts.h"
 #include "vga/chart_files.h"
+#include "vga/history_chart.h"
 
 namespace torvelin {
 
@@ -14,10 +15,12 @@ class ChartWindow final : public HistoryCharts {
  public:
   // Throws Refusal when the place of `directory` cannot be told.
   ChartWindow(const std::string& directory, platform::Platform& system) : files_(directory), system_(system) {}
-  void draw(const RecordHistory& history) override;
+  LoggedRowSink rows() override { return gathered_.sink(); }
+  void draw() override;
 
  private:
   vga::ChartFiles files_;
+  ChartedHistoryBuilder gathered_;
   platform::Platform& system_;
 };
 

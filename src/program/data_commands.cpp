@@ -1,12 +1,15 @@
 #include "program/data_commands.h"
 
 #include <string>
+#include <utility>
 
 #include "command_line/build_features.h"
 #include "data/data_output.h"
+#include "log/log_reader.h"
 #include "log/report_log.h"
 #include "platform/system_error.h"
 #include "records/track_record_file.h"
+#include "vocabulary/entry_names.h"
 #include "vocabulary/refusal.h"
 
 namespace torvelin {
@@ -19,6 +22,18 @@ std::string recordFilePath(const TrackEntry& track) {
     if (c == '\\') c = '/';
   }
   return path + "/" + std::string(recordFileName);
+}
+
+// Text and JSON end their lines as the system's texts do; CSV's line ends
+// are CR LF everywhere, as RFC 4180 has them.
+std::string forReading(std::string output, DataFormat format) {
+  return format == DataFormat::csv ? output : withSystemLineEnds(std::move(output));
+}
+
+// The log's name as the directory holds it (TORVELIN.TXT from another
+// system), as the reader matched it, for the messages.
+std::string logNameFound(platform::FileSystem& files) {
+  return matchPathIgnoringCase(files, std::string(reportLogName));
 }
 
 // A spreadsheet is what opens a CSV on Windows, and it reads one without a
@@ -37,32 +52,32 @@ void writeRecords(const ProgramOptions& options, platform::Platform& system) {
   } catch (const TrackRecordsFailure& failure) {
     throw Refusal(recordFilePath(failure.track()) + ": " + std::string(failure.message()));
   }
-  writeStandardOutput(system.streams(), recordsOutput(records, options.format, csvStart(system)));
+  writeStandardOutput(system.streams(),
+                      forReading(recordsOutput(records, options.format, csvStart(system)), options.format));
 }
 
 void listHistory(const ProgramOptions& options, platform::Platform& system, HistoryCharts* charts,
                  MessageSink& messages) {
   std::uint64_t skipped = 0;
-  RecordHistory history;
   try {
     if (charts != nullptr) {
-      history = readRecordHistory(system.files());
-      skipped = history.skippedLines;
+      skipped = readReportLog(system.files(), charts->rows(), RowsGiven::changed).skippedLines;
     } else {
       // Written as it is read: a long log's rows need not wait for its end.
-      skipped = writeHistory(system.files(), options.format, csvStart(system),
-                             [&system](std::string_view text) { writeStandardOutput(system.streams(), text); });
+      skipped = writeHistory(system.files(), options.format, csvStart(system), [&system, &options](std::string_view text) {
+        writeStandardOutput(system.streams(), forReading(std::string(text), options.format));
+      });
     }
   } catch (const platform::SystemError& refusal) {
-    throw Refusal("cannot read " + std::string(reportLogName) + ": " +
+    throw Refusal("cannot read " + logNameFound(system.files()) + ": " +
                   std::string(whyRefused(refusal.kind(), "no such file")));
   } catch (const HistoryTooLong& refusal) {
-    throw Refusal(std::string(reportLogName) + ": " + refusal.what());
+    throw Refusal(logNameFound(system.files()) + ": " + refusal.what());
   }
-  if (charts != nullptr) charts->draw(history);
+  if (charts != nullptr) charts->draw();
   if (skipped > 0) {
     messages.complain(std::to_string(skipped) + (skipped == 1 ? " line" : " lines") + " of " +
-                      std::string(reportLogName) + " skipped: not part of a report");
+                      logNameFound(system.files()) + " skipped: not part of a report");
   }
 }
 

@@ -48,6 +48,17 @@ void waitForKeyWhenInteractive(const RunParts& parts) {
   console.writeStopLineEnd();
 }
 
+// The failure's words, a page of their own, and their key wait. Their key
+// ends the program as the failure's did.
+void showFailureWords(const RunParts& parts, const ScreenModel& words) {
+  Console& console = parts.console;
+  console.showScreen(words);
+  keepPage(parts);
+  std::this_thread::sleep_for(settleBeforeKeyWait);
+  console.discardTypeAhead();
+  console.waitForKeyPress();
+}
+
 // The stop's own texts are best effort: a console that refuses them has no
 // other place to show anything.
 template <typename Action>
@@ -106,8 +117,23 @@ RunEnding runWithFailureStop(RunParts parts) {
       parts.console.writeStopText(line);
       parts.console.writeStopLineEnd();
     });
+    // Looked for before the files are closed: closing may leave the folder
+    // the run failed in.
+    std::optional<ScreenModel> words;
+    if (parts.failureWords && parts.console.isInteractive()) {
+      bestEffort([&] { words = parts.failureWords(*ending.failure); });
+    }
     closeOpenFiles(parts);
     waitForKeyUnlessTerminated(parts, ending, line, shownAfterRestore);
+    if (words && !ending.termination) {
+      try {
+        showFailureWords(parts, *words);
+        ending.failureWordsShown = true;
+      } catch (const RunTerminated& terminated) {
+        ending.termination = terminated.request();
+      } catch (...) {
+      }
+    }
   } catch (const RunBreak&) {
     bestEffort([&] {
       parts.console.discardTypeAhead();

@@ -2,6 +2,7 @@
 // The one place a run ends early: the failure line, the open files closed,
 // the key wait, the display given back.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,13 @@ namespace torvelin {
 std::string failureLine(std::string_view message, std::optional<int> rowLabel,
                         std::string_view location);
 
+// A failure that ended the run, as the failure line told it.
+struct StoppedBy {
+  std::string_view message;
+  std::string address;  // SSSS:OOOO
+  std::string path;     // the file or directory that failed; empty for none
+};
+
 // What a run is made of; the run joins the log and the console into its two
 // channels itself.
 struct RunParts {
@@ -29,13 +37,9 @@ struct RunParts {
   platform::Clock& clock;
   // Where given, receives the screen once the stop has written its texts.
   PageSink* pages = nullptr;
-};
-
-// A failure that ended the run, as the failure line told it.
-struct StoppedBy {
-  std::string_view message;
-  std::string address;  // SSSS:OOOO
-  std::string path;     // the file or directory that failed; empty for none
+  // Where given, makes the screen of words that follows a failure's key
+  // wait on an interactive console, while the run is still where it failed.
+  std::function<ScreenModel(const StoppedBy&)> failureWords = nullptr;
 };
 
 // How the run ended; a termination means the caller must still end the
@@ -43,6 +47,8 @@ struct StoppedBy {
 struct RunEnding {
   std::optional<platform::TerminationRequest> termination;
   std::optional<StoppedBy> failure;
+  // The failure's words were shown, and a key ended them.
+  bool failureWordsShown = false;
 };
 
 // Runs the report inside the failure stop. Always gives the display back.

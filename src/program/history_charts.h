@@ -2,16 +2,18 @@
 // The history's charts, where --history --chart asks for them; each program
 // says how it draws them (ProgramParts::chartsIn).
 
-namespace torvelin {
+#include "log/log_grammar.h"
 
-struct RecordHistory;
+namespace torvelin {
 
 class HistoryCharts {
  public:
   virtual ~HistoryCharts() = default;
-  // Draws one chart a section. Throws Refusal with the message to show when
-  // it cannot.
-  virtual void draw(const RecordHistory& history) = 0;
+  // Where the log's changed rows go (RowsGiven::changed), in the log's order.
+  virtual LoggedRowSink rows() = 0;
+  // Draws one chart a section of the rows given. Throws Refusal with the
+  // message to show when it cannot.
+  virtual void draw() = 0;
 };
 
 }  // namespace torvelin

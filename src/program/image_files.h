@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "data/record_history.h"
 #include "program/history_charts.h"
 #include "program/page_saving.h"
 #include "vga/chart_files.h"
+#include "vga/history_chart.h"
 #include "vga/page_files.h"
 
 namespace torvelin {
@@ -18,6 +18,7 @@ class PageImages final : public SavedPages {
   explicit PageImages(const std::string& directory) : files_(directory, writer_) {}
   void prepare() override { files_.prepare(); }
   void savePage(const ScreenModel& screen) noexcept override { files_.savePage(screen); }
+  void startOver() noexcept override { files_.startOver(); }
   bool failed() const override { return files_.failed(); }
   const std::string& fault() const override { return files_.fault(); }
   const std::string& notice() const override { return files_.notice(); }
@@ -31,10 +32,12 @@ class ChartImages final : public HistoryCharts {
  public:
   // Throws Refusal when the place of `directory` cannot be told.
   explicit ChartImages(const std::string& directory) : files_(directory) {}
-  void draw(const RecordHistory& history) override { files_.save(history); }
+  LoggedRowSink rows() override { return gathered_.sink(); }
+  void draw() override { files_.save(gathered_.history()); }
 
  private:
   vga::ChartFiles files_;
+  ChartedHistoryBuilder gathered_;
 };
 
 }  // namespace torvelin

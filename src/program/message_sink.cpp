@@ -1,7 +1,5 @@
 #include "program/message_sink.h"
 
-#include <cstdio>
-
 #include "platform/system_error.h"
 #include "vocabulary/refusal.h"
 
@@ -11,16 +9,20 @@ MessageSink::MessageSink(std::string_view programName, platform::Platform& syste
     : programName_(programName), system_(system) {}
 
 void MessageSink::tellLine(std::string_view line) {
-  const std::string ended = std::string(line) + "\n";
-  told_ += ended;
-  std::fputs(ended.c_str(), stderr);
-  std::fflush(stderr);
+  told_ += std::string(line) + "\n";
+  system_.streams().writeErrorLine(line);
 }
 
 void MessageSink::complain(std::string_view what) { tellLine(programName_ + ": " + std::string(what)); }
 
+void MessageSink::complainSeen(std::string_view what) {
+  system_.streams().writeErrorLine(programName_ + ": " + std::string(what));
+}
+
 void MessageSink::print(std::string_view text) {
-  writeStandardOutput(system_.streams(), text);
+  // A window program started from the desktop has nowhere to print: the text
+  // is shown as it ends.
+  if (!system_.streams().outputIsMissing()) writeStandardOutput(system_.streams(), text);
   told_ += text;
 }
 
@@ -30,7 +32,7 @@ void writeStandardOutput(platform::StandardStreams& streams, std::string_view te
   try {
     streams.writeOutput(text);
   } catch (const platform::SystemError&) {
-    throw Refusal("standard output refused the text");
+    throw Refusal(std::string(outputRefusal));
   }
 }
 

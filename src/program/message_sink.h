@@ -23,8 +23,12 @@ class MessageSink {
   void tellLine(std::string_view line);
   // A line on standard error after the program's name.
   void complain(std::string_view what);
-  // A text asked for on standard output, such as the help. Throws Refusal
-  // when standard output refuses it.
+  // The same for what the player has read already and ended with a key: it
+  // is not kept in view once more.
+  void complainSeen(std::string_view what);
+  // A text asked for on standard output, such as the help; kept for the end
+  // alone where there is no standard output. Throws Refusal when standard
+  // output refuses it.
   void print(std::string_view text);
 
   // The program is about to end: everything told, once more where the
@@ -38,8 +42,12 @@ class MessageSink {
   std::string told_;
 };
 
-// Writes `text` on standard output. Throws Refusal when standard output
-// refuses it.
+// What a program says when standard output refuses its text, as the tools of
+// the system do: it ends with exit status 1.
+inline constexpr std::string_view outputRefusal = "standard output refused the text";
+
+// Writes `text` on standard output. Throws Refusal (outputRefusal) when
+// standard output refuses it.
 void writeStandardOutput(platform::StandardStreams& streams, std::string_view text);
 
 }  // namespace torvelin

@@ -3,13 +3,16 @@
 #include <emscripten.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "console/screen_console.h"
+#include "data/current_records.h"
 #include "data/data_output.h"
 #include "data/record_history.h"
 #include "platform/system_error.h"
 #include "records/track_record_file.h"
-#include "data/current_records.h"
+#include "report/failure_guide.h"
 #include "screen/cp437.h"
 #include "vga/canvas_device.h"
 #include "vga/page_png.h"
@@ -49,6 +52,10 @@ std::unique_ptr<Console> PageProgram::openConsole(PageSink* pages) {
                                          system().streams(), system().openPrinter(), pages);
 }
 
+std::unique_ptr<ConsoleDevice> PageProgram::openWatchDisplay() {
+  return std::make_unique<vga::CanvasDevice>(platform::browserPage());
+}
+
 std::unique_ptr<SavedPages> PageProgram::savePagesIn(const std::string&) {
   throw Refusal("--save-pages has no folder on the page: each page is offered for download instead");
 }
@@ -80,6 +87,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void torvelin_offer_data() {
     page.offerFile("records.csv", recordsOutput(readCurrentRecords(reader), DataFormat::csv, CsvStart::byteOrderMark));
   } catch (const TrackRecordsFailure&) {
   }
+}
+
+// What a failure address means and what to check, as --explain prints it,
+// for the page to show beside a failed run's screen; none (a null pointer)
+// for a text that is no failure's address. Kept until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* torvelin_explain(const char* address) {
+  static std::string explained;
+  const std::optional<torvelin::FailureAddress> parsed = torvelin::parseAddress(address);
+  const std::optional<std::string> entry = parsed ? torvelin::explainAddress(*parsed) : std::nullopt;
+  if (!entry) return nullptr;
+  explained = *entry;
+  return explained.c_str();
 }
 
 // The glyph of a code page byte as Unicode, for the page's printer panel.

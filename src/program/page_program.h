@@ -30,8 +30,14 @@ class PageProgram final : public ProgramParts {
   // Every page is offered; the page has no --save-pages to ask for them.
   PageSink* pagesKeptByDisplay() override { return &offered_; }
   std::unique_ptr<Console> openConsole(PageSink* pages) override;
+  std::unique_ptr<ConsoleDevice> openWatchDisplay() override;
+  // The page shows a failure's words beside its canvas.
+  bool showsFailureWords() override { return false; }
   std::unique_ptr<SavedPages> savePagesIn(const std::string& directory) override;
   std::unique_ptr<HistoryCharts> chartsIn(const std::string& directory) override;
+  // The page shows them beside its screen once the run is over, a failure's
+  // words and what its address means among them.
+  bool messagesReadAsTold() override { return true; }
 
  private:
   OfferedPages offered_;

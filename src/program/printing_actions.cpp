@@ -25,7 +25,7 @@ std::string askedText(const ProgramOptions& options, const ProgramIdentity& prog
   switch (options.action) {
     case ProgramAction::Help: return usageText(program);
     case ProgramAction::Version: return versionText(program);
-    default: return explainedAddress(*options.explainAddress);
+    default: return withSystemLineEnds(explainedAddress(*options.explainAddress));
   }
 }
 

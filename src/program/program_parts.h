@@ -9,6 +9,7 @@
 
 #include "command_line/program_options.h"
 #include "console/console.h"
+#include "console/console_device.h"
 #include "console/page_sink.h"
 #include "platform/platform.h"
 #include "program/history_charts.h"
@@ -40,6 +41,13 @@ class ProgramParts {
   // The console the report is shown on. `pages`, where given, receives the
   // pages shown.
   virtual std::unique_ptr<Console> openConsole(PageSink* pages) = 0;
+  // The display --watch shows its pages on and takes its keys from; none
+  // where the report goes out as text instead, each change's through
+  // openConsole's. Throws Refusal where the display cannot be had.
+  virtual std::unique_ptr<ConsoleDevice> openWatchDisplay() = 0;
+  // Whether a failure's key wait is followed by a screen of words, where the
+  // player is looking: the failure's line is all they would see otherwise.
+  virtual bool showsFailureWords() = 0;
 
   // The pages to be saved in `directory` (--save-pages), a relative one taken
   // from the current directory as it is now; nothing is made before
@@ -49,6 +57,11 @@ class ProgramParts {
   // The charts to be drawn in `directory` (--chart), taken from the current
   // directory as it is now, before -C changes it. Throws Refusal.
   virtual std::unique_ptr<HistoryCharts> chartsIn(const std::string& directory) = 0;
+
+  // Whether the player reads the messages as they are told, so that a failed
+  // run tells its failure once more in a form to act on: where standard error
+  // is a terminal, unless the program shows its messages itself.
+  virtual bool messagesReadAsTold() { return system_.streams().errorIsTerminal(); }
 
  protected:
   ProgramParts(const ProgramIdentity& identity, platform::Platform& system)

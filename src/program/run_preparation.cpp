@@ -31,8 +31,11 @@ PreparedRun prepareRun(ProgramParts& program, const ProgramOptions& options) {
   if (options.savePagesDirectory) run.pages = program.savePagesIn(*options.savePagesDirectory);
   if (options.chartDirectory) run.charts = program.chartsIn(*options.chartDirectory);
   if (options.directory) enterDirectory(program, options);
-  // Only the report and the charts are shown; the other data commands print.
-  if (options.action == ProgramAction::Report || run.charts) program.claimDisplay();
+  // Only the report, the watch and the charts are shown; the other data
+  // commands print.
+  if (options.action == ProgramAction::Report || options.action == ProgramAction::Watch || run.charts) {
+    program.claimDisplay();
+  }
   // Made last, so that a run refused for any other reason creates nothing.
   if (run.pages) run.pages->prepare();
   return run;

@@ -2,12 +2,15 @@
 
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "log/report_log.h"
 #include "platform/system_error.h"
 #include "program/data_commands.h"
 #include "program/failure_stop.h"
+#include "program/failure_words.h"
+#include "program/live_watch.h"
 #include "program/printing_actions.h"
 #include "program/read_command_line.h"
 #include "program/run_preparation.h"
@@ -42,15 +45,21 @@ struct WorkingStorage {
   TrackRecordReader records;
 };
 
-// Where standard error is a terminal, the failure once more, in a form to
-// act on: what failed, and how to learn what to check.
-void tellFailure(const StoppedBy& failure, ProgramParts& program) {
-  if (!program.system().streams().errorIsTerminal()) return;
-  std::string line;
-  if (!failure.path.empty()) line += failure.path + ": ";
-  line += std::string(failure.message) + "; see " + std::string(program.identity().name) + " --explain " +
-          failure.address;
-  program.messages().complain(line);
+// Where the player reads the messages, the failure once more, in a form to
+// act on: what failed, and how to learn what to check; on a terminal, the
+// gist of what to check too, where a program that shows its messages itself
+// shows the whole entry beside them. After its words, which a key ended, it
+// need not be kept in view again.
+void tellFailure(const RunEnding& ending, ProgramParts& program) {
+  if (!program.messagesReadAsTold()) return;
+  const std::string line = program.system().streams().errorIsTerminal()
+                               ? failureHintLineWithGist(program.identity().name, *ending.failure)
+                               : failureHintLine(program.identity().name, *ending.failure);
+  if (ending.failureWordsShown) {
+    program.messages().complainSeen(line);
+  } else {
+    program.messages().complain(line);
+  }
 }
 
 // The report on the program's console; `savedPages`, where given, are the
@@ -80,10 +89,23 @@ int showReport(ProgramParts& program, SavedPages* savedPages) {
   }
 
   storage->log.setStopCheck([&console] { console->checkKeyboard(); });
-  const RunEnding ending = runWithFailureStop({*console, storage->log, storage->records, system.clock(), shownPages});
+  RunParts parts{*console, storage->log, storage->records, system.clock(), shownPages};
+  if (program.showsFailureWords()) {
+    parts.failureWords = [&program](const StoppedBy& failure) {
+      return failureWordsScreen(sceneOfFailure(program.identity().name, failure, program.system().files()));
+    };
+  }
+  const RunEnding ending = runWithFailureStop(parts);
   // The display has been given back: a failure and a page that could not be
-  // saved can be told now.
-  if (ending.failure) tellFailure(*ending.failure, program);
+  // saved can be told now. Standard output that refused the report was the
+  // display itself, so that failure was never shown: it is a write error,
+  // as for every other command.
+  const bool outputRefused = console->displayRefused();
+  if (outputRefused) {
+    program.messages().complain(outputRefusal);
+  } else if (ending.failure) {
+    tellFailure(ending, program);
+  }
   const bool pagesFailed = savedPages != nullptr && savedPages->failed();
   if (pagesFailed) program.messages().complain(savedPages->fault());
   if (savedPages != nullptr && !savedPages->notice().empty()) program.messages().complain(savedPages->notice());
@@ -91,7 +113,19 @@ int showReport(ProgramParts& program, SavedPages* savedPages) {
     console.reset();
     system.endProcess(*ending.termination);
   }
-  return pagesFailed ? refusedStatus : 0;
+  return pagesFailed || outputRefused ? refusedStatus : 0;
+}
+
+// --records and --history print their listing, and a window program started
+// from the desktop has nowhere to print it: a usage error, told in a box.
+void requireStandardOutput(ProgramParts& program, const ProgramOptions& options) {
+  const bool printsListing =
+      (options.action == ProgramAction::Records || options.action == ProgramAction::History) && !options.chartDirectory;
+  if (!printsListing || !program.system().streams().outputIsMissing()) return;
+  const std::string option = options.action == ProgramAction::Records ? "--records" : "--history";
+  const std::string name(program.identity().name);
+  throw UsageError(name + ": " + option + " needs a console or a file to write to: run it from cmd, or with > file, " +
+                   "such as " + name + " " + option + " > " + option.substr(2) + ".txt");
 }
 
 int runToTheEnd(ProgramParts& program, std::span<const std::string> arguments) {
@@ -101,11 +135,13 @@ int runToTheEnd(ProgramParts& program, std::span<const std::string> arguments) {
       printAskedText(options, program.identity(), program.messages());
       return 0;
     }
+    requireStandardOutput(program, options);
     PreparedRun run = prepareRun(program, options);
     if (options.action == ProgramAction::Records || options.action == ProgramAction::History) {
       runDataCommand(options, program.system(), run.charts.get(), program.messages());
       return 0;
     }
+    if (options.action == ProgramAction::Watch) return runLiveWatch(program, run.pages.get(), !options.noLog);
     return showReport(program, run.pages.get());
   } catch (const UsageError& refusal) {
     program.messages().tellLine(refusal.what());

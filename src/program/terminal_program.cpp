@@ -8,6 +8,7 @@
 #include "console/terminal_device.h"
 #include "platform/system_error.h"
 #include "program/image_files.h"
+#include "vocabulary/refusal.h"
 #include "screen/glyph_encoding.h"
 
 namespace torvelin {
@@ -26,11 +27,15 @@ constexpr ProgramIdentity terminalIdentity{
                       "  Ctrl+Break        stop the run with *Break* at the next step\n"
                       "  Pause, Ctrl+S     pause until the next key (Ctrl+NumLock too)\n"
                       "  Ctrl+P            echo the screen text to the default printer on or off\n"
+                      "  Right, Left       with --watch: the next page, the page before (Enter, Space,\n"
+                      "                    Page Down and Page Up too); q or Esc ends the watch\n"
                     : "  Enter             answer a prompt\n"
                       "  Ctrl+C            at a prompt: stop the run with *Break*\n"
                       "  Ctrl+S            pause until the next key\n"
                       "  Ctrl+P            echo the screen text to the print spooler on or off\n"
-                      "  Ctrl+Z            suspend; fg brings the screen back\n"};
+                      "  Ctrl+Z            suspend; fg brings the screen back\n"
+                      "  Right, Left       with --watch: the next page, the page before (Enter, Space,\n"
+                      "                    Page Down and Page Up too); q or Esc ends the watch\n"};
 
 }  // namespace
 
@@ -60,6 +65,19 @@ std::unique_ptr<Console> TerminalProgram::openConsole(PageSink* pages) {
     // The terminal would not be set up: the run says so at its first
     // screen step, in plain text.
     return std::make_unique<PlainConsole>(streams, PlainConsole::Display::Unavailable, nullptr, pages);
+  }
+}
+
+// The screen where the report's screen would be; the text where it would be
+// plain text.
+std::unique_ptr<ConsoleDevice> TerminalProgram::openWatchDisplay() {
+  platform::Platform& system = this->system();
+  if (!system.streams().outputIsTerminal() || !system.terminalShowsScreen()) return nullptr;
+  try {
+    return makeTerminalDevice(system.openTerminal());
+  } catch (const platform::SystemError&) {
+    throw Refusal("the terminal would not take the screen's settings; redirect standard output to follow the "
+                  "records as text");
   }
 }
 

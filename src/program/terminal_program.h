@@ -16,6 +16,11 @@ class TerminalProgram final : public ProgramParts {
   void claimDisplay() override {}
   PageSink* pagesKeptByDisplay() override { return nullptr; }
   std::unique_ptr<Console> openConsole(PageSink* pages) override;
+  std::unique_ptr<ConsoleDevice> openWatchDisplay() override;
+  // Only in a console window of its own: a terminal keeps the failure's
+  // line on standard error in view, and the window such a console is
+  // closes with the program.
+  bool showsFailureWords() override { return system().consoleIsItsOwn(); }
   std::unique_ptr<SavedPages> savePagesIn(const std::string& directory) override;
   std::unique_ptr<HistoryCharts> chartsIn(const std::string& directory) override;
 };

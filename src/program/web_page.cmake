@@ -1,10 +1,10 @@
-# The program as a static browser page, build/web/index.html with
+# The program as a static browser page, build/web/site/index.html with
 # torvelin.js and torvelin.wasm beside it and the sample game in sample/.
 
 add_executable(torvelin main_page.cpp page_program.cpp)
 target_link_libraries(torvelin PRIVATE torvelin_program torvelin_vga torvelin_platform)
-set_target_properties(torvelin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
-set(exported _main _malloc _free _torvelin_add_file _torvelin_add_directory _torvelin_key_down _torvelin_glyph_of _torvelin_offer_data)
+set_target_properties(torvelin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/site)
+set(exported _main _malloc _free _torvelin_add_file _torvelin_add_picked_file _torvelin_add_directory _torvelin_remove_file _torvelin_settle_file _torvelin_key_down _torvelin_glyph_of _torvelin_offer_data _torvelin_explain)
 list(JOIN exported "," exported)
 target_link_options(torvelin PRIVATE
   # The run waits for keys in a loop; asyncify lets it give the browser its
@@ -13,7 +13,7 @@ target_link_options(torvelin PRIVATE
   # The page starts the run once the folder is in.
   -sINVOKE_RUN=0 -sEXIT_RUNTIME=0
   -sEXPORTED_FUNCTIONS=${exported}
-  -sEXPORTED_RUNTIME_METHODS=callMain,stringToUTF8,lengthBytesUTF8
+  -sEXPORTED_RUNTIME_METHODS=callMain,ccall,stringToUTF8,lengthBytesUTF8,UTF8ToString
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
 )
 

@@ -27,7 +27,9 @@ const ProgramIdentity& windowIdentity() {
       (buildForWindows ? "default printer" : "print spooler") +
       " on or off\n"
       "  Alt+letter        ring the bell; nothing is typed\n"
-      "  F11               switch between the window and the full screen\n";
+      "  F11               switch between the window and the full screen\n"
+      "  Right, Left       with --watch: the next page, the page before (Enter, Space,\n"
+      "                    Page Down and Page Up too); q or Esc ends the watch\n";
   static const ProgramIdentity torvelinVga{
       "torvelin-vga",
       "best lap speeds and the track records as the 640x480 VGA page in a window,\n"
@@ -58,6 +60,14 @@ std::unique_ptr<Console> WindowProgram::openConsole(PageSink* pages) {
   } catch (const vga::WindowError& refusal) {
     messages().complain(refusal.what());
     return std::make_unique<PlainConsole>(system.streams(), PlainConsole::Display::Unavailable, nullptr, pages);
+  }
+}
+
+std::unique_ptr<ConsoleDevice> WindowProgram::openWatchDisplay() {
+  try {
+    return std::make_unique<vga::WindowDevice>(watchedStopRequests(system()));
+  } catch (const vga::WindowError& refusal) {
+    throw Refusal(refusal.what());
   }
 }
 

@@ -326,6 +326,37 @@ std::optional<std::string> explainAddress(FailureAddress address) {
          wrapped("What to check: " + std::string(place->check));
 }
 
+std::optional<AddressEntry> addressEntry(FailureAddress address) {
+  const StepEntry* step = stepEntry(address.step);
+  const PlaceEntry* place = placeEntry(address.place);
+  if (step == nullptr || place == nullptr || !meets(*step, *place)) return std::nullopt;
+  return AddressEntry{step, place};
+}
+
+bool mayMeanStartedElsewhere(FailureAddress address, std::string_view failureMessage) {
+  return address.place == enterTrackDirectory && failureMessage == message::pathNotFound;
+}
+
+std::string_view checkSentence(FailureAddress address, std::string_view failureMessage) {
+  const std::optional<AddressEntry> entry = addressEntry(address);
+  if (!entry) return {};
+  const std::string_view check = entry->place->check;
+  std::string_view first;
+  for (std::size_t start = 0; start < check.size();) {
+    std::size_t end = check.find(". ", start);
+    end = end == std::string_view::npos ? check.size() : end + 1;
+    const std::string_view sentence = check.substr(start, end - start);
+    if (first.empty()) first = sentence;
+    const std::string_view after = sentence.substr(std::min(failureMessage.size(), sentence.size()));
+    if (!failureMessage.empty() && sentence.starts_with(failureMessage) &&
+        (after.starts_with(':') || after.starts_with(' '))) {
+      return sentence;
+    }
+    start = end + 1;
+  }
+  return first;
+}
+
 std::string failureGuideDocument(std::string_view programName) {
   const std::string name(programName);
   std::string text =
@@ -347,7 +378,12 @@ std::string failureGuideDocument(std::string_view programName) {
       "\n"
       "`" + name + " --explain SSSS:OOOO` prints the entry for one address. Where standard\n"
       "error is a terminal, a run that failed also writes there, once the screen is\n"
-      "given back, the file or directory that failed and that command.\n"
+      "given back, the file or directory that failed, that command and the gist of\n"
+      "what to check. In the window, and in a Windows console window of the\n"
+      "program's own, a key after the failure shows a screen of words: what failed,\n"
+      "with its whole path, the entry for its address and, where the program was\n"
+      "started outside the game's folder, what to do; the next key ends the\n"
+      "program.\n"
       "\n"
       "## What failed, and what to check\n";
   for (const PlaceEntry& place : placeEntries) {

@@ -103,6 +103,23 @@ std::vector<std::string_view> messagesAt(FailureAddress address);
 // for an address no run can show.
 std::optional<std::string> explainAddress(FailureAddress address);
 
+// The same entry in its parts: the step under way and the place that
+// failed; none for an address no run can show.
+struct AddressEntry {
+  const StepEntry* step;
+  const PlaceEntry* place;
+};
+std::optional<AddressEntry> addressEntry(FailureAddress address);
+
+// Whether a failure at `address` with `message` may mean that the program
+// was not started in the game's folder: a track's directory not found.
+bool mayMeanStartedElsewhere(FailureAddress address, std::string_view message);
+
+// The gist of what to check at `address` in one sentence: the one that
+// speaks of `message`, where the check tells its messages apart ("File not
+// found: ..."), or else the first. Empty for an address no run can show.
+std::string_view checkSentence(FailureAddress address, std::string_view message);
+
 // The whole guide as Markdown: docs/failures.md.
 std::string failureGuideDocument(std::string_view programName);
 

@@ -77,8 +77,8 @@ Step numberedKey(std::size_t consumed, int number, bool ctrl) {
     case 3: return key(consumed, Key::Delete);
     case 4:
     case 8: return key(consumed, ctrl ? Key::CtrlEnd : Key::End);
-    case 5:
-    case 6: return key(consumed, Key::Unassigned);  // Page Up, Page Down
+    case 5: return key(consumed, ctrl ? Key::Unassigned : Key::PageUp);
+    case 6: return key(consumed, ctrl ? Key::Unassigned : Key::PageDown);
     default:
       if (number >= 11 && number <= 15) return functionKey(consumed, number - 10);
       if (number >= 17 && number <= 21) return functionKey(consumed, number - 11);

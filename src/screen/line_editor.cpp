@@ -78,6 +78,8 @@ LineEditor::Outcome LineEditor::apply(const KeyEvent& key) {
       return Outcome::Editing;
     case Key::Up:
     case Key::Down:
+    case Key::PageUp:
+    case Key::PageDown:
     case Key::Unassigned:
       screen_.ringBell();
       return Outcome::Editing;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <string>
 #include <utility>
 
 #include "screen/cp437.h"
@@ -28,6 +29,21 @@ KeyEvent programKey(const platform::PageKey& pressed) {
   return code ? KeyEvent{Key::Character, *code} : KeyEvent{Key::Unassigned};
 }
 
+// The screen's rows as text, the blank rows at its foot dropped.
+std::string textOf(const ScreenModel& screen) {
+  std::string text;
+  std::size_t kept = 0;
+  for (int row = 1; row <= screenRows; ++row) {
+    if (row > 1) text += '\n';
+    text += cp437ToUtf8(screen.rowText(row));
+    if (!screen.rowText(row).empty()) kept = text.size();
+  }
+  text.resize(kept);
+  return text;
+}
+
+const platform::PixelRows wholeFrame{0, pageHeight};
+
 }  // namespace
 
 CanvasDevice::CanvasDevice(platform::BrowserPage& page) : page_(page) {}
@@ -42,18 +58,37 @@ void CanvasDevice::show(const ScreenModel& screen, bool cursorVisible, bool ring
     shown_ = screen;
     shownValid_ = true;
     drawn_ = false;
+    rasterised_ = false;
+    changed_ = wholeFrame;
   }
   if (cursor != cursor_) {
     // A cursor that moves shows at once, as a typed character's does.
     cursorSince_ = steady_clock::now();
+    if (cursor_.visible) touchRow(cursor_.row);
     cursor_ = cursor;
+    if (cursor_.visible) touchRow(cursor_.row);
     drawn_ = false;
   }
 }
 
+void CanvasDevice::touchRow(int row) {
+  const platform::PixelRows cell{(row - 1) * glyphHeight, glyphHeight};
+  if (changed_.count == 0) {
+    changed_ = cell;
+    return;
+  }
+  const int first = std::min(changed_.first, cell.first);
+  const int end = std::max(changed_.first + changed_.count, cell.first + cell.count);
+  changed_ = {first, end - first};
+}
+
 void CanvasDevice::drawWhenChanged() {
   if (drawn_ || closed_ || !shownValid_) return;
-  rasterisePage(shown_, pixels_);
+  if (!rasterised_) {
+    rasterisePage(shown_, pixels_);
+    rasterised_ = true;
+    page_.canvas().showText(textOf(shown_));
+  }
   present();
 }
 
@@ -63,7 +98,8 @@ void CanvasDevice::present() {
   shownLit_ = cursorLit(cursorSince_, steady_clock::now());
   paintFrame(pixels_, canvasPalette, cursor_, shownLit_, frame_);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(frame_.data());
-  page_.canvas().draw(std::span(bytes, frame_.size() * sizeof(std::uint32_t)), pageWidth, pageHeight);
+  page_.canvas().draw(std::span(bytes, frame_.size() * sizeof(std::uint32_t)), pageWidth, pageHeight,
+                      std::exchange(changed_, {}));
 }
 
 std::vector<KeyEvent> CanvasDevice::readKeys(std::optional<milliseconds> timeout) {
@@ -79,7 +115,10 @@ std::vector<KeyEvent> CanvasDevice::readKeys(std::optional<milliseconds> timeout
     if (timeout) wait = *timeout - waited;
     // A blinking cursor is drawn again at each change of its phase.
     if (cursor_.visible && !closed_) {
-      if (cursorLit(cursorSince_, steady_clock::now()) != shownLit_) present();
+      if (cursorLit(cursorSince_, steady_clock::now()) != shownLit_) {
+        touchRow(cursor_.row);
+        present();
+      }
       const milliseconds untilChange = untilCursorPhaseChanges(cursorSince_, steady_clock::now());
       wait = wait ? std::min(*wait, untilChange) : untilChange;
     }
@@ -105,13 +144,16 @@ platform::StopRequests CanvasDevice::takeStopRequests() {
   return requests;
 }
 
+// The page keeps the text of the last page shown: the blank screen has none
+// to tell.
 void CanvasDevice::close() {
   if (closed_) return;
   shown_.clear();
   cursor_ = {};
   shownValid_ = true;
-  drawn_ = false;
-  drawWhenChanged();
+  rasterisePage(shown_, pixels_);
+  changed_ = wholeFrame;
+  present();
   closed_ = true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The console's device on a browser page: the page drawn pixel for pixel on
-// its canvas, a blinking cursor at prompts, the bell, and the keys of the
-// page's keyboard. The browser shows a frame only once the program waits, so
-// the canvas is drawn then, with the screen as it stands.
+// its canvas, its text beside it for a screen reader, a blinking cursor at
+// prompts, the bell, and the keys of the page's keyboard. The browser shows a
+// frame only once the program waits, so the canvas is drawn then, with the
+// screen as it stands, and only the rows that changed.
 
 #include <chrono>
 #include <vector>
@@ -35,12 +36,16 @@ class CanvasDevice final : public ConsoleDevice {
   // Draws the screen last shown, when it has changed since it was drawn.
   void drawWhenChanged();
   void present();
+  // Marks the cell row `row` (1-based) of the frame to be drawn again.
+  void touchRow(int row);
   bool gives() const { return !keys_.empty() || breakRequested_; }
   void take(const std::vector<platform::PageKey>& keys);
 
   platform::BrowserPage& page_;
   ScreenModel shown_;
   bool drawn_ = false;  // the canvas shows shown_
+  bool rasterised_ = false;  // pixels_ are shown_'s
+  platform::PixelRows changed_;  // of the frame, since it was last drawn
   PagePixels pixels_;
   std::vector<std::uint32_t> frame_;
   bool shownValid_ = false;

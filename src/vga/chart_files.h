@@ -1,13 +1,13 @@
 #pragma once
 // The history's charts saved as DIR/player-best.png, DIR/opponent-best.png
-// and DIR/track-record.png, each made whole under a name of this run's and
-// then put in its place, as the pages are.
+// and DIR/track-record.png: each made whole under a name of this run's, and
+// then all three put in their places together, so that the directory holds
+// one run's charts, never some of one run's and some of another's.
 
 #include <string>
 #include <vector>
 
-#include "data/record_history.h"
-#include "vga/page_png.h"
+#include "vga/history_chart.h"
 #include "vga/page_raster.h"
 #include "vocabulary/refusal.h"
 
@@ -21,11 +21,14 @@ class ChartFiles {
   explicit ChartFiles(std::string directory);
 
   // Makes the directory when it is missing, draws one chart a section and
-  // saves each; gives them in that order. Throws Refusal with the
-  // message to show.
-  std::vector<PagePixels> save(const RecordHistory& history);
+  // saves them; gives them in that order. Throws Refusal with the message
+  // to show; the directory then holds the charts it held before, or, where
+  // the last step failed part-way, none.
+  std::vector<PagePixels> save(const ChartedHistory& history);
 
  private:
+  std::string inDirectory(std::string_view name) const;
+
   std::string directory_;  // as the player named it
   std::string absoluteDirectory_;
 };

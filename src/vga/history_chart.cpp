@@ -3,90 +3,175 @@
 #include <algorithm>
 #include <charconv>
 
-#include "report/report_texts.h"
-#include "screen/screen_model.h"
+#include "data/record_history.h"
+#include "vga/vga_font.h"
 #include "vocabulary/display_colours.h"
 
 namespace torvelin {
 namespace {
 
-// Four panels across and four down below the title line, each 20 cells wide
-// and 7 high: two lines of text over a plot of five.
+// Four panels across and four down below the header's two lines, each 20
+// cells wide and 7 high: the name, the latest speed, the highest speed, a
+// plot of three lines and the lowest speed.
 constexpr int panelsAcross = 4;
 constexpr int panelColumns = 20;
 constexpr int panelRows = 7;
 constexpr int firstPanelRow = 3;
-constexpr int textRowsOfPanel = 2;
+constexpr int rowsAbovePlot = 3;
+constexpr int plotRows = 3;
+
+// The last report's step is at least this wide, however many reports the
+// axis holds.
+constexpr int leastLastStepWidth = glyphWidth;
 
 constexpr std::uint8_t titleColour = colours::white;
 constexpr std::uint8_t spanColour = colours::lightGrey;
+constexpr std::uint8_t legendColour = colours::darkGrey;
+constexpr std::uint8_t clockBackColour = colours::lightRed;
 constexpr std::uint8_t nameColour = colours::yellow;
 constexpr std::uint8_t speedColour = colours::white;
+constexpr std::uint8_t rangeColour = colours::lightGrey;
 constexpr std::uint8_t emptyColour = colours::darkGrey;
 constexpr std::uint8_t axisColour = colours::darkGrey;
 constexpr std::uint8_t lineColour = colours::lightCyan;
 constexpr std::uint8_t markColour = colours::white;
 
-// The plot's box in pixels, inside the panel's lower cells.
+// Text in the display's font, from a cell of the 80 x 30 grid (1-based) on;
+// what passes the grid's right edge is left out.
+void drawText(PagePixels& page, int row, int column, std::uint8_t colour, std::string_view text) {
+  for (const char c : text) {
+    if (column > screenColumns) return;
+    const std::size_t glyph = static_cast<std::size_t>(static_cast<unsigned char>(c)) * glyphHeight;
+    for (int line = 0; line < glyphHeight; ++line) {
+      const unsigned bits = vgaFont[glyph + static_cast<std::size_t>(line)];
+      for (int x = 0; x < glyphWidth; ++x) {
+        if ((bits & (0x80u >> x)) == 0) continue;
+        const int px = (column - 1) * glyphWidth + x, py = (row - 1) * glyphHeight + line;
+        page.indices[static_cast<std::size_t>(py * pageWidth + px)] = colour;
+      }
+    }
+    ++column;
+  }
+}
+
+// Ending a column short of the right edge, as the left texts begin a column
+// in from the left.
+void drawTextRightAligned(PagePixels& page, int row, std::uint8_t colour, std::string_view text) {
+  drawText(page, row, screenColumns - static_cast<int>(text.size()), colour, text);
+}
+
+// The display font draws a digit on its glyph's pixel rows 2 to 11; the
+// rows of text (1-based) whose digits end, or begin, a pixel clear of a
+// change's mark around pixel row y.
+constexpr int digitTop = 2, digitBottom = 11;
+int rowOfDigitsAbove(int y) { return (y - 3 - digitBottom) / glyphHeight + 1; }
+int rowOfDigitsBelow(int y) { return (y + 3 - digitTop + glyphHeight - 1) / glyphHeight + 1; }
+
+// The plot's box in pixels: the axes on its left and bottom edges. It
+// reaches into the blank pixel rows of the speeds' lines above and below.
 struct PlotBox {
   int left, top, right, bottom;  // inclusive
 };
 
+int nameRowOf(int panel) { return firstPanelRow + panel / panelsAcross * panelRows; }
+int textColumnOf(int panel) { return panel % panelsAcross * panelColumns + 2; }
+
 PlotBox plotBoxOf(int panel) {
-  const int left = (panel % panelsAcross) * panelColumns * glyphWidth;
-  const int top = (firstPanelRow - 1 + (panel / panelsAcross) * panelRows + textRowsOfPanel) * glyphHeight;
-  const int height = (panelRows - textRowsOfPanel) * glyphHeight;
-  return {left + glyphWidth, top + 4, left + panelColumns * glyphWidth - 2 * glyphWidth, top + height - 8};
+  const int left = panel % panelsAcross * panelColumns * glyphWidth;
+  const int firstPlotRow = nameRowOf(panel) + rowsAbovePlot;  // 1-based
+  const int top = (firstPlotRow - 1) * glyphHeight - 3;
+  const int bottom = (firstPlotRow - 1 + plotRows) * glyphHeight + 1;
+  return {left + glyphWidth, top, left + (panelColumns - 2) * glyphWidth, bottom};
 }
 
-void put(PagePixels& page, int x, int y, std::uint8_t colour) {
-  if (x < 0 || y < 0 || x >= pageWidth || y >= pageHeight) return;
-  page.indices[static_cast<std::size_t>(y * pageWidth + x)] = colour;
-}
+// A pixel of the plot: nothing is drawn outside its box.
+struct Plot {
+  PagePixels& page;
+  PlotBox box;
 
-void horizontal(PagePixels& page, int x0, int x1, int y, std::uint8_t colour) {
-  for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x) put(page, x, y, colour);
-}
+  void put(int x, int y, std::uint8_t colour) const {
+    if (x < box.left || y < box.top || x > box.right || y > box.bottom) return;
+    page.indices[static_cast<std::size_t>(y * pageWidth + x)] = colour;
+  }
+  void horizontal(int x0, int x1, int y, std::uint8_t colour) const {
+    for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x) put(x, y, colour);
+  }
+  void vertical(int x, int y0, int y1, std::uint8_t colour, int every = 1) const {
+    for (int y = std::min(y0, y1); y <= std::max(y0, y1); y += every) put(x, y, colour);
+  }
+};
 
-void vertical(PagePixels& page, int x, int y0, int y1, std::uint8_t colour) {
-  for (int y = std::min(y0, y1); y <= std::max(y0, y1); ++y) put(page, x, y, colour);
-}
+// Where each report stands across the plot: the first at the left, and
+// each the same way on from the one before, so that the last report's step
+// keeps a width of its own before the right edge.
+struct ReportAxis {
+  int left, right;
+  std::uint32_t reports;
 
-void writeAt(ScreenModel& screen, int row, int column, std::uint8_t colour, std::string_view text) {
-  screen.moveCursor(row, column);
-  screen.setColour(colour);
-  for (const char c : text) screen.drawGlyph(static_cast<std::uint8_t>(c));
-}
+  int lastStepWidth() const {
+    if (reports <= 1) return right - left;
+    return static_cast<int>(std::max<std::int64_t>((right - left) / std::int64_t{reports}, leastLastStepWidth));
+  }
+  int xOf(std::uint32_t report) const {
+    if (reports <= 1) return left;
+    const std::int64_t across = right - left - lastStepWidth();
+    return left + static_cast<int>(std::int64_t{std::min(report, reports - 1)} * across / std::int64_t{reports - 1});
+  }
+};
 
-void drawPanel(const ChartPanel& panel, const PlotBox& box, std::int64_t from, std::int64_t to, PagePixels& page) {
-  vertical(page, box.left, box.top, box.bottom, axisColour);
-  horizontal(page, box.left, box.right, box.bottom, axisColour);
-  if (panel.steps.empty()) return;
+// Where each speed stands up the plot: the lowest at the bottom, the highest
+// at the top, or, where they lie less than leastPlottedMph apart, as far
+// apart as that many mph would be, about the middle.
+struct SpeedAxis {
+  int top, bottom;
+  double lowest, highest;
+
+  int yOf(double mph) const {
+    const double span = std::max(highest - lowest, leastPlottedMph);
+    const double base = (lowest + highest) / 2 - span / 2;
+    const int y = bottom - static_cast<int>((mph - base) * (bottom - top) / span + 0.5);
+    return std::clamp(y, top, bottom);
+  }
+};
+
+void drawPanel(const ChartPanel& panel, const ChartTimeline& timeline, const PlotBox& box, int textColumn,
+               PagePixels& page) {
+  const Plot plot{page, box};
   // The line keeps off the axes by a few pixels.
-  const int left = box.left + 3, right = box.right, top = box.top + 2, bottom = box.bottom - 3;
-  const auto [lowest, highest] = std::minmax_element(panel.steps.begin(), panel.steps.end(),
-                                                     [](const ChartStep& a, const ChartStep& b) { return a.mph < b.mph; });
-  const double low = lowest->mph, high = highest->mph;
-  const auto xOf = [&](std::int64_t when) {
-    if (to <= from) return left;
-    return left + static_cast<int>(static_cast<double>(when - from) * (right - left) / static_cast<double>(to - from));
-  };
-  const auto yOf = [&](double mph) {
-    if (high <= low) return (top + bottom) / 2;
-    return bottom - static_cast<int>((mph - low) * (bottom - top) / (high - low) + 0.5);
-  };
+  const ReportAxis across{box.left + 3, box.right, timeline.reports};
+  const SpeedAxis up{box.top + 2, box.bottom - 3, panel.lowest, panel.highest};
+  plot.vertical(box.left, box.top, box.bottom, axisColour);
+  plot.horizontal(box.left, box.right, box.bottom, axisColour);
+  if (panel.steps.empty()) return;
+  for (const AxisMark& mark : timeline.marks) {
+    const int x = across.xOf(mark.report);
+    if (mark.kind == AxisMarkKind::clockBack) {
+      plot.vertical(x, box.top, box.bottom - 1, clockBackColour, 2);
+    } else {
+      plot.vertical(x, box.bottom - 3, box.bottom - 1, axisColour);
+    }
+  }
+  // The highest speed on the line of text just above where the line reaches
+  // it, the lowest just below: where the record moved less than the plot
+  // stands for, they say so by standing close together.
+  if (panel.lowest < panel.highest) {
+    const int highestRow = rowOfDigitsAbove(up.yOf(panel.highest));
+    const int lowestRow = rowOfDigitsBelow(up.yOf(panel.lowest));
+    drawText(page, highestRow, textColumn, rangeColour, panel.highestMph);
+    drawText(page, lowestRow, textColumn, rangeColour, panel.lowestMph);
+  }
   for (std::size_t i = 0; i < panel.steps.size(); ++i) {
-    const int x = xOf(panel.steps[i].when);
-    const int y = yOf(panel.steps[i].mph);
+    const int x = across.xOf(panel.steps[i].report);
+    const int y = up.yOf(panel.steps[i].mph);
     const bool last = i + 1 == panel.steps.size();
-    const int nextX = last ? right : xOf(panel.steps[i + 1].when);
-    horizontal(page, x, nextX, y, lineColour);
-    if (!last) vertical(page, nextX, y, yOf(panel.steps[i + 1].mph), lineColour);
+    const int nextX = last ? across.right : across.xOf(panel.steps[i + 1].report);
+    plot.horizontal(x, nextX, y, lineColour);
+    if (!last) plot.vertical(nextX, y, up.yOf(panel.steps[i + 1].mph), lineColour);
   }
   // Each change of the record marked where it happened.
   for (const ChartStep& step : panel.steps) {
-    const int x = xOf(step.when), y = yOf(step.mph);
-    for (int dy = -1; dy <= 1; ++dy) horizontal(page, x - 1, x + 1, y + dy, markColour);
+    const int x = across.xOf(step.report), y = up.yOf(step.mph);
+    for (int dy = -1; dy <= 1; ++dy) plot.horizontal(x - 1, x + 1, y + dy, markColour);
   }
 }
 
@@ -138,43 +223,103 @@ double speedOf(std::string_view mph) {
 
 }  // namespace
 
-HistoryChart chartOfSection(const RecordHistory& history, SectionKind section) {
+void ChartedHistoryBuilder::reportBegins(std::string_view date, std::string_view time) {
+  ChartTimeline& timeline = history_.timeline;
+  const std::string iso = isoDate(date);
+  const std::int64_t stamp = secondsOf(iso, time);
+  const int year = number(std::string_view(iso).substr(0, 4));
+  if (!anyReport_) {
+    timeline.firstDate = timeline.earliestDate = timeline.latestDate = iso;
+    earliestStamp_ = latestStamp_ = stamp;
+    anyReport_ = true;
+  } else if (stamp < previousStamp_) {
+    if (timeline.clockBacks++ == 0) {
+      timeline.firstBackDate = iso;
+      timeline.dateBeforeFirstBack = timeline.lastDate;
+    }
+    timeline.marks.push_back({timeline.reports, AxisMarkKind::clockBack});
+  } else if (year > previousYear_) {
+    timeline.marks.push_back({timeline.reports, AxisMarkKind::newYear});
+  }
+  if (stamp < earliestStamp_) {
+    earliestStamp_ = stamp;
+    timeline.earliestDate = iso;
+  }
+  if (stamp > latestStamp_) {
+    latestStamp_ = stamp;
+    timeline.latestDate = iso;
+  }
+  timeline.lastDate = iso;
+  previousStamp_ = stamp;
+  previousYear_ = year;
+  ++timeline.reports;
+}
+
+void ChartedHistoryBuilder::add(const LoggedRow& row) {
+  ChartPanel& panel = history_.panels[static_cast<std::size_t>(row.section)][static_cast<std::size_t>(row.position - 1)];
+  const double mph = speedOf(row.mph);
+  const std::uint32_t report = history_.timeline.reports == 0 ? 0 : history_.timeline.reports - 1;
+  if (panel.steps.empty() || mph < panel.lowest) {
+    panel.lowest = mph;
+    panel.lowestMph = row.mph;
+  }
+  if (panel.steps.empty() || mph > panel.highest) {
+    panel.highest = mph;
+    panel.highestMph = row.mph;
+  }
+  panel.latestMph = row.mph;
+  panel.steps.push_back({report, mph});
+}
+
+LoggedRowSink ChartedHistoryBuilder::sink() {
+  return {[this](const LoggedRow& row) { add(row); },
+          [](std::string_view, std::string_view) {},
+          [this](std::string_view date, std::string_view time) { reportBegins(date, time); }};
+}
+
+HistoryChart chartOfSection(const ChartedHistory& history, SectionKind section) {
   HistoryChart chart;
   chart.title = reportSection(section).title;
-  if (!history.firstDate.empty()) {
-    chart.from = secondsOf(history.firstDate, history.firstTime);
-    chart.to = secondsOf(history.latestDate, history.latestTime);
-    chart.span = history.firstDate == history.latestDate ? history.firstDate
-                                                         : history.firstDate + " to " + history.latestDate;
+  const ChartTimeline& timeline = history.timeline;
+  chart.timeline = timeline;
+  if (timeline.reports == 0) {
+    chart.span = "no report in the log";
+  } else {
+    chart.span = std::to_string(timeline.reports) + (timeline.reports == 1 ? " report, " : " reports, ") +
+                 timeline.firstDate;
+    if (timeline.lastDate != timeline.firstDate) chart.span += " to " + timeline.lastDate;
   }
+  if (timeline.clockBacks == 1) {
+    chart.clockNote = "clock went back to " + timeline.firstBackDate + " after " + timeline.dateBeforeFirstBack;
+  } else if (timeline.clockBacks > 1) {
+    chart.clockNote = "clock went back " + std::to_string(timeline.clockBacks) + " times: " + timeline.earliestDate +
+                      " to " + timeline.latestDate;
+  }
+  const auto& panels = history.panels[static_cast<std::size_t>(section)];
   for (std::size_t t = 0; t < trackCount; ++t) {
-    ChartPanel& panel = chart.panels[t];
-    panel.name = shortTrackName(trackName(trackTable()[t]));
-    const TrackHistory entries = history.entries(static_cast<std::size_t>(section), t);
-    for (const HistoryEntry& entry : entries) panel.steps.push_back({secondsOf(entry.date, entry.time), speedOf(entry.mph)});
-    if (!entries.empty()) panel.latestMph = entries.back().mph;
+    chart.panels[t] = panels[t];
+    chart.panels[t].name = shortTrackName(trackName(trackTable()[t]));
   }
   return chart;
 }
 
 PagePixels rasteriseChart(const HistoryChart& chart) {
-  ScreenModel screen;
-  writeAt(screen, 1, 2, titleColour, chart.title);
-  writeAt(screen, 1, screenColumns - static_cast<int>(chart.span.size()), spanColour, chart.span);
+  PagePixels page;
+  drawText(page, 1, 2, titleColour, chart.title);
+  drawTextRightAligned(page, 1, spanColour, chart.span);
+  if (chart.timeline.reports > 0) drawText(page, 2, 2, legendColour, "In log order; ticks: new year");
+  drawTextRightAligned(page, 2, clockBackColour, chart.clockNote);
   for (std::size_t t = 0; t < chart.panels.size(); ++t) {
     const ChartPanel& panel = chart.panels[t];
-    const int row = firstPanelRow + static_cast<int>(t) / panelsAcross * panelRows;
-    const int column = 1 + static_cast<int>(t) % panelsAcross * panelColumns + 1;
-    writeAt(screen, row, column, nameColour, panel.name);
-    if (panel.latestMph.empty()) {
-      writeAt(screen, row + 1, column, emptyColour, "no rows");
+    const int row = nameRowOf(static_cast<int>(t));
+    const int column = textColumnOf(static_cast<int>(t));
+    drawText(page, row, column, nameColour, panel.name);
+    if (panel.steps.empty()) {
+      drawText(page, row + 1, column, emptyColour, "no rows");
     } else {
-      writeAt(screen, row + 1, column, speedColour, panel.latestMph.substr(0, panelColumns - 5) + " mph");
+      drawText(page, row + 1, column, speedColour, panel.latestMph + " mph");
     }
-  }
-  PagePixels page = rasterisePage(screen);
-  for (std::size_t t = 0; t < chart.panels.size(); ++t) {
-    drawPanel(chart.panels[t], plotBoxOf(static_cast<int>(t)), chart.from, chart.to, page);
+    drawPanel(panel, chart.timeline, plotBoxOf(static_cast<int>(t)), column, page);
   }
   return page;
 }

@@ -1,44 +1,103 @@
 #pragma once
 // A section's record history as a page of the display: the sixteen tracks
-// as small panels, each with its name and its latest speed in text and its
-// speed over time as a step line. Every text is drawn in the display's font
-// on the 80 x 30 cell grid, the lines in pixels, all in the 16 colours.
-// Pure.
+// as small panels, each with its name and latest speed, its lowest and
+// highest speed beside a plot of the speed as a step line, one step a
+// report in the log's order. Every text is drawn in the display's font on
+// the 80 x 30 cell grid, the lines in pixels, all in the 16 colours.
+//
+// The time axis is the log's own order, not the dates the reports carry: a
+// machine whose clock was reset dates a report years before the one it
+// follows, and the order of the runs is the one thing the log never gets
+// wrong. The dates are marked on the axis instead: a tick where a new year
+// begins, and a red one where a report is dated earlier than the one before.
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "data/record_history.h"
+#include "log/log_grammar.h"
+#include "report/report_texts.h"
 #include "vga/page_raster.h"
+#include "vocabulary/track_table.h"
 
 namespace torvelin {
 
-// One entry of a track's history: from `when` (seconds on the log's clock)
-// on, the record stood at `mph`.
+// From the report `report` (its place in the log, from 0) on, the record
+// stood at `mph`.
 struct ChartStep {
-  std::int64_t when;
+  std::uint32_t report;
   double mph;
 };
 
 struct ChartPanel {
-  std::string name;        // the track's name, short enough for its panel
-  std::string latestMph;   // as the report printed it; empty without rows
-  std::vector<ChartStep> steps;  // oldest first
+  std::string name;  // the track's name, short enough for its panel
+  // As the report printed them; empty without rows.
+  std::string latestMph, lowestMph, highestMph;
+  double lowest = 0, highest = 0;
+  std::vector<ChartStep> steps;  // in the log's order
+};
+
+enum class AxisMarkKind : std::uint8_t { newYear, clockBack };
+
+// A report the axis marks: the first of a later year than the report before
+// it, or one dated earlier than the report before it.
+struct AxisMark {
+  std::uint32_t report;
+  AxisMarkKind kind;
+};
+
+// What the dates of the reports tell a chart's header and axis.
+struct ChartTimeline {
+  std::uint32_t reports = 0;
+  std::vector<AxisMark> marks;  // in the log's order
+  // YYYY-MM-DD: the first and the last report's in the log's order, and the
+  // earliest and the latest of every report's.
+  std::string firstDate, lastDate, earliestDate, latestDate;
+  std::uint64_t clockBacks = 0;        // reports dated earlier than the one before
+  // The first such report's date, and the date of the report before it.
+  std::string firstBackDate, dateBeforeFirstBack;
+};
+
+// The log gathered for the charts: the reports' dates and every record's
+// changes, each by the report that made it. Built from the log's rows.
+struct ChartedHistory {
+  ChartTimeline timeline;
+  std::array<std::array<ChartPanel, trackCount>, reportSections.size()> panels;
+};
+
+// Takes the log's changed rows (RowsGiven::changed), in the order the log
+// holds them.
+class ChartedHistoryBuilder {
+ public:
+  void reportBegins(std::string_view date, std::string_view time);
+  void add(const LoggedRow& row);
+  LoggedRowSink sink();
+  const ChartedHistory& history() const { return history_; }
+
+ private:
+  ChartedHistory history_;
+  bool anyReport_ = false;
+  // Seconds on the log's clock.
+  std::int64_t previousStamp_ = 0, earliestStamp_ = 0, latestStamp_ = 0;
+  int previousYear_ = 0;
 };
 
 struct HistoryChart {
   std::string title;
-  std::string span;  // the dates of the first and the latest report
-  // The time axis, common to every panel: the first report to the latest.
-  std::int64_t from = 0;
-  std::int64_t to = 0;
+  std::string span;        // the reports and their dates, for the header
+  std::string clockNote;   // where the dates go back; empty where they never do
+  ChartTimeline timeline;  // common to every panel
   std::array<ChartPanel, trackCount> panels;
 };
 
-HistoryChart chartOfSection(const RecordHistory& history, SectionKind section);
+HistoryChart chartOfSection(const ChartedHistory& history, SectionKind section);
 
 PagePixels rasteriseChart(const HistoryChart& chart);
+
+// The least difference of speed a plot's height stands for: a record that
+// moved by less fills that part of the plot and no more.
+inline constexpr double leastPlottedMph = 1.0;
 
 }  // namespace torvelin

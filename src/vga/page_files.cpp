@@ -27,33 +27,18 @@ std::string reasonOf(const platform::SystemError& error) {
   }
 }
 
-namespace {
-
-// Held for the few steps of one page that must not interleave with another
-// run's in the same directory. A file system that cannot lock (some network
-// ones) saves without it: only runs side by side there can mix their pages.
-class DirectoryHeld {
- public:
-  explicit DirectoryHeld(platform::WritableFolder& folder) : folder_(folder) {
-    try {
-      folder_.lock();
-      held_ = true;
-    } catch (const platform::SystemError& error) {
-      if (error.kind() != ErrorKind::lockUnsupported) throw;
-    }
+DirectoryHeld::DirectoryHeld(platform::WritableFolder& folder) : folder_(folder) {
+  try {
+    folder_.lock();
+    held_ = true;
+  } catch (const platform::SystemError& error) {
+    if (error.kind() != ErrorKind::lockUnsupported) throw;
   }
-  ~DirectoryHeld() {
-    if (held_) folder_.unlock();
-  }
-  DirectoryHeld(const DirectoryHeld&) = delete;
-  DirectoryHeld& operator=(const DirectoryHeld&) = delete;
+}
 
- private:
-  platform::WritableFolder& folder_;
-  bool held_ = false;
-};
-
-}  // namespace
+DirectoryHeld::~DirectoryHeld() {
+  if (held_) folder_.unlock();
+}
 
 bool isPageName(std::string_view name) {
   constexpr std::string_view before = "page-";
@@ -74,19 +59,25 @@ void DiskImageFileWriter::prepareDirectory(const std::string& directory) {
   }
 }
 
-bool DiskImageFileWriter::writePage(int number, std::string_view bytes) {
+bool DiskImageFileWriter::writePage(int number, std::string_view bytes) { return save(number, bytes, true); }
+
+bool DiskImageFileWriter::rewritePage(int number, std::string_view bytes) { return save(number, bytes, false); }
+
+// `afresh`: the first page begins this run's pages, removing an earlier
+// run's. Otherwise every page, the first too, replaces this run's own.
+bool DiskImageFileWriter::save(int number, std::string_view bytes, bool afresh) {
   std::string temporary;
   try {
     temporary = folder_->writeNewFile(".torvelin-page-" + std::to_string(number) + "-",
                                       std::as_bytes(std::span(bytes.data(), bytes.size())));
     const DirectoryHeld held(*folder_);
-    if (number == 1) {
+    if (number == 1 && afresh) {
       removeEarlierPages();
-      firstPage_ = folder_->keep(temporary);
     } else if (folder_->identityOf(pageName(1)) != firstPage_) {
       folder_->remove(temporary);
       return false;
     }
+    if (number == 1) firstPage_ = folder_->keep(temporary);
     folder_->replace(temporary, pageName(number));
     return true;
   } catch (const platform::SystemError& error) {
@@ -135,12 +126,19 @@ std::string PageFiles::inDirectory(std::string_view name) const {
   return directory_ + (ended ? "" : std::string(1, separator)) + std::string(name);
 }
 
+void PageFiles::startOver() noexcept {
+  // Before any page is saved, the first one still begins this run's pages.
+  if (saved_ > 0) rewriting_ = true;
+  saved_ = 0;
+}
+
 void PageFiles::savePage(const ScreenModel& screen) noexcept {
   if (failed_ || !notice_.empty()) return;
   const int number = saved_ + 1;
   try {
     rasterisePage(screen, pixels_);
-    if (!writer_.writePage(number, encodePagePng(pixels_))) {
+    const std::string png = encodePagePng(pixels_);
+    if (!(rewriting_ ? writer_.rewritePage(number, png) : writer_.writePage(number, png))) {
       notice_ = "pages from " + pageName(number) + " on not saved in '" + directory_ +
                 "': page-1.png there is no longer this run's";
       return;

@@ -28,6 +28,10 @@ class ImageFileWriter {
   // nothing written, when a later run has saved its own first page there
   // since this run's: the directory holds that run's pages now.
   virtual bool writePage(int number, std::string_view bytes) = 0;
+  // Saves `bytes` once more as page `number` of this run, in the place of
+  // the page of that number, whole or not at all, and removes nothing else.
+  // False, and nothing written, as writePage.
+  virtual bool rewritePage(int number, std::string_view bytes) = 0;
 };
 
 // The writer on the machine's own file system. The directory may be one
@@ -37,13 +41,31 @@ class DiskImageFileWriter final : public ImageFileWriter {
  public:
   void prepareDirectory(const std::string& directory) override;
   bool writePage(int number, std::string_view bytes) override;
+  bool rewritePage(int number, std::string_view bytes) override;
 
  private:
+  bool save(int number, std::string_view bytes, bool afresh);
   void removeEarlierPages();
 
   std::unique_ptr<platform::WritableFolder> folder_;
   // This run's first page, as long as the directory is this run's.
   std::optional<platform::FileIdentity> firstPage_;
+};
+
+// Held for the few steps of one run's images that must not interleave with
+// another run's in the same directory. A file system that cannot lock (some
+// network ones) saves without it: only runs side by side there can mix their
+// images. Throws platform::SystemError.
+class DirectoryHeld {
+ public:
+  explicit DirectoryHeld(platform::WritableFolder& folder);
+  ~DirectoryHeld();
+  DirectoryHeld(const DirectoryHeld&) = delete;
+  DirectoryHeld& operator=(const DirectoryHeld&) = delete;
+
+ private:
+  platform::WritableFolder& folder_;
+  bool held_ = false;
 };
 
 // The reason a refused call of the image files gives, after the file's name.
@@ -65,6 +87,9 @@ class PageFiles final : public PageSink {
   // A page that cannot be saved ends the saving, so that the pages on disk
   // are always the first ones shown, in order; the fault is kept for the end.
   void savePage(const ScreenModel& screen) noexcept override;
+  // The pages from here on are saved again from page-1.png on, each in the
+  // place of the one saved before.
+  void startOver() noexcept override;
 
   int pagesSaved() const { return saved_; }
   // Whether a page could not be saved, and the first such fault as the
@@ -83,6 +108,7 @@ class PageFiles final : public PageSink {
   ImageFileWriter& writer_;
   PagePixels pixels_;
   int saved_ = 0;
+  bool rewriting_ = false;
   bool failed_ = false;
   std::string fault_;
   std::string notice_;

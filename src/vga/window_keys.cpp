@@ -38,8 +38,8 @@ WindowKeyPress translateKeyPress(SDL_Keycode key, Uint16 modifiers, bool repeate
     case SDLK_END: return consoleKey(ctrl ? Key::CtrlEnd : Key::End);
     case SDLK_ESCAPE: return consoleKey(Key::Escape);
     case SDLK_TAB: return consoleKey((modifiers & KMOD_SHIFT) != 0 ? Key::Unassigned : Key::Tab);
-    case SDLK_PAGEUP:
-    case SDLK_PAGEDOWN: return consoleKey(Key::Unassigned);
+    case SDLK_PAGEUP: return consoleKey(Key::PageUp);
+    case SDLK_PAGEDOWN: return consoleKey(Key::PageDown);
     default: break;
   }
   if (key >= SDLK_F1 && key <= SDLK_F12) return consoleKey(Key::Function, static_cast<std::uint8_t>(key - SDLK_F1 + 1));

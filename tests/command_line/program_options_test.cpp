@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "command_line/build_features.h"
@@ -50,7 +51,11 @@ TEST(ProgramOptions, AcceptedCommandLines) {
       {{"--records"}, Records, {}, {}},
       {{"--history", "-C", "game"}, History, "game", {}},
       {{"--history", "--help"}, Help, {}, {}},  // help and version come first
-      {{"--records", "--records"}, Records, {}, {}},
+      {{"--watch"}, Watch, {}, {}},
+      {{"--watch", "--save-pages", "obs", "-C", "game"}, Watch, "game", "obs"},
+      {{"--no-log", "--watch"}, Watch, {}, {}},
+      {{"--explain", "0201:0102", "--version"}, Version, {}, {}},
+      {{"--explain", "0201:0102", "-C", "game"}, Explain, "game", {}},
       // One operand: the directory to run in, when it turns out to be one.
       {{"game"}, Report, {}, {}, "game"},
       {{"--save-pages", "pages", "my game"}, Report, {}, "pages", "my game"},
@@ -64,6 +69,7 @@ TEST(ProgramOptions, AcceptedCommandLines) {
     EXPECT_EQ(c.directory, options.directory);
     EXPECT_EQ(c.savePages, options.savePagesDirectory);
     EXPECT_EQ(c.operand, options.directoryOperand);
+    EXPECT_EQ(std::ranges::find(c.arguments, "--no-log") != c.arguments.end(), options.noLog);
   }
 }
 
@@ -80,6 +86,27 @@ TEST(ProgramOptions, SlashQuestionMarkIsTheHelpOnWindows) {
       EXPECT_THROW(parse({spelling}), UsageError);
     }
   }
+}
+
+// cmd hands "C:\Game\" over as C:\Game", with the blanks up to the end of
+// the line after it; a POSIX name may hold a quote.
+TEST(ProgramOptions, AFolderEndingInAQuoteIsTheFolderTypedOnWindows) {
+  const struct Case {
+    std::string_view given, onWindows;
+  } cases[] = {
+      {"C:\\My Games\\Game\"", "C:\\My Games\\Game\\"},
+      {"C:\"", "C:\\"},  // the drive's root, not its current folder
+      {"D:\\Rennen \"  \t", "D:\\Rennen \\"},
+      {"say \"cheese\" here", "say \"cheese\" here"},  // a quote amid the name is left to the system
+  };
+  for (const Case& c : cases) {
+    const std::string expected(buildForWindows ? c.onWindows : c.given);
+    EXPECT_EQ(expected, parse({"-C", c.given}).directory) << c.given;
+    EXPECT_EQ(expected, parse({c.given}).directoryOperand) << c.given;
+    EXPECT_EQ(expected, parse({"--save-pages", c.given}).savePagesDirectory) << c.given;
+    EXPECT_EQ(expected, parse({"--history", "--chart", c.given}).chartDirectory) << c.given;
+  }
+  EXPECT_EQ(std::optional<std::string>("0201:0102\""), parse({"--explain", "0201:0102\""}).explainAddress);
 }
 
 TEST(ProgramOptions, TheFormAndTheChartsOfTheListings) {
@@ -122,10 +149,23 @@ TEST(ProgramOptions, RefusalsNameTheOffendingArgumentAndPointToHelp) {
       {{"-C", ""}, "option '-C' needs a directory, not an empty name"},
       {{"--directory="}, "option '--directory' needs a directory, not an empty name"},
       {{"--save-pages", ""}, "option '--save-pages' needs a directory, not an empty name"},
+      {{"--history", "--format="}, "option '--format' needs a form, not an empty name"},
+      {{"--records", "--format", ""}, "option '--format' needs a form, not an empty name"},
+      {{"--explain="}, "option '--explain' needs an address, not an empty name"},
+      {{"--history", "--chart", ""}, "option '--chart' needs a directory, not an empty name"},
       {{"--help=yes"}, "option '--help' takes no value"},
+      // Every option once, flag or value, the same or not.
       {{"-C", "a", "--directory=b"}, "option '--directory' given twice"},
+      {{"--records", "--records"}, "option '--records' given twice"},
+      {{"-h", "--help"}, "option '--help' given twice"},
+      {{"--history", "--format", "csv", "--format=csv"}, "option '--format' given twice"},
+      {{"--explain", "0201:0102", "--explain", "0201:0103"}, "option '--explain' given twice"},
       {{"--help", "-x"}, "unknown option '-x'"},  // --help does not hide a mistake
       {{"--records", "--history"}, "option '--history' does not go with '--records'"},
+      {{"--records", "--explain", "0201:0102"}, "option '--explain' does not go with '--records'"},
+      {{"--explain", "0201:0102", "--history"}, "option '--history' does not go with '--explain'"},
+      {{"--explain", "0201:0102", "--save-pages", "p"}, "option '--save-pages' does not go with '--explain'"},
+      {{"--explain", "0201:0102", "--format", "csv"}, "option '--format' goes with --records or --history"},
       {{"--history", "--format", "xml"}, "unknown form 'xml': text, csv or json"},
       {{"--history", "--format"}, "option '--format' needs a form"},
       {{"--format", "csv"}, "option '--format' goes with --records or --history"},
@@ -134,6 +174,11 @@ TEST(ProgramOptions, RefusalsNameTheOffendingArgumentAndPointToHelp) {
       {{"--records", "--chart", "charts"}, "option '--chart' goes with --history"},
       {{"--history", "--chart"}, "option '--chart' needs a directory"},
       {{"--history", "--chart", "c", "--format", "csv"}, "option '--format' does not go with '--chart'"},
+      {{"--watch", "--records"}, "option '--records' does not go with '--watch'"},
+      {{"--history", "--watch"}, "option '--watch' does not go with '--history'"},
+      {{"--no-log"}, "option '--no-log' goes with --watch"},
+      {{"--watch", "--no-log=yes"}, "option '--no-log' takes no value"},
+      {{"--watch", "--format", "csv"}, "option '--format' goes with --records or --history"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(joined(c.arguments));

@@ -236,22 +236,43 @@ std::size_t characters(const std::string& utf8) {
   return count;
 }
 
-TEST(DataOutput, TextStaysWithinEightyColumns) {
-  WrittenLog log;
-  log.run({2026, 3, 9, 7, 5, 9, 0}, {{1, {std::string(200, '\xdb'), "Twenty_Three_Characters", "x"}}},
-          {{1, "1E-30"}});
-  log.run({2026, 3, 10, 7, 5, 9, 0}, {}, {{1, "1E+30"}});
-  const std::string text = textOf(historyOf(log.bytes()));
+// Every line of a text: within 80 columns and without trailing spaces.
+std::size_t checkedLines(const std::string& text) {
   std::istringstream lines(text);
   std::size_t count = 0;
   for (std::string line; std::getline(lines, line); ++count) {
     EXPECT_LE(characters(line), 80u) << line;
     EXPECT_FALSE(line.ends_with(' ')) << line;
   }
-  EXPECT_GT(count, 48u * 2);
+  return count;
+}
+
+TEST(DataOutput, TextStaysWithinEightyColumns) {
+  WrittenLog log;
+  log.run({2026, 3, 9, 7, 5, 9, 0}, {{1, {std::string(200, '\xdb'), "Twenty_Three_Characters", "x"}}},
+          {{1, "1E-30"}});
+  log.run({2026, 3, 10, 7, 5, 9, 0}, {}, {{1, "1E+30"}});
+  const std::string text = textOf(historyOf(log.bytes()));
+  EXPECT_GT(checkedLines(text), 48u * 2);
   EXPECT_NE(std::string::npos,
             text.find("  2026-03-09 07:05:09  Twenty Three Characters\n" + std::string(51, ' ') + "180.8038 mph\n"));
   EXPECT_EQ("The log holds no report.\n", textOf(RecordHistory{}));
+
+  // The records: a speed in E-notation too long for its row stands on a
+  // line of its own, after a short name or a long one; the longest that fits
+  // stays in its row.
+  const TrackEntry& watkins = trackTable()[15];
+  const std::vector<CurrentRecord> records = {
+      {SectionKind::PlayerBest, 16, &watkins, "Player One", "1", "-1.234568E+07"},
+      {SectionKind::OpponentBest, 16, &watkins, "Twenty Three Characters", "1", "1.234568E+07"},
+      {SectionKind::TrackRecords, 16, &watkins, "Dale", "31123", "-.0000001"},
+  };
+  const std::string listed = recordsOutput(records, DataFormat::text);
+  EXPECT_EQ(13u, checkedLines(listed));
+  EXPECT_NE(std::string::npos, listed.find("16  Watkins Glen International      Player One\n    -1.234568E+07 mph\n"));
+  EXPECT_NE(std::string::npos,
+            listed.find("16  Watkins Glen International      Twenty Three Characters\n    1.234568E+07 mph\n"));
+  EXPECT_NE(std::string::npos, listed.find("Dale" + std::string(26, ' ') + "-.0000001 mph\n"));
 }
 
 }  // namespace

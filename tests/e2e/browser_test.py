@@ -1,30 +1,55 @@
 #!/usr/bin/python3
 """The browser page in headless Chromium, driven through Selenium and Debian's
-chromedriver, against the Linux program on the same game: each page on the
-canvas pixel for pixel as --save-pages saves it, the clock's header row
-aside, and the log offered at the end byte for byte as the Linux run writes
-it, the date and time aside; a failure in a picked folder as the terminal
-shows it, with its key wait; and, with the browser's clock fixed, the page
-images and the log byte for byte those the Linux build recorded.
+chromedriver as a player uses it, against the Linux program on the same game:
 
-Usage: browser_test.py PAGE-DIRECTORY LINUX-PROGRAM SAMPLE-GAME SERVE-SCRIPT RECORDED-DIR
-Exits 77 (skipped) where Chromium, chromedriver or Selenium is missing."""
+- the sample, served: each page on the canvas pixel for pixel as
+  --save-pages saves it (the clock's row aside), its text in the page for a
+  screen reader, the keyboard (Tab leaves the screen, a focused button takes
+  its own Enter), axe-core finding no WCAG 2.2 AA violation before, during
+  and after the run, the last page kept and the focus on the results, the
+  log and the data offered as the Linux run writes them, and leaving the page
+  asking first while the log has not been downloaded;
+- the wrong folder picked (its parent, the tracks folder, an empty one): the
+  words, no run and no log, the one folder inside that holds tracks offered;
+- a failed run: the failure's words and explanation beside the screen, and
+  the log offered as the old log followed by what the run appended;
+- two tabs on one folder of the origin's private file system, standing in
+  for a picked folder the page writes to: both reports appended;
+- the watch on a folder of the origin's private file system: the first
+  page without its prompt, a record file written in pieces appended once
+  its whole, as the Linux program appends it, the same bytes written again
+  appending nothing, a record file gone shown on the status line until it
+  is back, the log appended to the folder each time, and where the browser
+  cannot keep a folder open, the words that say so;
+- a 1 GiB log: the report appended and offered, the tab's memory within
+  64 MB of an empty log's run;
+- torvelin.html opened from file://, with no server: the Linux pages;
+- the sizes of a phone and a laptop, a change of density, the page offline
+  once visited, and a program that cannot load;
+- with the browser's clock fixed, the page images and the log byte for byte
+  those the Linux build recorded.
+
+Usage: browser_test.py SITE-DIR SINGLE-PAGE LINUX-PROGRAM SAMPLE-GAME SERVE-SCRIPT RECORDED-DIR AXE-SCRIPT
+Exits 77 (skipped) where Chromium, chromedriver or Selenium is missing.
+TORVELIN_SCREENSHOTS=DIR keeps a screenshot of each step in DIR."""
 
 import base64
 import fcntl
 import glob
 import io
+import json
 import os
 import pty
 import re
 import select
-import struct
-import termios
 import shutil
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
+import threading
 import time
 import urllib.request
 
@@ -45,8 +70,11 @@ GLYPH_HEIGHT = 16
 # The text rows that show the clock on each page: the header of the two
 # sections dated as of the run.
 CLOCK_ROWS = {1: {2}, 2: {2}, 3: set()}
+GIB = 1 << 30
 
-page_dir, linux_program, sample_game, serve_script, recorded = (os.path.abspath(a) for a in sys.argv[1:6])
+site, single_page, linux_program, sample_game, serve_script, recorded, axe_script = (
+    os.path.abspath(a) for a in sys.argv[1:8])
+shots = os.environ.get("TORVELIN_SCREENSHOTS")
 # The fixed clock of the recorded run: 24 December 2026, 01:02:03.45.
 FIXED_CLOCK = """
   (() => {
@@ -63,6 +91,9 @@ for needed in (CHROMIUM, CHROMEDRIVER, linux_program):
     if not os.access(needed, os.X_OK):
         print(f"SKIPPED: {needed} is missing; this test did not run", file=sys.stderr)
         sys.exit(77)
+if not os.path.exists(axe_script):
+    print(f"FAIL: no axe-core at {axe_script}: scripts/install-deps.sh installs it", file=sys.stderr)
+    sys.exit(1)
 
 work = tempfile.mkdtemp()
 scenario = "start"
@@ -85,10 +116,8 @@ def copy_game(to):
         shutil.copyfile(name, copy)
 
 
-def linux_run():
-    """The Linux program on a copy of the game: its three pages and its log."""
-    game = os.path.join(work, "linux-game")
-    copy_game(game)
+def linux_run(game):
+    """The Linux program on `game`: its three pages, its log and its data."""
     pages = os.path.join(work, "linux-pages")
     subprocess.run([linux_program, "--save-pages", pages, "-C", game], input=b"\n\n\n",
                    stdout=subprocess.DEVNULL, check=True, timeout=60)
@@ -154,7 +183,7 @@ def free_port():
 
 def serve():
     port = free_port()
-    server = subprocess.Popen([serve_script, str(port)], env={**os.environ, "TORVELIN_WEB_DIR": page_dir},
+    server = subprocess.Popen([serve_script, str(port)], env={**os.environ, "TORVELIN_WEB_DIR": site},
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     address = f"http://127.0.0.1:{port}/"
     for _ in range(100):
@@ -170,13 +199,17 @@ def serve():
 def open_browser():
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
-    for argument in ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-                     "--disable-component-update", "--disable-sync", f"--user-data-dir={work}/profile"):
+    for argument in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                     "--window-size=1280,900", f"--user-data-dir={work}/profile"):
         options.add_argument(argument)
     # Chromium's sandbox cannot start as root, and only then is it given up.
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
-    return webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    service = Service(CHROMEDRIVER)
+    browser = webdriver.Chrome(service=service, options=options)
+    browser.set_script_timeout(60)
+    return browser, service
 
 
 def wait_for(browser, script, what, seconds=30):
@@ -185,11 +218,30 @@ def wait_for(browser, script, what, seconds=30):
         if browser.execute_script(script):
             return
         time.sleep(0.02)
+    shot(browser, "timed-out")
     fail(f"no {what} within {seconds} s")
 
 
+def shot(browser, name):
+    if shots:
+        os.makedirs(shots, exist_ok=True)
+        browser.save_screenshot(os.path.join(shots, f"{name}.png"))
+
+
+def script_value(browser, expression):
+    return browser.execute_script(f"return {expression};")
+
+
+def text_of(browser, element_id):
+    return script_value(browser, f"document.getElementById('{element_id}').textContent")
+
+
+def press(browser, *keys):
+    ActionChains(browser).send_keys(*keys).perform()
+
+
 def canvas_image(browser):
-    data = browser.execute_script("return document.getElementById('screen').toDataURL('image/png');")
+    data = script_value(browser, "document.getElementById('screen').toDataURL('image/png')")
     return Image.open(io.BytesIO(base64.b64decode(data.split(",", 1)[1]))).convert("RGB")
 
 
@@ -222,22 +274,34 @@ def compare_page(browser, number, saved):
             fail(f"page {number}: the clock's row is blank on the canvas")
 
 
+def wait_for_page(browser, number):
+    wait_for(browser, f"return window.torvelinRun && window.torvelinRun.pageImages.length >= {number} && "
+                      "window.torvelinTimings.firstPageDrawn !== null", f"page {number}")
+    # The prompt's page is drawn at once after it is offered.
+    time.sleep(0.1)
+
+
 def without_clock(text):
     """The log's dates and times, and the history's, masked."""
     text = re.sub(rb"\d\d-\d\d-\d{4} \d\d:\d\d:\d\d", b"MM-DD-YYYY HH:MM:SS", text)
     return re.sub(rb"\d{4}-\d\d-\d\d([ ,T])\d\d:\d\d:\d\d", rb"YYYY-MM-DD\1HH:MM:SS", text)
 
 
+BYTES_AS_BASE64 = """
+  const bytes = new Uint8Array(buffer);
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode(...bytes.subarray(i, i + 8192));
+  return btoa(text);
+"""
+
+
 def fetch_download(browser, selector):
-    script = """
+    script = f"""
       const done = arguments[arguments.length - 1];
+      const toText = buffer => {{ {BYTES_AS_BASE64} }};
       fetch(document.querySelector(arguments[0]).href)
         .then(response => response.arrayBuffer())
-        .then(buffer => {
-          let text = '';
-          for (const byte of new Uint8Array(buffer)) text += String.fromCharCode(byte);
-          done(btoa(text));
-        })
+        .then(buffer => done(toText(buffer)))
         .catch(error => done('failed: ' + error));
     """
     answer = browser.execute_async_script(script, selector)
@@ -246,108 +310,644 @@ def fetch_download(browser, selector):
     return base64.b64decode(answer)
 
 
-def main():
-    global scenario
-    linux_pages, linux_log, linux_data = linux_run()
-    server, address = serve()
-    browser = open_browser()
-    try:
-        browser.set_script_timeout(30)
-        scenario = "the sample game, page by page"
-        browser.get(address + "index.html?sample")
-        for number in (1, 2, 3):
-            wait_for(browser, f"return window.torvelinRun && window.torvelinRun.pageImages.length >= {number} && "
-                              "window.torvelinTimings.firstPageDrawn !== null", f"page {number}")
-            # The prompt's page is drawn at once after it is offered.
-            time.sleep(0.1)
-            compare_page(browser, number, linux_pages[number - 1])
-            if number == 1:
-                # Printer echo on from here: page 2 goes to the panel too.
-                ActionChains(browser).key_down(Keys.CONTROL).send_keys("p").key_up(Keys.CONTROL).perform()
-            ActionChains(browser).send_keys(Keys.ENTER).perform()
+def accessibility_text(browser):
+    """Every name and value in the page's accessibility tree, as a screen
+    reader gets them."""
+    tree = browser.execute_cdp_cmd("Accessibility.getFullAXTree", {})
+    texts = []
+    for node in tree["nodes"]:
+        for field in ("name", "value"):
+            value = node.get(field, {}).get("value")
+            if isinstance(value, str):
+                texts.append(value)
+    return "\n".join(texts)
 
-        printed = browser.execute_script("return document.getElementById('printer').textContent;")
-        if "\nBest Opponent Lap Speeds as of " not in printed or "Best Player" in printed:
-            fail(f"the printer panel holds {printed[:200]!r}")
 
-        scenario = "the log offered once the run is over"
-        wait_for(browser, "return document.body.dataset.runOver === 'true'", "end of the run")
-        web_log = fetch_download(browser, "#log-download")
-        if without_clock(web_log) != without_clock(linux_log):
-            with open(os.path.join(work, "web-log.txt"), "wb") as kept:
-                kept.write(web_log)
-            fail(f"the log differs from the Linux log (kept in {work})")
-        if without_clock(web_log) == web_log:
-            fail("the log holds no date and time")
-        names = browser.execute_script(
-            "return Array.from(document.querySelectorAll('#downloads a')).map(link => link.download);")
-        if names != ["torvelin.txt", "page-1.png", "page-2.png", "page-3.png", "history.txt", "history.csv",
-                     "records.csv"]:
-            fail(f"the downloads offered are {names}")
-        scenario = "the records and the history offered beside the log"
-        for name, linux_text in linux_data.items():
-            web_text = fetch_download(browser, f"[id='download-{name}']")
-            if without_clock(web_text) != without_clock(linux_text):
-                fail(f"{name} differs from the Linux program's:\n{web_text[:300]!r}\n{linux_text[:300]!r}")
-        screen_after = canvas_image(browser)
-        if screen_after.getbbox() is not None:
-            fail("the screen is not blank once the run is over")
+def check_accessibility(browser, when):
+    with open(axe_script, encoding="utf-8") as source:
+        browser.execute_script(source.read())
+    result = browser.execute_async_script("""
+      const done = arguments[arguments.length - 1];
+      axe.run(document, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa',
+                                                            'wcag22aa'] } })
+        .then(found => done(JSON.stringify(found.violations.map(v => ({ id: v.id, nodes: v.nodes.map(n =>
+          n.html.slice(0, 120)) })))))
+        .catch(error => done(JSON.stringify([{ id: 'axe failed: ' + error, nodes: [] }])));
+    """)
+    violations = json.loads(result)
+    if violations:
+        fail(f"axe-core finds WCAG 2.2 AA violations {when}: {violations}")
 
-        scenario = "a failure in a picked folder, as the terminal shows it"
-        failing = os.path.join(work, "failing-game")
-        copy_game(failing)
-        # Dover's file ends after three of its nine lines.
-        dover = os.path.join(failing, "tracks", "dover", "records.txt")
-        with open(dover, "rb") as records:
-            first_lines = b"".join(records.readlines()[:3])
-        with open(dover, "wb") as records:
-            records.write(first_lines)
-        # An old log whose text ends at a Ctrl-Z, as an old editor leaves it:
-        # the new text goes in its place.
-        with open(os.path.join(failing, "TORVELIN.TXT"), "wb") as old_log:
-            old_log.write(b"An earlier report\r\n\x1a\x1a")
-        shutil.copytree(failing, os.path.join(work, "web-failing-game"))
-        linux_page, linux_failure_log = linux_failure_in_terminal(failing)
-        browser.get(address + "index.html")
+
+def open_page(browser, address, ready=True):
+    browser.get(address)
+    if ready:
         wait_for(browser, "return document.body.dataset.programReady === 'true';", "program")
-        browser.find_element(By.ID, "folder-input").send_keys(os.path.join(work, "web-failing-game"))
-        wait_for(browser, "return window.torvelinRun.pageImages.length >= 1 && "
-                          "window.torvelinTimings.firstPageDrawn !== null", "the failure's page")
-        time.sleep(0.1)
-        compare_page(browser, 1, linux_page)
-        if browser.execute_script("return document.body.dataset.runOver === 'true';"):
-            fail("the run ended without waiting for a key")
-        ActionChains(browser).send_keys("x").perform()
-        wait_for(browser, "return document.body.dataset.runOver === 'true';", "end of the run after the key")
-        web_log = fetch_download(browser, "#log-download")
-        if not web_log.startswith(b"An earlier report\r\n") or b"\x1a" in web_log:
-            fail(f"the old log's Ctrl-Z tail is not where the new text begins: {web_log[:60]!r}")
-        name = browser.execute_script("return document.getElementById('log-download').download;")
-        if name != "TORVELIN.TXT":
-            fail(f"the log is offered as {name}, not under the folder's own name")
-        if without_clock(web_log) != without_clock(linux_failure_log):
-            fail(f"the log after the failure differs from the Linux log:\n{web_log!r}\n{linux_failure_log!r}")
 
-        scenario = "the browser's clock fixed: the recorded pages and log, byte for byte"
-        browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": FIXED_CLOCK})
-        browser.get(address + "index.html?sample")
+
+def sample_served(browser, address, linux_pages, linux_log, linux_data):
+    global scenario
+    scenario = "the start page"
+    open_page(browser, address + "index.html")
+    shot(browser, "start")
+    if script_value(browser, "performance.getEntriesByType('resource').some(e => e.name.includes('sample/'))"):
+        fail("the sample is fetched before it is tried")
+    if script_value(browser, "!document.getElementById('printer-panel').hidden"):
+        fail("the printer panel shows before anything was printed")
+    check_accessibility(browser, "on the start page")
+
+    scenario = "the sample game, page by page"
+    browser.find_element(By.ID, "try-sample").click()
+    for number in (1, 2, 3):
+        wait_for_page(browser, number)
+        compare_page(browser, number, linux_pages[number - 1])
+        if number == 1:
+            shot(browser, "page-1")
+            scenario = "the screen's text for a screen reader, and the keyboard"
+            heard = accessibility_text(browser)
+            for text in ("Best Player Lap Speeds as of", "Player One            Atlanta Motor Speedway",
+                         "Press <enter> to continue..."):
+                if text not in heard:
+                    fail(f"the accessibility tree lacks {text!r}")
+            check_accessibility(browser, "during the run")
+            press(browser, Keys.TAB)
+            if script_value(browser, "document.activeElement.id") == "screen":
+                fail("Tab leaves the focus on the screen")
+            browser.execute_script("document.getElementById('screen').focus();")
+            # Printer echo on from here: page 2 goes to the panel too.
+            ActionChains(browser).key_down(Keys.CONTROL).send_keys("p").key_up(Keys.CONTROL).perform()
+            scenario = "the sample game, page by page"
+        if number == 2:
+            scenario = "a focused button takes its own Enter"
+            browser.execute_script("window.print = () => { window.printedPanel = (window.printedPanel || 0) + 1; };"
+                                   "document.getElementById('print-panel').focus();")
+            press(browser, Keys.ENTER)
+            time.sleep(0.3)
+            if script_value(browser, "window.printedPanel") != 1 or \
+                    script_value(browser, "window.torvelinRun.pageImages.length") != 2:
+                fail("Enter on the focused Print button did not print, or turned the page")
+            scenario = "Ctrl+C copies a selection of the printer panel"
+            browser.execute_script("""
+              const range = document.createRange();
+              range.selectNodeContents(document.getElementById('printer'));
+              getSelection().removeAllRanges();
+              getSelection().addRange(range);
+              document.getElementById('screen').focus();
+            """)
+            ActionChains(browser).key_down(Keys.CONTROL).send_keys("c").key_up(Keys.CONTROL).perform()
+            time.sleep(0.3)
+            if script_value(browser, "document.body.dataset.runOver === 'true'") or \
+                    "*Break*" in text_of(browser, "screen-text"):
+                fail("Ctrl+C with the printer panel's text selected stopped the run")
+            browser.execute_script("getSelection().removeAllRanges();")
+            scenario = "the sample game, page by page"
+        press(browser, Keys.ENTER)
+
+    printed = text_of(browser, "printer")
+    if "\nBest Opponent Lap Speeds as of " not in printed or "Best Player" in printed:
+        fail(f"the printer panel holds {printed[:200]!r}")
+
+    scenario = "the results once the run is over"
+    wait_for(browser, "return document.body.dataset.dataOffered === 'true'", "end of the run")
+    shot(browser, "results")
+    if script_value(browser, "document.activeElement.id") != "results-title":
+        fail(f"the focus is on {script_value(browser, 'document.activeElement.tagName')}, not the results")
+    if "The run is over" not in text_of(browser, "status"):
+        fail(f"the status line says {text_of(browser, 'status')!r}")
+    if differing_pixels(canvas_image(browser), linux_pages[2], CLOCK_ROWS[3]):
+        fail("the last page does not stay on the screen once the run is over")
+    check_accessibility(browser, "after the run")
+    web_log = fetch_download(browser, "#log-download")
+    if without_clock(web_log) != without_clock(linux_log):
+        with open(os.path.join(work, "web-log.txt"), "wb") as kept:
+            kept.write(web_log)
+        fail(f"the log differs from the Linux log (kept in {work})")
+    if without_clock(web_log) == web_log:
+        fail("the log holds no date and time")
+    names = script_value(browser, "Array.from(document.querySelectorAll('#downloads a')).map(link => link.download)")
+    if names != ["torvelin.txt", "page-1.png", "page-2.png", "page-3.png", "history.txt", "history.csv",
+                 "records.csv"]:
+        fail(f"the downloads offered are {names}")
+    for name, linux_text in linux_data.items():
+        web_text = fetch_download(browser, f"[id='download-{name}']")
+        if without_clock(web_text) != without_clock(linux_text):
+            fail(f"{name} differs from the Linux program's:\n{web_text[:300]!r}\n{linux_text[:300]!r}")
+
+    scenario = "leaving the page asks first while the log is not downloaded"
+    leaving_asks = """
+      const leaving = new Event('beforeunload', { cancelable: true });
+      window.dispatchEvent(leaving);
+      return leaving.defaultPrevented;
+    """
+    if not browser.execute_script(leaving_asks):
+        fail("leaving does not ask while the log has not been downloaded")
+    browser.find_element(By.ID, "log-download").click()
+    if browser.execute_script(leaving_asks):
+        fail("leaving still asks once the log has been downloaded")
+
+
+# The wrong folders a player picks first: each gets words that name it and
+# say what to pick, and no run; the one folder inside that holds tracks is
+# offered.
+WRONG_FOLDERS = [
+    ("its parent", "Parent", r"“Parent” holds no tracks folder.*Inside it, “Game” holds one", True),
+    ("the tracks folder", "Parent/Game/tracks", r"“tracks” is the game's tracks folder itself", False),
+    ("an empty folder", "Empty", r"is empty.*Pick the game folder: the one that holds tracks", False),
+]
+
+
+def wrong_folders(browser, address):
+    global scenario
+    games = os.path.join(work, "wrong")
+    copy_game(os.path.join(games, "Parent", "Game"))
+    with open(os.path.join(games, "Parent", "notes.txt"), "w") as notes:
+        notes.write("not the game\n")
+    os.makedirs(os.path.join(games, "Empty"))
+    for what, folder, words, offers_inner in WRONG_FOLDERS:
+        scenario = f"the wrong folder picked: {what}"
+        open_page(browser, address + "index.html")
+        browser.find_element(By.ID, "folder-input").send_keys(os.path.join(games, folder))
+        wait_for(browser, "return document.body.dataset.folderRefused === 'true';", "words on the folder")
+        shot(browser, f"wrong-folder-{folder.replace('/', '-')}")
+        problem = text_of(browser, "folder-problem")
+        if not re.search(words, problem):
+            fail(f"the page says {problem!r}")
+        if script_value(browser, "window.torvelinRun.started || document.querySelectorAll('#downloads a').length"):
+            fail("a run started, or a log is offered")
+        if script_value(browser, "!document.getElementById('use-inner-folder').hidden") != offers_inner:
+            fail("the folder inside that holds tracks is offered where there is none, or not offered")
+        if offers_inner:
+            browser.find_element(By.ID, "use-inner-folder").click()
+            wait_for_page(browser, 1)
+
+
+def failed_run(browser, address):
+    global scenario
+    scenario = "a failed run: its words beside the screen, the old log with what was appended"
+    failing = os.path.join(work, "failing-game")
+    copy_game(failing)
+    # Dover's file ends after three of its nine lines.
+    dover = os.path.join(failing, "tracks", "dover", "records.txt")
+    with open(dover, "rb") as records:
+        first_lines = b"".join(records.readlines()[:3])
+    with open(dover, "wb") as records:
+        records.write(first_lines)
+    # An old log whose text ends at a Ctrl-Z, as an old editor leaves it:
+    # the new text goes in its place.
+    old_log = b"An earlier report\r\n"
+    with open(os.path.join(failing, "TORVELIN.TXT"), "wb") as log:
+        log.write(old_log + b"\x1a\x1a")
+    shutil.copytree(failing, os.path.join(work, "web-failing-game"))
+    linux_page, linux_failure_log = linux_failure_in_terminal(failing)
+    open_page(browser, address + "index.html")
+    browser.find_element(By.ID, "folder-input").send_keys(os.path.join(work, "web-failing-game"))
+    wait_for_page(browser, 1)
+    compare_page(browser, 1, linux_page)
+    if script_value(browser, "document.body.dataset.runOver === 'true'"):
+        fail("the run ended without waiting for a key")
+    press(browser, "x")
+    wait_for(browser, "return document.body.dataset.dataOffered === 'true';", "end of the run after the key")
+    shot(browser, "failed-run")
+    words = text_of(browser, "failure-line")
+    if words != "tracks/dover/records.txt: Input past end of file":
+        fail(f"the failure's words are {words!r}")
+    address_shown = re.search(r"address (\d{4}:\d{4})", accessibility_text(browser))
+    explained = subprocess.run([linux_program, "--explain", address_shown.group(1)], stdout=subprocess.PIPE,
+                               check=True).stdout.decode()
+    shown = script_value(browser, "Array.from(document.querySelectorAll('#failure-explained p'), p => p.textContent)"
+                                  ".join(' ')")
+    if " ".join(explained.split()[len(explained.splitlines()[0].split()):]) != " ".join(shown.split()):
+        fail(f"the explanation beside the screen is {shown!r}, not --explain's:\n{explained}")
+    if differing_pixels(canvas_image(browser), linux_page, CLOCK_ROWS[1]):
+        fail("the failure's page does not stay on the screen")
+    web_log = fetch_download(browser, "#log-download")
+    if not web_log.startswith(old_log) or b"\x1a" in web_log:
+        fail(f"the old log's Ctrl-Z tail is not where the new text begins: {web_log[:60]!r}")
+    name = script_value(browser, "document.getElementById('log-download').download")
+    if name != "TORVELIN.TXT":
+        fail(f"the log is offered as {name}, not under the folder's own name")
+    if without_clock(web_log) != without_clock(linux_failure_log):
+        fail(f"the log after the failure differs from the Linux log:\n{web_log!r}\n{linux_failure_log!r}")
+    advice = text_of(browser, "log-result")
+    if "whole old log" not in advice or "in place of the old TORVELIN.TXT" not in advice:
+        fail(f"the advice says {advice!r}")
+
+
+# The origin's private file system stands in for a picked folder: the sample
+# in Parent/Game with an old log that an editor ended with a Ctrl-Z, and a
+# folder handle of it handed to the page as the directory picker hands one.
+MAKE_PRIVATE_FOLDER = """
+  const done = arguments[arguments.length - 1];
+  (async () => {
+    const root = await navigator.storage.getDirectory();
+    await root.removeEntry('Parent', { recursive: true }).catch(() => {});
+    const game = await (await root.getDirectoryHandle('Parent', { create: true }))
+      .getDirectoryHandle('Game', { create: true });
+    const write = async (directory, name, bytes) => {
+      const writable = await (await directory.getFileHandle(name, { create: true })).createWritable();
+      await writable.write(bytes);
+      await writable.close();
+    };
+    const paths = (await (await fetch('sample/files.txt')).text()).split('\\n').filter(p => p !== '');
+    for (const path of paths) {
+      const [, track, name] = path.split('/');
+      const tracks = await game.getDirectoryHandle('tracks', { create: true });
+      await write(await tracks.getDirectoryHandle(track, { create: true }), name,
+                  await (await fetch('sample/' + path)).arrayBuffer());
+    }
+    await write(game, 'torvelin.txt', 'An earlier report\\r\\n\\x1a');
+  })().then(() => done('made'), error => done('failed: ' + error));
+"""
+OPEN_PRIVATE_FOLDER = """
+  const done = arguments[arguments.length - 1];
+  navigator.storage.getDirectory()
+    .then(root => root.getDirectoryHandle('Parent'))
+    .then(parent => arguments[0] ? parent.getDirectoryHandle(arguments[0]) : parent)
+    .then(folder => { window.torvelinPage.openFolder(folder); done('opened'); }, error => done('failed: ' + error));
+"""
+READ_PRIVATE_LOG = f"""
+  const done = arguments[arguments.length - 1];
+  navigator.storage.getDirectory()
+    .then(root => root.getDirectoryHandle('Parent')).then(parent => parent.getDirectoryHandle('Game'))
+    .then(game => game.getFileHandle('torvelin.txt')).then(log => log.getFile()).then(file => file.arrayBuffer())
+    .then(buffer => {{ {BYTES_AS_BASE64} }}).then(done, error => done('failed: ' + error));
+"""
+
+
+def two_tabs_on_one_folder(browser, address):
+    global scenario
+    scenario = "two tabs on one folder that the page writes to"
+    open_page(browser, address + "index.html")
+    if browser.execute_async_script(MAKE_PRIVATE_FOLDER) != "made":
+        fail("the private folder could not be made")
+    # The first tab picks the folder's parent and takes the folder offered.
+    if browser.execute_async_script(OPEN_PRIVATE_FOLDER, "") != "opened":
+        fail("the private folder could not be opened")
+    wait_for(browser, "return document.body.dataset.folderRefused === 'true';", "words on the parent folder")
+    browser.find_element(By.ID, "use-inner-folder").click()
+    wait_for_page(browser, 1)
+    first = browser.current_window_handle
+    browser.switch_to.new_window("tab")
+    open_page(browser, address + "index.html")
+    if browser.execute_async_script(OPEN_PRIVATE_FOLDER, "Game") != "opened":
+        fail("the private folder could not be opened in the second tab")
+    wait_for_page(browser, 1)
+    second = browser.current_window_handle
+    # Both read the old log; the first appends its report, then the second.
+    for tab in (first, second):
+        browser.switch_to.window(tab)
         for number in (1, 2, 3):
-            wait_for(browser, f"return window.torvelinRun.pageImages.length >= {number};", f"page {number}")
-            ActionChains(browser).send_keys(Keys.ENTER).perform()
-        wait_for(browser, "return document.body.dataset.runOver === 'true';", "end of the run")
+            wait_for_page(browser, number)
+            browser.execute_script("document.getElementById('screen').focus();")
+            press(browser, Keys.ENTER)
+        wait_for(browser, "return document.body.dataset.dataOffered === 'true';", "end of the run")
+        if script_value(browser, "document.getElementById('log-download')"):
+            fail("a log is offered for download where the page wrote it to the folder")
+        if "is appended to torvelin.txt in the game folder Game" not in text_of(browser, "log-result"):
+            fail(f"the page says {text_of(browser, 'log-result')!r}")
+    browser.close()
+    browser.switch_to.window(first)
+    answer = browser.execute_async_script(READ_PRIVATE_LOG)
+    if answer.startswith("failed"):
+        fail(answer)
+    log = base64.b64decode(answer)
+    if not log.startswith(b"An earlier report\r\n") or b"\x1a" in log or \
+            log.count(b"Best Player Lap Speeds as of") != 2:
+        fail(f"the folder's log does not hold the old log and both reports: {log[:80]!r}..., "
+             f"{log.count(b'Best Player Lap Speeds as of')} reports")
+
+
+WRITE_PRIVATE_RECORD = """
+  const done = arguments[arguments.length - 1];
+  const [track, pieces, pause] = [arguments[0], arguments[1], arguments[2]];
+  (async () => {
+    const root = await navigator.storage.getDirectory();
+    const tracks = await (await (await root.getDirectoryHandle('Parent')).getDirectoryHandle('Game'))
+      .getDirectoryHandle('tracks');
+    const directory = await tracks.getDirectoryHandle(track);
+    if (pieces === null) {
+      await directory.removeEntry('records.txt');
+      return;
+    }
+    // Each piece replaces the file: the game writes it again from the start.
+    for (const piece of pieces) {
+      const writable = await (await directory.getFileHandle('records.txt', { create: true })).createWritable();
+      await writable.write(Uint8Array.from(atob(piece), c => c.charCodeAt(0)));
+      await writable.close();
+      await new Promise(resolve => setTimeout(resolve, pause));
+    }
+  })().then(() => done('written'), error => done('failed: ' + error));
+"""
+
+
+def write_private_record(browser, track, record, pieces=(), pause=300):
+    """Writes the record file of `track` in the private folder: its first
+    `pieces` bytes counts one after the other, then the whole; or removes it
+    where `record` is None."""
+    parts = None if record is None else [base64.b64encode(record[:count]).decode() for count in pieces] + \
+        [base64.b64encode(record).decode()]
+    if browser.execute_async_script(WRITE_PRIVATE_RECORD, track, parts, pause) != "written":
+        fail(f"the record file of {track} could not be written")
+
+
+def reports_appended(browser):
+    return int(script_value(browser, "document.body.dataset.reportsAppended || '0'"))
+
+
+def watched_folder(browser, address):
+    global scenario
+    scenario = "the watch on a folder the page keeps open"
+    open_page(browser, address + "index.html")
+    browser.execute_script("window.showDirectoryPicker = undefined;")
+    browser.find_element(By.ID, "watch-folder").click()
+    wait_for(browser, "return document.body.dataset.watchRefused === 'true';", "words on live watching")
+    if "needs a browser that can keep the game folder open" not in text_of(browser, "folder-problem"):
+        fail(f"the page says {text_of(browser, 'folder-problem')!r} where it cannot keep a folder open")
+
+    open_page(browser, address + "index.html")
+    if browser.execute_async_script(MAKE_PRIVATE_FOLDER) != "made":
+        fail("the private folder could not be made")
+    opened = OPEN_PRIVATE_FOLDER.replace("window.torvelinPage.openFolder(folder)",
+                                         "window.torvelinPage.watchFolder(folder)")
+    if browser.execute_async_script(opened, "Game") != "opened":
+        fail("the private folder could not be watched")
+    wait_for(browser, "return document.getElementById('screen-text').textContent.includes('Best Player');",
+             "the first page")
+    screen = text_of(browser, "screen-text")
+    if "Press <enter>" in screen or "------" not in screen:
+        fail(f"the first page is not the report's without its prompt: {screen!r}")
+    # The log ends with no report of these records: the start appends one.
+    wait_for(browser, "return document.body.dataset.reportsAppended === '1';", "the start's report")
+
+    game = os.path.join(work, "watched-game")
+    copy_game(game)
+    atlanta = os.path.join(game, "tracks", "atlanta", "records.txt")
+    with open(atlanta, "rb") as file:
+        record = file.read().replace(b"PLRNM Player_One", b"PLRNM Carla_Quickly")
+    write_private_record(browser, "atlanta", record, (30, 70))
+    wait_for(browser, "return document.body.dataset.reportsAppended === '2';", "the change's report")
+    if "Carla Quickly" not in text_of(browser, "screen-text"):
+        fail(f"the change is not shown: {text_of(browser, 'screen-text')!r}")
+    with open(atlanta, "wb") as file:
+        file.write(record)
+    subprocess.run([linux_program, "-C", game], input=b"\n\n\n", stdout=subprocess.DEVNULL, check=True, timeout=60)
+    with open(os.path.join(game, "torvelin.txt"), "rb") as file:
+        linux_log = file.read()
+
+    write_private_record(browser, "atlanta", record)
+    write_private_record(browser, "bristol", None)
+    wait_for(browser, "return document.getElementById('screen-text').textContent"
+                      ".includes('tracks/bristol/records.txt: File not found');", "the status line")
+    with open(os.path.join(game, "tracks", "bristol", "records.txt"), "rb") as file:
+        write_private_record(browser, "bristol", file.read())
+    wait_for(browser, "return !document.getElementById('screen-text').textContent.includes('File not found');",
+             "the status line gone")
+    time.sleep(2.5)
+    if reports_appended(browser) != 2:
+        fail(f"{reports_appended(browser)} reports appended where nothing the report shows changed")
+    shot(browser, "watch")
+    browser.execute_script("document.getElementById('screen').focus();")
+    press(browser, "q")
+    wait_for(browser, "return document.body.dataset.dataOffered === 'true';", "the end of the watch")
+    if "The watch has ended" not in text_of(browser, "log-result"):
+        fail(f"the page says {text_of(browser, 'log-result')!r}")
+    answer = browser.execute_async_script(READ_PRIVATE_LOG)
+    if answer.startswith("failed"):
+        fail(answer)
+    log = base64.b64decode(answer)
+    reports = log.split(b"******************************************************************\r\nBest Player")
+    if not log.startswith(b"An earlier report\r\n") or b"\x1a" in log or len(reports) != 3:
+        fail(f"the folder's log does not hold the old log and two reports: {log[:80]!r}..., {len(reports) - 1}")
+    if without_clock(b"******************************************************************\r\nBest Player" +
+                     reports[2]) != without_clock(linux_log):
+        fail("the change's report is not the one the Linux program appends")
+
+
+def renderer_memory(service):
+    """The resident memory of the browser's renderers, in bytes."""
+    children = {}
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/stat") as stat:
+                children.setdefault(int(stat.read().rsplit(")", 1)[1].split()[1]), []).append(int(pid))
+        except OSError:
+            pass
+    total, todo = 0, [service.process.pid]
+    while todo:
+        pid = todo.pop()
+        todo.extend(children.get(pid, []))
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as command, open(f"/proc/{pid}/status") as status:
+                if b"--type=renderer" in command.read():
+                    total += int(re.search(r"VmRSS:\s+(\d+)", status.read()).group(1)) * 1024
+        except OSError:
+            pass
+    return total
+
+
+def peak_memory_of_run(browser, service, address, game):
+    """The renderers' peak memory over a run of the page on `game`, from
+    the pick to the data offered, and the run's times."""
+    open_page(browser, address + "index.html")
+    peak = [renderer_memory(service)]
+    sampling = threading.Event()
+
+    def sample():
+        while not sampling.is_set():
+            peak[0] = max(peak[0], renderer_memory(service))
+            time.sleep(0.05)
+
+    sampler = threading.Thread(target=sample)
+    sampler.start()
+    try:
+        browser.find_element(By.ID, "folder-input").send_keys(game)
         for number in (1, 2, 3):
-            with open(os.path.join(recorded, f"complete-page-{number}.png"), "rb") as image:
-                if fetch_download(browser, f"a[download='page-{number}.png']") != image.read():
-                    fail(f"page-{number}.png is not the recorded complete-page-{number}.png byte for byte")
-        with open(os.path.join(recorded, "complete-log.txt"), "rb") as log:
-            if fetch_download(browser, "#log-download") != log.read():
-                fail("the log is not the recorded complete-log.txt byte for byte")
+            wait_for_page(browser, number)
+            press(browser, Keys.ENTER)
+        wait_for(browser, "return document.body.dataset.dataOffered === 'true';", "the data offered", 120)
+    finally:
+        sampling.set()
+        sampler.join()
+    times = script_value(browser, "window.torvelinTimings")
+    return peak[0], times
+
+
+def gigabyte_log(browser, service, address, linux_log):
+    global scenario
+    scenario = "a log of 1 GiB"
+    game = os.path.join(work, "huge-game")
+    copy_game(game)
+    log_path = os.path.join(game, "torvelin.txt")
+    open(log_path, "wb").close()
+    empty_peak, _ = peak_memory_of_run(browser, service, address, game)
+    # Years of reports: here a sparse gigabyte and one report at its end.
+    with open(log_path, "wb") as log:
+        log.truncate(GIB)
+        log.seek(GIB)
+        log.write(linux_log)
+    try:
+        huge_peak, times = peak_memory_of_run(browser, service, address, game)
+        grown = (huge_peak - empty_peak) / (1 << 20)
+        print(f"a 1 GiB log: the renderers' peak {huge_peak / (1 << 20):.0f} MB, {grown:+.0f} MB against an empty "
+              f"log's run; first page {times['firstPageDrawn'] - times['picked']:.0f} ms after the pick, "
+              f"the run's end to the history offered {times['dataOffered'] - times['runEnded']:.0f} ms")
+        if grown > 64:
+            fail(f"the tab's memory grows by {grown:.0f} MB with a 1 GiB log")
+        size = script_value(browser, "window.torvelinRun.offeredLog.size")
+        tail = base64.b64decode(browser.execute_async_script(f"""
+          const done = arguments[arguments.length - 1];
+          window.torvelinRun.offeredLog.slice(arguments[0]).arrayBuffer()
+            .then(buffer => {{ {BYTES_AS_BASE64} }}).then(done);
+        """, GIB))
+        if size != GIB + len(tail) or without_clock(tail) != without_clock(linux_log + linux_log):
+            fail(f"the offered log is {size} bytes, its end {tail[:80]!r}...")
+        history = fetch_download(browser, "[id='download-history.csv']")
+        if len(history.splitlines()) < 2:
+            fail(f"the history of the 1 GiB log is {history[:200]!r}")
+    finally:
+        os.remove(log_path)
+
+
+def single_file(browser, linux_pages):
+    global scenario
+    scenario = "torvelin.html opened from the disk, with no server"
+    copy = os.path.join(work, "torvelin.html")
+    shutil.copy(single_page, copy)
+    open_page(browser, f"file://{copy}?sample")
+    for number in (1, 2, 3):
+        wait_for_page(browser, number)
+        compare_page(browser, number, linux_pages[number - 1])
+        press(browser, Keys.ENTER)
+    wait_for(browser, "return document.body.dataset.runOver === 'true';", "end of the run")
+    fetched = script_value(browser, "performance.getEntriesByType('resource').map(entry => entry.name)")
+    if fetched:
+        fail(f"the page fetched {fetched}")
+    open_page(browser, f"file://{copy}")
+    browser.find_element(By.ID, "folder-input").send_keys(os.path.join(work, "wrong", "Parent", "Game"))
+    wait_for_page(browser, 1)
+
+
+# Each size a player opens the page at: the screen fills a window narrower
+# or lower than the page, keeps whole device pixels elsewhere, and leaves the
+# Enter button and the screen in view.
+SIZES = [
+    ("a phone in portrait", 390, 844, 3, True),
+    ("a phone in landscape", 844, 390, 3, True),
+    ("a laptop at twice the density", 1280, 800, 2, False),
+]
+
+
+def sizes(browser, address):
+    global scenario
+    for what, width, height, density, phone in SIZES:
+        scenario = f"the page on {what}, {width} x {height} at {density}x"
+        browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                {"width": width, "height": height, "deviceScaleFactor": density, "mobile": phone})
+        browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": phone, "maxTouchPoints": 5})
+        open_page(browser, address + "index.html?sample")
+        wait_for_page(browser, 1)
+        shot(browser, f"size-{width}x{height}")
+        screen = script_value(browser, "document.getElementById('screen').getBoundingClientRect().toJSON()")
+        header = script_value(browser, "document.querySelector('header').getBoundingClientRect().height")
+        fit = min((width - 20) / 640, (height - header - 20) / 480)
+        if screen["top"] < 0 or screen["bottom"] > height:
+            fail(f"the screen is not in view: {screen}")
+        if fit < 1 and min(abs(screen["width"] - (width - 20)), abs(screen["height"] - (height - header - 20))) > 1:
+            fail(f"the screen is {screen['width']:.0f} x {screen['height']:.0f} CSS px: it fills the window's "
+                 "width or height nowhere")
+        if fit >= 1 and (screen["width"] * density) % 640 != 0:
+            fail(f"the screen is {screen['width']} CSS px wide: no whole number of device pixels a pixel")
+        glyph = screen["height"] / 30
+        if width < height and glyph < 9:
+            fail(f"the text is {glyph:.1f} CSS px tall")
+        if script_value(browser, "document.scrollingElement.scrollHeight") > height:
+            fail("the page scrolls: the screen does not fit below the header")
+        if phone:
+            enter = script_value(browser, "document.getElementById('enter-key').getBoundingClientRect().toJSON()")
+            if enter["height"] == 0 or enter["top"] < 0 or enter["bottom"] > height:
+                fail(f"the Enter button is not in view while the prompt waits: {enter}")
+            browser.find_element(By.ID, "enter-key").click()
+            wait_for_page(browser, 2)
+    scenario = "a change of density without a resize"
+    browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                            {"width": 1280, "height": 800, "deviceScaleFactor": 1.5, "mobile": False})
+    width_now = "document.getElementById('screen').getBoundingClientRect().width"
+    deadline = time.monotonic() + 5
+    while abs(script_value(browser, width_now) * 1.5 - 1280) >= 1 and time.monotonic() < deadline:
+        time.sleep(0.05)
+    if abs(script_value(browser, width_now) * 1.5 - 1280) >= 1:
+        fail(f"the screen is {script_value(browser, width_now)} CSS px wide at 1.5 device pixels a CSS px, not "
+             "two device pixels a pixel")
+    browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+    browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
+
+
+def program_cannot_load(browser, address):
+    global scenario
+    scenario = "a program that cannot load says so"
+    browser.execute_cdp_cmd("Network.enable", {})
+    browser.execute_cdp_cmd("Network.setBlockedURLs", {"urls": ["*torvelin.wasm"]})
+    open_page(browser, address + "index.html?sample", ready=False)
+    wait_for(browser, "return document.body.dataset.programFailed === 'true';", "word of the program's failure", 15)
+    shot(browser, "program-cannot-load")
+    if "could not be started" not in text_of(browser, "status"):
+        fail(f"the status line says {text_of(browser, 'status')!r}")
+    browser.execute_cdp_cmd("Network.setBlockedURLs", {"urls": []})
+
+
+def offline(browser, address, server):
+    global scenario
+    scenario = "the page offline once it has been visited"
+    open_page(browser, address + "index.html")
+    wait_for(browser, "return navigator.serviceWorker.controller !== null;", "the service worker", 30)
+    server.terminate()
+    server.wait()
+    open_page(browser, address + "index.html?sample")
+    wait_for_page(browser, 1)
+
+
+def fixed_clock(browser, address):
+    global scenario
+    scenario = "the browser's clock fixed: the recorded pages and log, byte for byte"
+    browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": FIXED_CLOCK})
+    open_page(browser, address + "index.html?sample")
+    for number in (1, 2, 3):
+        wait_for_page(browser, number)
+        press(browser, Keys.ENTER)
+    wait_for(browser, "return document.body.dataset.runOver === 'true';", "end of the run")
+    for number in (1, 2, 3):
+        with open(os.path.join(recorded, f"complete-page-{number}.png"), "rb") as image:
+            if fetch_download(browser, f"a[download='page-{number}.png']") != image.read():
+                fail(f"page-{number}.png is not the recorded complete-page-{number}.png byte for byte")
+    with open(os.path.join(recorded, "complete-log.txt"), "rb") as log:
+        if fetch_download(browser, "#log-download") != log.read():
+            fail("the log is not the recorded complete-log.txt byte for byte")
+
+
+def main():
+    game = os.path.join(work, "linux-game")
+    copy_game(game)
+    linux_pages, linux_log, linux_data = linux_run(game)
+    server, address = serve()
+    browser, service = open_browser()
+    try:
+        program_cannot_load(browser, address)
+        sample_served(browser, address, linux_pages, linux_log, linux_data)
+        wrong_folders(browser, address)
+        failed_run(browser, address)
+        two_tabs_on_one_folder(browser, address)
+        watched_folder(browser, address)
+        gigabyte_log(browser, service, address, linux_log)
+        single_file(browser, linux_pages)
+        sizes(browser, address)
+        fixed_clock(browser, address)
+        offline(browser, address, server)
     finally:
         browser.quit()
         server.terminate()
         server.wait()
     shutil.rmtree(work, ignore_errors=True)
-    print("the page's run matches the Linux run")
+    print("the page's runs match the Linux runs")
 
 
 main()

@@ -2,21 +2,25 @@
 # torvelin.exe in a console window of its own, as a double-click or a
 # shortcut starts it (Wine's `start`, on a virtual X server): a message that
 # ends the program stays on the screen until a key is pressed, then the
-# program ends with its status. torvelin-vga.exe, a window program without a
-# console, shows such a message in a message box instead.
+# program ends with its status; after a failure, a key shows its words,
+# read back from the page saved, and the next key ends the program.
+# torvelin-vga.exe, a window program without a console, shows such a
+# message in a message box instead, its version too.
 # Skipped (exit 77) without the X tools.
-# Usage: own_console_test.sh PROGRAM WINDOW-PROGRAM GAME EMULATOR...
+# Usage: own_console_test.sh PROGRAM WINDOW-PROGRAM GAME PAGE-TEXT EMULATOR...
 set -euo pipefail
 console_program=$1
 window_program=$2
 sample=$(realpath "$3")
-shift 3
+page_text=$(realpath "$4")
+shift 4
 emulator=("$@")
 # shellcheck source=../support/shell_test.sh
 . "$(dirname "$0")/../support/shell_test.sh"
 # shellcheck source=../support/virtual_display.sh
 . "$(dirname "$0")/../support/virtual_display.sh"
 skip_without Xvfb xdotool winepath import convert
+[ -x "$page_text" ] || { echo "SKIPPED: $page_text is missing (build the Linux tests first); this test did not run" >&2; exit 77; }
 
 run_pid=""
 at_exit 'stop_processes "$run_pid"; stop_virtual_display'
@@ -25,8 +29,30 @@ scenario=""
 start_virtual_display "$work" 800 600 || fail "no X server of this test's own"
 copy_game "$sample" "$work/game"
 
+console=""
+find_console() {  # the title of a window: waits for it to open, its id in $console
+  console=""
+  for _ in $(seq 300); do  # Wine's first start in a prefix takes a while
+    console=$(xdotool search --onlyvisible --name "$1" 2> /dev/null | head -n 1) || true
+    [ -n "$console" ] && break
+    sleep 0.1
+  done
+  [ -n "$console" ] || fail "no window $1 opened"
+}
+wait_for() {  # file
+  for _ in $(seq 300); do
+    [ -f "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "no $1"
+}
+press_key() {  # window
+  xdotool windowfocus "$1" 2> /dev/null || true
+  xdotool key Return 2> /dev/null || true
+}
+
 ends_after_a_key() {  # program, the title of its window, expected status, arguments...
-  local program=$1 title=$2 expected=$3 console=""
+  local program=$1 title=$2 expected=$3
   shift 3
   rm -f "$work/status"
   (
@@ -35,12 +61,7 @@ ends_after_a_key() {  # program, the title of its window, expected status, argum
     echo "$ended" > "$work/status"
   ) &
   run_pid=$!
-  for _ in $(seq 300); do  # Wine's first start in a prefix takes a while
-    console=$(xdotool search --onlyvisible --name "$title" 2> /dev/null | head -n 1) || true
-    [ -n "$console" ] && break
-    sleep 0.1
-  done
-  [ -n "$console" ] || fail "no window $title opened"
+  find_console "$title"
   # The message and the prompt show, and the window stays.
   local shown=0
   for _ in $(seq 100); do
@@ -72,5 +93,50 @@ scenario="the help"
 ends_after_a_key "$console_program" 'torvelin\.exe' 0 /?
 scenario="the window program's usage error, in a message box"
 ends_after_a_key "$window_program" '^torvelin-vga$' 2 --bogus
+# With no console and no redirection, the window program's texts show in a
+# box, and --records, with nowhere to write, says so in one.
+scenario="the window program's version, in a message box"
+ends_after_a_key "$window_program" '^torvelin-vga$' 0 --version
+scenario="the window program's --records with nowhere to write them"
+ends_after_a_key "$window_program" '^torvelin-vga$' 2 -C "$(winepath -w "$work/game")" --records
 [ ! -e "$work/game/torvelin.txt" ] || fail "a log was written"
+scenario="started outside the game: the failure's screen, a key, its words, a key ends it"
+mkdir "$work/elsewhere"
+cd "$work/elsewhere"
+rm -f "$work/status"
+(
+  ended=0
+  "${emulator[@]}" start /wait /d "$(winepath -w "$PWD")" /unix "$console_program" --save-pages shots \
+    < /dev/null > /dev/null 2>&1 || ended=$?
+  echo "$ended" > "$work/status"
+) &
+run_pid=$!
+find_console 'torvelin\.exe'
+wait_for shots/page-1.png
+"$page_text" shots/page-1.png | grep -qx 'Hit any key to return to system' || fail "no key wait after the failure"
+sleep 1
+press_key "$console"
+wait_for shots/page-2.png
+"$page_text" shots/page-2.png > words.txt || fail "the words are no page of glyphs"
+folder=$(winepath -w "$PWD" | tr -d '\r')
+[ "$(sed -n 1p words.txt)" = "Path not found: $folder\tracks\atlanta" ] || fail "the words begin $(sed -n 1p words.txt)"
+grep -A2 -x 'What to do' words.txt | grep -qxF "$folder" || fail "the words do not name the folder: $(cat words.txt)"
+tr '\n' ' ' < words.txt | grep -qF 'or drop that folder on torvelin.exe.' || fail "the words do not say what to do: $(cat words.txt)"
+[ "$(sed -n 29p words.txt)" = "Press any key to end torvelin." ] || fail "the words end $(sed -n 29p words.txt)"
+sleep 1.5
+[ ! -e "$work/status" ] || fail "the program ended with $(cat "$work/status") without waiting for the words' key"
+import -window "$console" "$work/words-console.png" 2> /dev/null || true
+press_key "$console"
+# That key ends the program: nothing more waits for another.
+for _ in $(seq 50); do
+  [ -e "$work/status" ] && break
+  sleep 0.1
+done
+[ -e "$work/status" ] || fail "the words' key did not end the program"
+[ "$(cat "$work/status")" -eq 0 ] || fail "exit status $(cat "$work/status"), not 0"
+[ ! -f shots/page-3.png ] || fail "a page after the words"
+wait "$run_pid" 2> /dev/null || true
+run_pid=""
+cd "$work"
+
 echo "own console scenarios passed"

@@ -318,8 +318,9 @@ expect_clean_end 0
 # The failure line left with the alternate screen; it is written once more
 # on the normal screen, where it stays.
 screen | grep -q '^Input past end of file in line 16 of module TORVELIN at address 010E:0408$' || fail "the failure line vanished"
-# Standard error is the terminal: below it, what to run to learn more.
-joined_screen | grep -qxF "torvelin: Input past end of file; see torvelin --explain 010E:0408" \
+# Standard error is the terminal: below it, what to run to learn more and
+# the gist of what to check.
+joined_screen | grep -qxF "torvelin: Input past end of file; see torvelin --explain 010E:0408. Standard input is not the terminal, and it ended before this prompt was answered." \
   || fail "no line on standard error"
 pass
 
@@ -333,7 +334,7 @@ expect_clean_end 0
 # Redirected, standard error has nothing; on the terminal it has one line.
 [ ! -s "$work/errors" ] || fail "standard error, redirected, has: $(cat "$work/errors")"
 [ "$(screen | grep -c '^torvelin: ')" = 1 ] || fail "not one line on standard error"
-joined_screen | grep -qxF "torvelin: tracks/atlanta: Path not found; see torvelin --explain 0201:0102" \
+joined_screen | grep -qxF "torvelin: tracks/atlanta: Path not found; see torvelin --explain 0201:0102. Path not found at the first track (line 1) means the program was not started in the game's folder, the one that holds tracks: start it there, or name the folder with -C DIR." \
   || fail "the failure on standard error"
 pass
 

@@ -4,19 +4,20 @@
 # at the page's whole-number scale. The Windows program runs under Wine, given
 # as the emulator; the tools are the build machine's own.
 # Skipped (exit 77) where the X server or the tools are missing.
-# Usage: window_test.sh PROGRAM SAMPLE-GAME SHOT-MATCHES CLOSE-WINDOW [EMULATOR...]
+# Usage: window_test.sh PROGRAM SAMPLE-GAME SHOT-MATCHES CLOSE-WINDOW PAGE-TEXT [EMULATOR...]
 set -euo pipefail
 program=$(realpath "$1")
 sample=$(realpath "$2")
 matches=$(realpath "$3")
 close_window=$(realpath "$4")
-shift 4
+page_text=$(realpath "$5")
+shift 5
 emulator=("$@")
 # shellcheck source=../support/shell_test.sh
 . "$(dirname "$0")/../support/shell_test.sh"
 # shellcheck source=../support/virtual_display.sh
 . "$(dirname "$0")/../support/virtual_display.sh"
-for tool in "$matches" "$close_window"; do
+for tool in "$matches" "$close_window" "$page_text"; do
   [ -x "$tool" ] || { echo "SKIPPED: $tool is missing (build the Linux tests first); this test did not run" >&2; exit 77; }
 done
 skip_without Xvfb xdotool import compare
@@ -140,6 +141,35 @@ if [ ${#emulator[@]} -eq 0 ]; then finish 143; else finish $((0xC000013A & 0xFF)
 # Closed at the first prompt: the first section's 19 lines, each whole.
 [ "$(wc -l < torvelin.txt)" -eq $((lines_before + 19)) ] || fail "log has $(wc -l < torvelin.txt) lines"
 [ "$(tail -c 2 torvelin.txt | od -An -tx1 | tr -d ' ')" = "0d0a" ] || fail "the log ends half-written"
+
+scenario="started outside the game: the failure's screen, then its words, then a key ends the run"
+mkdir "$work/elsewhere"
+cd "$work/elsewhere"
+start
+shot_matches shots/page-1.png
+"$page_text" shots/page-1.png | grep -qx 'Hit any key to return to system' || fail "no key wait after the failure"
+sleep 0.3
+xdotool key space
+wait_for shots/page-2.png
+shot_matches shots/page-2.png
+"$page_text" shots/page-2.png > words.txt || fail "the words are no page of glyphs"
+# The folder as the program's system names it.
+if [ ${#emulator[@]} -eq 0 ]; then folder=$(pwd -P); else folder=$(winepath -w "$PWD" | tr -d '\r'); fi
+separator=/
+[ ${#emulator[@]} -eq 0 ] || separator='\'
+[ "$(sed -n 1p words.txt)" = "Path not found: $folder${separator}tracks${separator}atlanta" ] \
+  || fail "the words begin $(sed -n 1p words.txt)"
+grep -qx 'What it means and what to check' words.txt || fail "the words say nothing of what to check"
+grep -A2 -x 'What to do' words.txt | grep -qxF "$folder" || fail "the words do not name the folder: $(cat words.txt)"
+[ "$(sed -n 28,29p words.txt)" = "torvelin-vga --explain 0201:0102 tells this again.
+Press any key to end torvelin-vga." ] || fail "the words end $(sed -n 28,29p words.txt)"
+sleep 0.3
+kill -0 "$run_pid" 2> /dev/null || fail "the run ended before the words' key"
+xdotool key space
+finish 0
+[ ! -f shots/page-3.png ] || fail "a page after the words"
+[ ! -s err.txt ] || fail "standard error, redirected, has: $(cat err.txt)"
+cd "$work/game"
 
 scenario="the history's charts as pages, Enter turning them"
 rm -rf charts

@@ -3,14 +3,15 @@
 # - each folder includes only itself and the folders below it, in this order:
 #   platform (interfaces) < vocabulary < speed < records < report < screen
 #   < console, log, command_line < data (the records and their history as
-#   data) < vga (the page, its images and the window) < program (the
-#   composition)
+#   data) < watch (the records shown live) < vga (the page, its images and
+#   the window) < program (the composition)
 #   (a platform implementation folder includes only the interfaces and itself,
 #   and its files are named <service>_<system>);
 # - no POSIX header, errno name or signal name outside src/platform/posix/;
 # - no Windows header outside src/platform/windows/;
 # - no emscripten header outside src/platform/web/ and the page's display,
 #   which names what the page calls.
+# - docs/architecture.md names the same rooms, with the same ranks.
 # Usage: include_rules_test.sh SOURCE-ROOT
 set -uo pipefail
 src=${1:?source root}/src
@@ -20,7 +21,8 @@ complain() { echo "$1"; status=1; }
 rank() {
   case $1 in
     platform) echo 0 ;; vocabulary) echo 10 ;; speed) echo 20 ;; records) echo 30 ;;
-    report) echo 40 ;; screen) echo 45 ;; console | log | command_line) echo 50 ;; data) echo 55 ;; vga) echo 60 ;;
+    report) echo 40 ;; screen) echo 45 ;; console | log | command_line) echo 50 ;; data) echo 55 ;;
+    watch) echo 58 ;; vga) echo 60 ;;
     program) echo 70 ;; *) echo 99 ;;
   esac
 }
@@ -68,6 +70,17 @@ grep -niE "^#include <($windows_headers)>" $outside_windows && complain "Windows
 outside_web=$(find "$src" \( -name '*.h' -o -name '*.cpp' \) -not -path "$src/platform/web/*" -not -path "$src/program/page_program.cpp")
 # shellcheck disable=SC2086
 grep -nE "^#include <emscripten(/[a-z_]+)?\.h>" $outside_web && complain "emscripten headers outside src/platform/web/"
+
+# The architecture guide's table of rooms names the same rooms with the same
+# ranks as this test, and every folder of src/.
+architecture=${1}/docs/architecture.md
+for room in $(find "$src" -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | sort); do
+  grep -qE "^\| $(rank "$room") \| \`$room\` \|" "$architecture" ||
+    complain "docs/architecture.md: the room $room of rank $(rank "$room") is not in its table"
+done
+while IFS= read -r room; do
+  [ -d "$src/$room" ] || complain "docs/architecture.md names a room $room that src/ does not have"
+done < <(sed -n 's/^| [0-9]* | `\([a-z_]*\)` |.*/\1/p' "$architecture")
 
 [ $status -eq 0 ] && echo "layering holds"
 exit $status

@@ -55,6 +55,11 @@ TEST(ReportLog, ALogWhoseNameDiffersInCaseIsTheLog) {
   writeBlock(log, {"new"});
   EXPECT_EQ("old\r\nnew\r\n", files.fileBytes("TORVELIN.TXT"));
   EXPECT_FALSE(files.exists("torvelin.txt"));
+  // A failure names the log as the directory holds it.
+  files.failCall(FileOperation::writeAt, 2, platform::ErrorKind::deviceFault);
+  const std::optional<RunFailure> failure = testing::raisedBy([&] { writeBlock(log, {"newer"}); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ("TORVELIN.TXT", failure->path());
 
   FakeFileSystem both;  // the exact name wins over another spelling
   both.addFile("TORVELIN.TXT", "upper\r\n");

@@ -47,6 +47,33 @@ class SystemFiles {
  private:
   MemoryFileSystem files_;
 };
+
+// The same folder with every file's bytes left with the page, read a few
+// bytes at a time.
+class PickedFiles {
+ public:
+  FileSystem& files() { return files_; }
+  void addFile(const std::string& path, std::string_view bytes) {
+    class BytesOnPage final : public PickedBytes {
+     public:
+      explicit BytesOnPage(std::string bytes) : bytes_(std::move(bytes)) {}
+      std::uint64_t length() const override { return bytes_.size(); }
+      std::size_t readAt(std::uint64_t offset, std::span<std::byte> buffer) override {
+        const std::size_t count = std::min<std::size_t>({buffer.size(), 2, bytes_.size() - static_cast<std::size_t>(offset)});
+        std::copy_n(reinterpret_cast<const std::byte*>(bytes_.data()) + offset, count, buffer.begin());
+        return count;
+      }
+
+     private:
+      std::string bytes_;
+    };
+    files_.addPickedFile(path, std::make_shared<BytesOnPage>(std::string(bytes)));
+  }
+  void addDirectory(const std::string& path) { files_.addDirectory(path); }
+
+ private:
+  MemoryFileSystem files_;
+};
 #else
 class SystemFiles {
  public:
@@ -80,12 +107,17 @@ class FileSystemContract : public ::testing::Test {
   }
 };
 
+#if defined(__EMSCRIPTEN__)
+using FileSystems = ::testing::Types<FakeFiles, SystemFiles, PickedFiles>;
+#else
 using FileSystems = ::testing::Types<FakeFiles, SystemFiles>;
+#endif
 class FileSystemNames {
  public:
   template <class FilesUnderTest>
   static std::string GetName(int) {
-    return std::is_same_v<FilesUnderTest, FakeFiles> ? "Fake" : "System";
+    if (std::is_same_v<FilesUnderTest, FakeFiles>) return "Fake";
+    return std::is_same_v<FilesUnderTest, SystemFiles> ? "System" : "Picked";
   }
 };
 TYPED_TEST_SUITE(FileSystemContract, FileSystems, FileSystemNames);

@@ -44,6 +44,18 @@ for spelling in "-C ../game" "-C$work/game" "--directory $work/game" "--director
   same_as_expected "$spelling: the log" "$work/game/torvelin.txt" "$expected/complete-log.txt"
   empty_dir_or_fail "$spelling" .
 done
+
+# A closed standard output is a write error for every command, as for the
+# system's own tools: exit status 1 and one line on standard error.
+for arguments in --help --version "--explain 0201:0102" "-C $work/game --records" "-C $work/game --history" \
+  "-C $work/game"; do
+  status=0
+  # shellcheck disable=SC2086
+  run $arguments < /dev/null >&- 2> "$work/errors.txt" || status=$?
+  [ "$status" -eq 1 ] || fail "$arguments >&-: exit status $status"
+  [ "$(tr -d '\r' < "$work/errors.txt")" = "torvelin: standard output refused the text" ] \
+    || fail "$arguments >&-: standard error has $(cat "$work/errors.txt")"
+done
 rm -f "$work/game/torvelin.txt"
 
 # --help and --version: standard output only, exit 0, nothing created, even
@@ -93,9 +105,9 @@ ends_early() {  # status, text on standard error, arguments...
   [ ! -e "$work/game/torvelin.txt" ] || fail "$*: created the log in the game"
 }
 # --explain prints the guide's entry for an address, as the failure line
-# shows it or in lower case, and creates nothing.
+# shows it or in lower case, and creates nothing (its line ends aside).
 for arguments in "--explain 0201:0102" "--explain=0201:0102" "--explain 0201:0102 -C $work/missing"; do
-  out=$(run $arguments < /dev/null 2> "$work/errors.txt") || fail "$arguments: exit status $?"
+  out=$(run $arguments < /dev/null 2> "$work/errors.txt" | tr -d '\r') || fail "$arguments: exit status $?"
   head -n 1 <<<"$out" | grep -qx '0201:0102: Path not found, Path/File access error' || fail "$arguments: $out"
   grep -qF -- "-C DIR" <<<"$out" || fail "$arguments: no word of -C: $out"
   [ ! -s "$work/errors.txt" ] || fail "$arguments: standard error has $(cat "$work/errors.txt")"
@@ -159,6 +171,37 @@ if [ ${#emulator[@]} -gt 0 ]; then
       grep -qF -- "$text" "$work/out.txt" || fail "$arguments: the help does not say $text"
     done
     ! grep -q 'torvelin(1)' "$work/out.txt" || fail "$arguments: the help points to torvelin(1)"
+  done
+
+  # Every text meant to be read ends its lines in CR LF, and holds no other CR.
+  printf '\n\n\n' | run -C "$work/game" > /dev/null
+  for arguments in "--records" "--records|--format|json" "--records|--format|csv" "--history" \
+                   "--history|--format|json" "--explain|0201:0102" "--version"; do
+    IFS='|' read -r -a words <<< "$arguments"
+    run -C "$work/game" "${words[@]}" < /dev/null > "$work/out.txt" || fail "${words[*]}: exit status $?"
+    lines=$(wc -l < "$work/out.txt")
+    [ "$lines" -gt 0 ] && [ "$(grep -c $'\r$' "$work/out.txt")" -eq "$lines" ] \
+      && [ "$(tr -cd '\r' < "$work/out.txt" | wc -c)" -eq "$lines" ] \
+      || fail "${words[*]}: not every line ends in CR LF"
+  done
+  rm -f "$work/game/torvelin.txt"
+
+  # cmd hands "C:\My Games\Game\" over as C:\My Games\Game": a backslash
+  # before the closing quote keeps the quote. The folder typed is run, as -C
+  # and alone.
+  mkdir "$work/My Games"
+  cp -r "$sample" "$work/My Games/Game"
+  rm -f "$work/My Games/Game/torvelin.txt"
+  folder=$(winepath -w "$work/My Games/Game")
+  printf '\r\n\r\n\r\n' > "$work/answers.txt"
+  for arguments in "-C \"$folder\\\"" "\"$folder\\\""; do
+    printf '@"%s" %s < "%s" > "%s"\r\n@exit /b %%errorlevel%%\r\n' "$(winepath -w "$program")" "$arguments" \
+      "$(winepath -w "$work/answers.txt")" "$(winepath -w "$work/screen.txt")" > "$work/run.bat"
+    "${emulator[@]}" cmd /c "$(winepath -w "$work/run.bat")" < /dev/null > "$work/cmd.txt" 2>&1 \
+      || fail "cmd: $arguments: exit status $?: $(cat "$work/cmd.txt")"
+    same_as_expected "cmd: $arguments: the screen" "$work/screen.txt" "$expected/complete-screen.txt"
+    same_as_expected "cmd: $arguments: the log" "$work/My Games/Game/torvelin.txt" "$expected/complete-log.txt"
+    rm -f "$work/My Games/Game/torvelin.txt"
   done
 fi
 

@@ -56,6 +56,41 @@ done
 [ "$(ls charts | wc -l)" -eq 3 ] || fail "--chart: charts/ holds $(ls charts)"
 
 snapshot "$work/game" > "$work/after.txt"
+
+# A chart folder holds one run's charts. A later run whose charts change,
+# and that fails part-way, leaves the earlier set as it was: here a file
+# size limit lets the first chart through and not the largest. Track
+# records that change in every run make the last chart the largest.
+copy_game "$sample" later
+cp game/torvelin.txt later/
+for time in 30500 30600 30700 30800; do
+  sed -i "s/^TRKTM .*/TRKTM $time\r/" later/tracks/*/records.txt
+  (cd later && printf '\n\n\n' | "$program" > /dev/null)
+done
+"$program" -C later --history --chart later-charts < /dev/null 2> /dev/null || fail "--chart later: exit status $?"
+sizes=($(stat -c %s later-charts/player-best.png later-charts/opponent-best.png later-charts/track-record.png))
+limit=$((sizes[2] / 1024))  # in KiB, as ulimit -f counts
+[ "${sizes[0]}" -le $((limit * 1024)) ] && [ "${sizes[2]}" -gt $((limit * 1024)) ] \
+  || fail "the later charts (${sizes[*]} bytes) no longer end with the largest"
+sha256sum charts/* > charts-before.txt
+status=0
+(ulimit -f "$limit" && exec "$program" -C later --history --chart charts < /dev/null > out.txt 2> errors.txt) || status=$?
+[ "$status" -eq 1 ] || fail "--chart past a file size limit: exit status $status"
+[ "$(cat errors.txt)" = "torvelin: cannot save chart 'charts/track-record.png': the disk is full" ] \
+  || fail "--chart past a file size limit: standard error has $(cat errors.txt)"
+sha256sum -c --quiet charts-before.txt || fail "--chart past a file size limit changed the earlier charts"
+[ "$(ls -A charts | wc -l)" -eq 3 ] || fail "--chart past a file size limit left $(ls -A charts)"
+# Where this run's charts cannot all be put in place, the folder keeps none
+# rather than a mix: here the second name is taken by a folder.
+rm charts/opponent-best.png
+mkdir -p charts/opponent-best.png/inside
+status=0
+"$program" -C later --history --chart charts < /dev/null > out.txt 2> errors.txt || status=$?
+[ "$status" -eq 1 ] || fail "--chart onto a folder: exit status $status"
+[ "$(cat errors.txt)" = "torvelin: cannot save chart 'charts/opponent-best.png': is a directory" ] \
+  || fail "--chart onto a folder: standard error has $(cat errors.txt)"
+[ "$(ls -A charts)" = "opponent-best.png" ] || fail "--chart onto a folder left $(ls -A charts | tr '\n' ' ')"
+rm -r charts
 cmp -s before.txt after.txt || fail "the game's directory changed: $(diff before.txt after.txt | head -n 5)"
 
 # Failures: one line on standard error, exit status 1, nothing on standard
@@ -76,6 +111,16 @@ expect_failure "torvelin: cannot read torvelin.txt: no such file" -C nolog --his
 rm nolog/tracks/dover/records.txt
 expect_failure "torvelin: tracks/dover/records.txt: File not found" -C nolog --records --format csv
 [ ! -e nolog/torvelin.txt ] || fail "--records created a log"
+# Of two broken record files, --records names the one the report stops at:
+# the report goes section by section, so North Wilkesboro's player time
+# comes before Dover's opponent time.
+copy_game "$sample" broken
+sed -i 's/^OPPTM .*/OPPTM 0\r/' broken/tracks/dover/records.txt
+sed -i 's/^PLRTM .*/PLRTM 0\r/' broken/tracks/wilkes/records.txt
+(cd broken && printf '\n\n\n' | "$program" > ../report.txt) || fail "the report of two broken files: exit status $?"
+grep -q '^Division by zero in line 10 of module' report.txt || fail "the report stopped at $(tail -n 1 report.txt)"
+rm broken/torvelin.txt
+expect_failure "torvelin: tracks/wilkes/records.txt: Division by zero" -C broken --records
 
 # A name with a line feed of its own, which a record file's line may hold:
 # the log's row holds it too, --history reads the row back whole, and both
@@ -93,8 +138,11 @@ grep -q $'^player-best,2,Bristol International Raceway,Two\u25d9Lines,' linefeed
 grep -q $',player-best,Bristol International Raceway,Two\u25d9Lines,' linefeed-history.csv \
   || fail "--history: $(grep Bristol linefeed-history.csv | head -n 1)"
 
-# A log copied from another system under another case is the log.
+# A log copied from another system under another case is the log, and the
+# messages name it as it is.
 mv game/torvelin.txt game/TORVELIN.TXT
-"$program" -C game --history --format csv < /dev/null 2> /dev/null | cmp -s - history.csv \
+"$program" -C game --history --format csv < /dev/null 2> errors.txt | cmp -s - history.csv \
   || fail "TORVELIN.TXT is not read as the log"
+[ "$(cat errors.txt)" = "torvelin: 1 line of TORVELIN.TXT skipped: not part of a report" ] \
+  || fail "TORVELIN.TXT: standard error has $(cat errors.txt)"
 echo "the listings leave the game as it was"

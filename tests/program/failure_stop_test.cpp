@@ -139,6 +139,10 @@ class TerminalStandIn : public Console {
     if (terminationAtKey) throw RunTerminated(*terminationAtKey);
   }
   void writeAfterRestore(std::string_view line) override { calls.push_back("after restore: " + std::string(line)); }
+  void showScreen(const ScreenModel& screen) override {
+    screen_ = screen;
+    calls.push_back("screen: " + screen.rowText(1));
+  }
   const ScreenModel& screen() const override { return screen_; }
 
  private:
@@ -201,6 +205,73 @@ TEST(FailureStop, WithoutAKeyWaitTheFailureLineIsShownAgainAfterTheRestore) {
 }
 
 using Cause = platform::TerminationRequest::Cause;
+
+// After a failure's key, its words: a page of their own and a key of their
+// own. Not after Break, which the player chose, nor after a request to end.
+TEST(FailureWords, FollowTheFailuresKeyWaitAsAPageWithAKeyOfTheirOwn) {
+  ScreenModel words;
+  words.write("Path not found: /game/tracks/atlanta");
+  std::vector<std::string> askedFor;
+  const auto wordsOf = [&](const StoppedBy& failure) {
+    askedFor.push_back(failure.address + " " + failure.path);
+    return words;
+  };
+  const auto failAtFirstTrack = [](std::string_view) {
+    throw RunFailure(message::pathNotFound, FailurePlace::enterTrackDirectory, "tracks/atlanta");
+  };
+  using Calls = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    bool failure;
+    int breakAtCheck;
+    std::optional<platform::TerminationRequest> terminationAtKey;
+    bool interactive;
+    Calls callsAfterTheLine;
+    bool wordsShown;
+  } cases[] = {
+      {"a failure", true, 0, std::nullopt, true,
+       Calls{"line end", "Hit any key to return to system", "page", "discard", "key", "line end",
+             "screen: Path not found: /game/tracks/atlanta", "page", "discard", "key", "restoreDisplay"},
+       true},
+      {"Break", false, 5, std::nullopt, true,
+       Calls{"*Break*", "line end", "Hit any key to return to system", "page", "discard", "key", "line end",
+             "restoreDisplay"},
+       false},
+      {"a request to end at the failure's key", true, 0, platform::TerminationRequest(Cause::hangUp), true,
+       Calls{"line end", "Hit any key to return to system", "page", "discard", "key", "restoreDisplay"}, false},
+      {"no key wait", true, 0, std::nullopt, false,
+       Calls{"page", "restoreDisplay", "after restore: " + failureLine(message::pathNotFound, 1, "0201:0102")},
+       false},
+  };
+  for (const Case& example : cases) {
+    SCOPED_TRACE(example.name);
+    askedFor.clear();
+    FakeFileSystem files;
+    TerminalStandIn console;
+    console.breakAtCheck = example.breakAtCheck;
+    console.terminationAtKey = example.terminationAtKey;
+    console.interactive = example.interactive;
+    ReportLog log(files);
+    testing::MemoryRecords records;
+    if (example.failure) records.onRead = failAtFirstTrack;
+    testing::SequenceClock clock;
+    PageNotes pages(console.calls);
+    RunParts parts{console, log, records, clock, &pages};
+    parts.failureWords = wordsOf;
+    const RunEnding ending = runWithFailureStop(parts);
+    EXPECT_EQ(example.wordsShown, ending.failureWordsShown);
+    // The words are made where the console can show them, while the run is
+    // where it failed.
+    EXPECT_EQ(example.failure && example.interactive ? Calls{"0201:0102 tracks/atlanta"} : Calls{}, askedFor);
+    const auto line = std::ranges::find_if(console.calls, [](const std::string& call) {
+      return call.starts_with("Path not found in line 1") || call == "discard";
+    });
+    ASSERT_NE(console.calls.end(), line);
+    EXPECT_EQ(example.callsAfterTheLine, Calls(line + (example.failure ? 2 : 1), console.calls.end()));
+    EXPECT_EQ(0u, files.openFileCount());
+  }
+}
+
 
 TEST(TerminationStop, ClosesTheFilesRestoresAndReportsTheRequest) {
   FakeFileSystem files;

@@ -40,9 +40,12 @@ TEST_P(RunProgram, TellsEveryMessageAndKeepsItInView) {
   if (example.setUp) example.setUp(system, program);
   EXPECT_EQ(example.status, runProgram(program, example.arguments));
   EXPECT_EQ(std::vector<std::string>{example.printed + example.errors}, system.keptInView);
-  if (!example.printed.empty()) {
+  if (system.game.streams.outputMissing) {
+    EXPECT_EQ("", system.game.streams.output);
+  } else if (!example.printed.empty()) {
     EXPECT_EQ(example.printed, system.game.streams.output);
   }
+  EXPECT_EQ(example.errors, system.game.streams.errors);
   EXPECT_EQ(example.logWritten, system.game.files.exists("/torvelin.txt"));
 }
 
@@ -53,6 +56,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RunCase{"UsageError", {"--bogus"}, {}, 2, "", "racer: unknown option '--bogus' (try 'racer --help')\n", false},
         RunCase{"Version", {"--version"}, {}, 0, version, "", false},
+        // Started from the desktop, a window program has no standard output:
+        // the text is kept to be shown as it ends, and a listing is refused.
+        RunCase{"VersionWithNoOutput", {"--version"},
+                [](FakePlatform& system, FakeProgram&) { system.game.streams.outputMissing = true; }, 0, version, "",
+                false},
+        RunCase{"RecordsWithNoOutput", {"--records"},
+                [](FakePlatform& system, FakeProgram&) { system.game.streams.outputMissing = true; }, 2, "",
+                "racer: --records needs a console or a file to write to: run it from cmd, or with > file, such as "
+                "racer --records > records.txt\n",
+                false},
         RunCase{"OutputRefusesTheVersion", {"--version"},
                 [](FakePlatform& system, FakeProgram&) { system.game.streams.refuseWrites = true; }, 1, "",
                 "racer: standard output refused the text\n", false},
@@ -73,6 +86,28 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"HistoryWithoutLog", {"--history"}, {}, 1, "", "racer: cannot read torvelin.txt: no such file\n",
                 false},
         RunCase{"CompleteReport", {}, {}, 0, "", "", true},
+        // A failed run tells its failure once more where standard error is
+        // read as it is told, and nowhere else; on a terminal with the gist
+        // of what to check.
+        RunCase{"FailureTold", {},
+                [](FakePlatform& system, FakeProgram&) {
+                  system.game.files.addFile("tracks/atlanta/records.txt", "TRKNM Record_Holder\r\n");
+                  system.game.streams.errorTerminal = true;
+                },
+                0, "",
+                "racer: records.txt: Input past end of file; see racer --explain 0201:0105. The track's records.txt "
+                "is not as the game writes it: it was cut, damaged or edited by hand.\n",
+                true},
+        RunCase{"FailureUnread", {},
+                [](FakePlatform& system, FakeProgram&) {
+                  system.game.files.addFile("tracks/atlanta/records.txt", "TRKNM Record_Holder\r\n");
+                },
+                0, "", "", true},
+        // Redirected, standard output is the report's display: refused, the
+        // failure could not be shown there.
+        RunCase{"OutputRefusesTheReport", {},
+                [](FakePlatform& system, FakeProgram&) { system.game.streams.refuseWrites = true; }, 1, "",
+                "racer: standard output refused the text\n", true},
         RunCase{"PagesFailedDuringTheRun", {"--save-pages", "shots"},
                 [](FakePlatform&, FakeProgram& program) { program.pagesFault = "the disk is full"; }, 1, "",
                 "racer: the disk is full\n", true}),

@@ -58,18 +58,26 @@ rm tracks
 mv "$work/elsewhere/tracks" tracks
 
 # Closed standard descriptors are /dev/null to the program: nothing else it
-# opens may take their place.
+# opens may take their place. A closed input has ended; a closed output
+# refuses the report's first page, as a full one would, which is a write
+# error: exit status 1 and one line on standard error.
 rm -f torvelin.txt
 timeout 10 "$program" <&- > closed-in.txt 2>&1 || fail "closed input: exit code $?"
 grep -q '^Input past end of file in line 16 of module' closed-in.txt || fail "closed input: $(tail -n 1 closed-in.txt)"
 [ "$(wc -l < torvelin.txt)" -eq 19 ] || fail "closed input: log of $(wc -l < torvelin.txt) lines"
-rm -f torvelin.txt
-printf '\n\n\n' | timeout 10 "$program" >&- || fail "closed output: exit code $?"
-[ "$(wc -l < torvelin.txt)" -eq 63 ] || fail "closed output: log of $(wc -l < torvelin.txt) lines"
-rm -f torvelin.txt
-timeout 10 "$program" <&- >&- 2>&- || fail "all closed: exit code $?"
-[ "$(wc -l < torvelin.txt)" -eq 19 ] || fail "all closed: log of $(wc -l < torvelin.txt) lines"
-grep -q -i 'press' torvelin.txt && fail "the screen text went into the log"
+for closed in output all; do
+  rm -f torvelin.txt
+  status=0
+  if [ "$closed" = output ]; then
+    printf '\n\n\n' | timeout 10 "$program" >&- 2> closed.err || status=$?
+    [ "$(cat closed.err)" = "torvelin: standard output refused the text" ] || fail "closed output: $(cat closed.err)"
+  else
+    timeout 10 "$program" <&- >&- 2>&- || status=$?
+  fi
+  [ "$status" -eq 1 ] || fail "closed $closed: exit code $status"
+  [ "$(wc -l < torvelin.txt)" -eq 19 ] || fail "closed $closed: log of $(wc -l < torvelin.txt) lines"
+  grep -q -i 'press' torvelin.txt && fail "closed $closed: the screen text went into the log"
+done
 
 # A signal while the first prompt waits on an input that has not ended.
 signal_at_prompt() {  # signal -> sets status

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The Windows zip as a player gets it, made by CPack from this build tree
 # (the programs already built): the two programs and the texts side by side
-# at its top, every text with CR LF line ends, both programs running and
+# at its top, every text with CR LF line ends and Windows' own papers, the
+# icon's sizes, both programs running and
 # knowing their version, each carrying its icon, version and manifest, read
 # back with the cross tools.
 # Usage: windows_zip_test.sh BUILD-DIR VERSION EMULATOR...
 set -euo pipefail
-build=$1
+build=$(realpath "$1")
 version=$2
 shift 2
 emulator=("$@")
@@ -39,10 +40,22 @@ for text in *.txt; do
 done
 cmp -s <(tr -d '\r' < LICENSE.txt) "$source_dir/LICENSE" || fail "LICENSE.txt is not the licence"
 cmp -s <(tr -d '\r' < CHANGELOG.txt) "$source_dir/CHANGELOG.md" || fail "CHANGELOG.txt is not the changelog"
-grep -q '^EXIT STATUS' torvelin-manual.txt || fail "the manual has no EXIT STATUS section"
-grep -q '^WINDOWS' torvelin-manual.txt || fail "the manual has no WINDOWS section"
-! grep -q $'[\b\e]' torvelin-manual.txt || fail "the manual holds overstrikes or escape sequences"
+# The manual is Windows' own, and every paper points to failures.txt beside
+# the programs; a title's underline is as long as the title.
+for section in SYNOPSIS OPTIONS KEYS FILES 'EXIT STATUS' DIAGNOSTICS; do
+  grep -qx "$section"$'\r' torvelin-manual.txt || fail "the manual has no $section section"
+done
+for linux in lpr Ctrl+Z terminfo SIGTERM /usr/ docs/failures.md; do
+  ! grep -qF -- "$linux" torvelin-manual.txt README-Windows.txt || fail "a Windows paper speaks of $linux"
+done
+for text in README-Windows.txt torvelin-manual.txt; do
+  grep -qF failures.txt "$text" || fail "$text does not point to failures.txt"
+  title=$(sed -n 1p "$text" | tr -d '\r')
+  [ "$(sed -n 2p "$text" | tr -d '\r')" = "$(printf '=%.0s' $(seq ${#title}))" ] || fail "$text: the title's underline"
+done
 grep -q '0201:0102' failures.txt || fail "failures.txt lists no failure address"
+! grep -qF '<!--' failures.txt || fail "failures.txt holds a developers' comment"
+! grep -qF 'is refused there' CHANGELOG.txt || fail "CHANGELOG.txt says a Windows option is refused"
 for text in TRACKS torvelin-vga.exe torvelin.exe --save-pages -C "Ctrl+Break" F11 failures.txt "--explain" \
             "torvelin-$version-source.zip"; do
   grep -qF -- "$text" README-Windows.txt || fail "README-Windows.txt does not say $text"
@@ -53,6 +66,23 @@ for notice in "SDL2" "Sam Lantinga" "libpng" "Glenn Randers-Pehrson" "Jean-loup 
               "The DOSBox Team"; do
   grep -qF "$notice" THIRD-PARTY.txt || fail "THIRD-PARTY.txt has no notice naming $notice"
 done
+# Each licence a notice names by its file on a Debian system is in the zip.
+for licence in $(grep -o 'common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9]' THIRD-PARTY.txt | sort -u); do
+  name=${licence#common-licenses/}
+  case $name in
+    GPL-2 | GPL | LGPL) ;;  # LICENSE.txt, and the latest versions, which follow
+    *) grep -q "^Licence text: $name " THIRD-PARTY.txt || fail "THIRD-PARTY.txt lacks the text of $name" ;;
+  esac
+done
+for name in GPL-3 LGPL-3; do
+  grep -q "^Licence text: $name " THIRD-PARTY.txt || fail "THIRD-PARTY.txt lacks the text of $name"
+done
+grep -q 'GNU GENERAL PUBLIC LICENSE' THIRD-PARTY.txt || fail "THIRD-PARTY.txt holds no GNU licence's text"
+
+# The icon: 16, 32, 48, 64 and 256 pixels (256 is written as 0).
+icon="$build/packaging/windows/torvelin.ico"
+sizes=$(for i in $(seq 0 $(($(od -An -tu2 -j4 -N2 "$icon") - 1))); do od -An -tu1 -j$((6 + 16 * i)) -N1 "$icon"; done)
+[ "$(echo $sizes)" = "16 32 48 64 0" ] || fail "the icon's sizes are $(echo $sizes)"
 
 for program in torvelin torvelin-vga; do
   out=$("${emulator[@]}" "./$program.exe" --version < /dev/null 2> "$work/errors.txt" | tr -d '\r') \
@@ -66,7 +96,9 @@ for program in torvelin torvelin-vga; do
   # The version's texts are UTF-16, each name followed by its value.
   strings -el -n 3 "$program.exe" > "$work/wide.txt"
   value_of() { grep -A1 -xF -- "$1" "$work/wide.txt" | sed -n 2p; }
-  for pair in "ProductName=Torvelin" "ProductVersion=$version" "FileVersion=$version" \
+  description=Torvelin
+  [ "$program" = torvelin ] || description="Torvelin VGA"
+  for pair in "ProductName=Torvelin" "FileDescription=$description" "ProductVersion=$version" "FileVersion=$version" \
               "OriginalFilename=$program.exe" "LegalCopyright=Copyright 2026 The Torvelin developers; GNU GPL version 2 or later"; do
     [ "$(value_of "${pair%%=*}")" = "${pair#*=}" ] \
       || fail "$program.exe's version says ${pair%%=*} '$(value_of "${pair%%=*}")', not '${pair#*=}'"

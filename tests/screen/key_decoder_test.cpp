@@ -51,7 +51,7 @@ TEST(KeyDecoder, DecodesTheKeysOfATerminal) {
       {"F1 to F4", "\x1bOP\x1bOQ\x1bOR\x1bOS", {fn(1), fn(2), fn(3), fn(4)}},
       {"F5 to F12", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
        {fn(5), fn(6), fn(7), fn(8), fn(9), fn(10), fn(11), fn(12)}},
-      {"page keys have no function", "\x1b[5~\x1b[6~", {k(Key::Unassigned), k(Key::Unassigned)}},
+      {"page keys", "\x1b[5~\x1b[6~\x1b[5;5~", {k(Key::PageUp), k(Key::PageDown), k(Key::Unassigned)}},
       {"keypad Enter", "\x1bOM", {k(Key::Enter)}},
       {"Linux console F1 to F5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {fn(1), fn(2), fn(3), fn(4), fn(5)}},
       {"an unknown Linux console key leaves no letter", "\x1b[[Zq", {ch('q')}},

@@ -77,8 +77,9 @@ TEST(LineEditor, EditsTheEntryAsTheKeyTableSays) {
       {"tab from a multiple of 8", typed("12345678") + std::vector{k(Key::Tab)}, "12345678        ", 16},
       {"tab inserts, even in overwrite mode", typed("abc") + std::vector{k(Key::Home), k(Key::Tab)},
        "        abc", 8},
-      {"up, down and keys without a function ring",
-       typed("a") + std::vector{k(Key::Up), k(Key::Down), k(Key::Unassigned)}, "a", 1, 3},
+      {"up, down, the page keys and keys without a function ring",
+       typed("a") + std::vector{k(Key::Up), k(Key::Down), k(Key::PageUp), k(Key::PageDown), k(Key::Unassigned)}, "a",
+       1, 5},
       {"function keys are ignored", typed("a") + std::vector{KeyEvent{Key::Function, 1}}, "a", 1, 0},
   };
   for (const Case& c : cases) {

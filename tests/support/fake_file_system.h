@@ -67,6 +67,8 @@ class FakeFileSystem final : public platform::FileSystem {
   void failCall(FileOperation operation, int callNumber, ErrorKind error);
   // Every call of `operation` on `path` fails with `error`.
   void failPath(FileOperation operation, const std::string& path, ErrorKind error);
+  // Every fault set so far is lifted.
+  void clearFaults() { faults_.clear(); }
   // The `callNumber`-th write stores no more than `bytesStored` bytes.
   void shortenWrite(int callNumber, std::size_t bytesStored);
 
@@ -75,6 +77,7 @@ class FakeFileSystem final : public platform::FileSystem {
   void changeDirectory(const std::string& path) override;
   FileHandle openCurrentDirectory() override;
   void returnToDirectory(FileHandle directory) override;
+  std::string currentDirectoryName() override { return current_; }
   // The directory a ".." out of `path` leads to, as a linked directory would
   // lead elsewhere: "/elsewhere" for "/tracks".
   void leadUpFrom(const std::string& path, const std::string& parent);

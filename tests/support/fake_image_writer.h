@@ -26,6 +26,11 @@ class FakeImageFileWriter final : public vga::ImageFileWriter {
     files["page-" + std::to_string(number) + ".png"] = std::string(bytes);
     return true;
   }
+  bool rewritePage(int number, std::string_view bytes) override {
+    ++rewrites;
+    return writePage(number, bytes);
+  }
+  int rewrites = 0;
 
  private:
   int writes_ = 0;

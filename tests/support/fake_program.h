@@ -32,7 +32,9 @@ class FakePlatform final : public platform::Platform {
   std::unique_ptr<platform::CharacterSet> terminalCharacterSet() override { throw unavailable(); }
   platform::Terminal openTerminal() override { throw unavailable(); }
   std::unique_ptr<platform::Printer> openPrinter() override { return std::make_unique<TakingPrinter>(); }
+  std::unique_ptr<platform::FolderWatch> watchFolder(const std::string&) override { throw unavailable(); }
   [[noreturn]] void endProcess(const platform::TerminationRequest&) override { std::terminate(); }
+  bool consoleIsItsOwn() override { return false; }
   void keepMessagesInView(std::string_view messages) override { keptInView.emplace_back(messages); }
 
  private:
@@ -69,6 +71,7 @@ class FakeProgram final : public ProgramParts {
   explicit FakeProgram(FakePlatform& system) : ProgramParts(fakeProgramIdentity, system) {}
 
   std::optional<std::string> displayRefusal;
+  bool failureWords = false;
   std::optional<std::string> pagesRefusal;
   std::string pagesFault;  // the fault of the pages once one has come; none where empty
 
@@ -76,9 +79,12 @@ class FakeProgram final : public ProgramParts {
     if (displayRefusal) throw Refusal(*displayRefusal);
   }
   PageSink* pagesKeptByDisplay() override { return nullptr; }
+  bool showsFailureWords() override { return failureWords; }
   std::unique_ptr<Console> openConsole(PageSink* pages) override {
     return std::make_unique<PlainConsole>(system().streams(), PlainConsole::Display::Text, nullptr, pages);
   }
+  // The watch's report goes out as text on the fake's streams.
+  std::unique_ptr<ConsoleDevice> openWatchDisplay() override { return nullptr; }
   std::unique_ptr<SavedPages> savePagesIn(const std::string&) override {
     if (pagesRefusal) throw Refusal(*pagesRefusal);
     return std::make_unique<FakeSavedPages>(pagesFault);

@@ -48,6 +48,7 @@ class WriteLedger final : public platform::FileSystem {
   void truncate(platform::FileHandle file, std::uint64_t length) override { files_.truncate(file, length); }
   platform::FileHandle openCurrentDirectory() override { return files_.openCurrentDirectory(); }
   void returnToDirectory(platform::FileHandle directory) override { files_.returnToDirectory(directory); }
+  std::string currentDirectoryName() override { return files_.currentDirectoryName(); }
   std::size_t writeAt(platform::FileHandle file, std::uint64_t offset, std::span<const std::byte> data) override {
     stored.push_back(files_.writeAt(file, offset, data));
     return stored.back();

@@ -14,14 +14,22 @@ class MemoryStreams : public platform::StandardStreams {
  public:
   std::deque<std::string> inputLines;
   std::string output;
+  std::string errors;  // each line with LF
   bool refuseWrites = false;
+  bool outputMissing = false;  // as for a window program started from the desktop
+  bool errorTerminal = false;  // standard error as a terminal the player reads
 
   bool inputIsTerminal() const override { return false; }
   bool outputIsTerminal() const override { return false; }
-  bool errorIsTerminal() const override { return false; }
+  bool errorIsTerminal() const override { return errorTerminal; }
+  bool outputIsMissing() override { return outputMissing; }
   void writeOutput(std::string_view bytes) override {
     if (refuseWrites) throw platform::SystemError("write", platform::ErrorKind::deviceFault);
     output += bytes;
+  }
+  void writeErrorLine(std::string_view line) override {
+    errors += line;
+    errors += '\n';
   }
   std::optional<std::string> readInputLine(const platform::StopCheck&) override {
     if (inputLines.empty()) return std::nullopt;

@@ -22,12 +22,14 @@ class FakePage final : public platform::BrowserPage, platform::PageCanvas, platf
   void offerFile(std::string_view, std::string_view) override {}
   platform::FileSystem& folderAfterRun() override { throw std::logic_error("no folder"); }
 
-  void draw(std::span<const std::uint8_t> rgba, int width, int height) override {
+  void draw(std::span<const std::uint8_t> rgba, int width, int height, platform::PixelRows changed) override {
     ++draws;
+    drawnRows.push_back(changed);
     frame.assign(rgba.begin(), rgba.end());
     EXPECT_EQ(pageWidth, width);
     EXPECT_EQ(pageHeight, height);
   }
+  void showText(std::string_view text) override { texts.emplace_back(text); }
   void ringBell() override { ++bells; }
 
   std::vector<platform::PageKey> readKeys(std::optional<milliseconds>) override {
@@ -53,6 +55,8 @@ class FakePage final : public platform::BrowserPage, platform::PageCanvas, platf
   }
 
   int draws = 0;
+  std::vector<platform::PixelRows> drawnRows;
+  std::vector<std::string> texts;
   int bells = 0;
   std::vector<std::uint8_t> frame;
   std::deque<platform::PageKey> pressed;
@@ -96,6 +100,37 @@ TEST(CanvasDevice, DrawsOnlyWhenTheProgramWaitsAndThenTheScreenAsItStands) {
   EXPECT_EQ(1, page.draws);  // nothing changed: nothing drawn again
 }
 
+// A screen reader reads the text beside the canvas; a blinking cursor
+// redraws its own row of cells and tells nothing new.
+TEST(CanvasDevice, TellsTheTextOfEachScreenAndRedrawsOnlyTheCursorsRowAsItBlinks) {
+  FakePage page;
+  CanvasDevice device(page);
+  ScreenModel screen;
+  screen.write("Best Player Lap Speeds");
+  screen.lineEnd();
+  screen.write("\xDB caf\x82");
+  screen.moveCursor(3, 1);
+  screen.write("Press Enter ");
+  device.show(screen, true, false);
+  EXPECT_TRUE(device.readKeys(milliseconds(600)).empty());
+  EXPECT_EQ(std::vector<std::string>{"Best Player Lap Speeds\n\u2588 caf\u00E9\nPress Enter"}, page.texts);
+  ASSERT_GE(page.draws, 3);  // drawn, then at least two changes of the cursor's phase
+  EXPECT_EQ((platform::PixelRows{0, pageHeight}), page.drawnRows[0]);
+  for (std::size_t i = 1; i < page.drawnRows.size(); ++i) {
+    EXPECT_EQ((platform::PixelRows{2 * glyphHeight, glyphHeight}), page.drawnRows[i]) << "draw " << i;
+  }
+
+  // The cursor moves down a row: both rows are drawn again.
+  screen.lineEnd();
+  device.show(screen, true, false);
+  const int before = page.draws;
+  EXPECT_TRUE(device.readKeys(milliseconds(0)).empty());
+  device.readKeys(milliseconds(1));
+  ASSERT_EQ(before + 1, page.draws);
+  EXPECT_EQ((platform::PixelRows{2 * glyphHeight, 2 * glyphHeight}), page.drawnRows.back());
+  EXPECT_EQ(1u, page.texts.size());
+}
+
 TEST(CanvasDevice, TypedCharactersBecomeCodePageBytesAndBreakARequest) {
   FakePage page;
   CanvasDevice device(page);
@@ -120,6 +155,7 @@ TEST(CanvasDevice, TheDisplayGivenBackIsABlankCanvas) {
   device.show(screen, true, false);
   device.close();
   ASSERT_EQ(1, page.draws);
+  EXPECT_TRUE(page.texts.empty());  // the last page's text stays with the page
   for (std::size_t i = 0; i < page.frame.size(); i += 4) {
     ASSERT_EQ(0, page.frame[i] | page.frame[i + 1] | page.frame[i + 2]) << "pixel " << i / 4;
   }

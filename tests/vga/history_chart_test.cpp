@@ -2,38 +2,62 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <algorithm>
+#include <cstdio>
 
+#include "log/log_reader.h"
 #include "screen/screen_model.h"
 #include "support/png_reading.h"
+#include "support/written_log.h"
 #include "vga/page_png.h"
 
 namespace torvelin {
 namespace {
 
 constexpr std::uint8_t lineColour = 11;
+constexpr std::uint8_t clockBackColour = 12;
 
-// A season of sixteen tracks: records that fall, one that rises, one that
-// never changed and one track the log has no row of.
-HistoryChart sampleChart() {
-  HistoryChart chart;
-  chart.title = "Best player lap speeds";
-  chart.span = "2026-03-01 to 2026-06-30";
-  chart.from = 0;
-  chart.to = 120 * 86400;
-  for (std::size_t t = 0; t < trackCount; ++t) {
-    ChartPanel& panel = chart.panels[t];
-    panel.name = "Track " + std::to_string(t + 1);
-    const double base = 100.0 + 5.0 * static_cast<double>(t);
-    for (int step = 0; step <= static_cast<int>(t % 5); ++step) {
-      panel.steps.push_back({step * 20 * 86400 + static_cast<std::int64_t>(t) * 3600, base + step * 1.5});
-    }
-    panel.latestMph = std::to_string(static_cast<int>(panel.steps.back().mph)) + ".25";
+// The log's rows as the reader hands them on: each report's first header,
+// then the rows that changed.
+struct LogFeed {
+  ChartedHistoryBuilder builder;
+
+  LogFeed& report(std::string_view date, std::string_view time) {
+    builder.reportBegins(date, time);
+    return *this;
   }
-  chart.panels[5].steps = {{0, 150.0}, {60 * 86400, 140.0}};
-  chart.panels[15].steps.clear();
-  chart.panels[15].latestMph.clear();
-  return chart;
+  LogFeed& row(int position, std::string_view mph, SectionKind section = SectionKind::PlayerBest) {
+    builder.add({"", "", section, position, "Player One", mph});
+    return *this;
+  }
+};
+
+std::string mphText(double mph) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", mph);
+  return text;
+}
+
+// A winter of sixteen tracks, with a new year and a report the reset clock
+// dated 1980: records that rise, one that falls, one that moves by a
+// hundredth, one that never changed and one track the log has no row of.
+HistoryChart sampleChart() {
+  constexpr const char* dates[] = {"12-20-2025", "12-27-2025", "01-03-2026", "01-10-2026",
+                                   "01-17-2026", "01-01-1980", "01-24-2026", "01-31-2026"};
+  LogFeed log;
+  for (int report = 0; report < 8; ++report) {
+    log.report(dates[report], "20:15:00");
+    for (int position = 1; position <= 14; ++position) {
+      if (position == 6 || position == 11) continue;
+      if (report == 0 || (report + position) % 3 == 0) {
+        log.row(position, mphText(90 + 7 * position + 0.6 * report + 0.05 * position * report));
+      }
+    }
+    if (report == 0) log.row(6, "140.5").row(11, "120.5").row(15, "190.0625");
+    if (report == 4) log.row(6, "131.25");
+    if (report == 7) log.row(11, "120.51");
+  }
+  return chartOfSection(log.builder.history(), SectionKind::PlayerBest);
 }
 
 // The chart as a viewer shows it, pixel for pixel. When it differs, the
@@ -44,103 +68,259 @@ TEST(HistoryChart, MatchesTheGoldenChart) {
       << "the chart differs from " << golden << "; see the .actual.png beside it";
 }
 
-// The line's pixels in the top-left panel: columns 1 to 20, rows 3 to 9.
-struct LinePixels {
-  int leftX = pageWidth, rightX = -1;
-  int yAtLeft = -1, yAtRight = -1;
-  int jumpX = -1;  // where the line runs straight up or down
+// A panel's place on the page: four across, four down below the header's
+// two rows, each 20 cells wide and 7 high.
+struct PanelArea {
+  int left, top, right, bottom;  // pixels, inclusive
 };
 
-LinePixels linePixelsOfFirstPanel(const PagePixels& page) {
-  LinePixels found;
-  for (int x = 0; x < 20 * glyphWidth; ++x) {
-    int pixels = 0;
-    int firstY = -1;
-    for (int y = 2 * glyphHeight; y < 9 * glyphHeight; ++y) {
-      if (page.at(x, y) != lineColour) continue;
-      ++pixels;
-      if (firstY < 0) firstY = y;
+PanelArea areaOf(int panel) {
+  const int left = panel % 4 * 20 * glyphWidth, top = (2 + panel / 4 * 7) * glyphHeight;
+  return {left, top, left + 20 * glyphWidth - 1, top + 7 * glyphHeight - 1};
+}
+
+struct Pixels {
+  int left = pageWidth, right = -1, top = pageHeight, bottom = -1;
+  bool found() const { return right >= 0; }
+};
+
+// Where the pixels of a colour lie in a panel, and in which rows of it.
+Pixels pixelsOf(const testing::IndexedPng& image, int panel, std::uint8_t colour) {
+  const PanelArea area = areaOf(panel);
+  Pixels run;
+  for (int y = area.top; y <= area.bottom; ++y) {
+    for (int x = area.left; x <= area.right; ++x) {
+      if (image.indices[static_cast<std::size_t>(y * image.width + x)] != colour) continue;
+      run = {std::min(run.left, x), std::max(run.right, x), std::min(run.top, y), std::max(run.bottom, y)};
     }
-    if (pixels == 0) continue;
-    if (x < found.leftX) {
-      found.leftX = x;
-      found.yAtLeft = firstY;
-    }
-    found.rightX = x;
-    found.yAtRight = firstY;
-    if (pixels > 3) found.jumpX = x;
   }
-  return found;
+  return run;
 }
 
-TEST(HistoryChart, TheLineStepsUpAtTheChangeOnTheTimeAxisOfTheWholeLog) {
-  HistoryChart chart;
-  chart.from = 1000;
-  chart.to = 5000;
-  chart.panels[0] = {"Atlanta", "110 mph", {{1000, 100.0}, {3000, 110.0}}};
-  const LinePixels rising = linePixelsOfFirstPanel(rasteriseChart(chart));
-  ASSERT_GE(rising.jumpX, 0) << "no step in the line";
-  EXPECT_LT(rising.yAtRight, rising.yAtLeft) << "a faster record stands higher";
-  // Half way along the log's time is half way across the plot.
-  EXPECT_NEAR(rising.jumpX, (rising.leftX + rising.rightX) / 2, 2);
-
-  // A record set late in the log starts late on the axis, and one that
-  // never changed is a flat line.
-  chart.panels[0].steps = {{4000, 100.0}};
-  const LinePixels late = linePixelsOfFirstPanel(rasteriseChart(chart));
-  EXPECT_EQ(late.yAtLeft, late.yAtRight);
-  EXPECT_GT(late.leftX, rising.leftX + (rising.rightX - rising.leftX) * 2 / 3);
-  EXPECT_EQ(rising.rightX, late.rightX);
+// The line's horizontal run at row y that reaches the panel's right end.
+int lastStepWidth(const testing::IndexedPng& image, int panel, int y) {
+  const Pixels line = pixelsOf(image, panel, lineColour);
+  int x = line.right;
+  while (x > line.left && image.indices[static_cast<std::size_t>(y * image.width + x - 1)] == lineColour) --x;
+  return line.right - x + 1;
 }
 
-TEST(HistoryChart, EveryTextIsACellOfTheScreen) {
-  const HistoryChart chart = sampleChart();
-  const PagePixels page = rasteriseChart(chart);
+// A machine whose clock was reset dates a report in 1980 between two of
+// 2026, and two records move by very different amounts: the image, read
+// back as a viewer reads it, keeps every line in its own panel, marks the
+// report the clock went back at, and draws each change at its own size.
+TEST(HistoryChart, AResetClockAndATinyChangeReadBackFromTheImage) {
+  LogFeed log;
+  log.report("07-07-2026", "20:47:35").row(1, "193.0614").row(2, "122.1396").row(4, "155.63").row(7, "178.2869");
+  log.report("07-09-2026", "20:46:54").row(4, "156.13");
+  log.report("01-01-1980", "00:05:41").row(1, "254.6314").row(7, "178.2923");
+  log.report("07-10-2026", "21:22:06").row(2, "123.0095");
+  const HistoryChart chart = chartOfSection(log.builder.history(), SectionKind::PlayerBest);
+  EXPECT_EQ("4 reports, 2026-07-07 to 2026-07-10", chart.span);
+  EXPECT_EQ("clock went back to 1980-01-01 after 2026-07-09", chart.clockNote);
+  const testing::IndexedPng image = testing::readIndexedPng(vga::encodePagePng(rasteriseChart(chart)));
+  ASSERT_EQ(pageWidth, image.width);
+
+  // The header's two rows, cell for cell: the span and the clock's note.
+  ScreenModel header;
+  header.moveCursor(1, 2);
+  header.setColour(15);
+  header.write(chart.title);
+  header.moveCursor(1, 80 - static_cast<int>(chart.span.size()));
+  header.setColour(7);
+  header.write(chart.span);
+  header.moveCursor(2, 2);
+  header.setColour(8);
+  header.write("In log order; ticks: new year");
+  header.moveCursor(2, 80 - static_cast<int>(chart.clockNote.size()));
+  header.setColour(12);
+  header.write(chart.clockNote);
+  const PagePixels expected = rasterisePage(header);
+  for (int y = 0; y < 2 * glyphHeight; ++y) {
+    for (int x = 0; x < pageWidth; ++x) {
+      ASSERT_EQ(expected.at(x, y), image.indices[static_cast<std::size_t>(y * pageWidth + x)]) << x << "," << y;
+    }
+  }
+
+  // No line leaves its panel: every pixel of the line colour lies in a
+  // panel with rows, right of its axis.
+  for (int panel = 0; panel < 16; ++panel) {
+    const Pixels line = pixelsOf(image, panel, lineColour);
+    const bool hasRows = panel == 0 || panel == 1 || panel == 3 || panel == 6;
+    EXPECT_EQ(hasRows, line.found()) << "panel " << panel;
+    if (!line.found()) continue;
+    EXPECT_GT(line.left, areaOf(panel).left + glyphWidth) << "panel " << panel;
+    EXPECT_LT(line.right, areaOf(panel).right - glyphWidth) << "panel " << panel;
+  }
+
+  // The log's order across: the 1980 report is the third, marked where it
+  // stands, and Atlanta's change in it is drawn there.
+  const Pixels atlanta = pixelsOf(image, 0, lineColour);
+  const Pixels mark = pixelsOf(image, 0, clockBackColour);
+  ASSERT_TRUE(mark.found());
+  EXPECT_EQ(mark.left, mark.right);
+  EXPECT_NEAR(mark.left, atlanta.left + (atlanta.right - atlanta.left) / 2, 1);
+  EXPECT_EQ(lineColour, image.indices[static_cast<std::size_t>((atlanta.top + atlanta.bottom) / 2 * pageWidth +
+                                                               mark.left)])
+      << "Atlanta does not step up at the marked report";
+
+  // +61.57 mph fills its plot; +0.5 mph fills half as much; +0.0054 mph
+  // does not show as a step at all, and the change's mark tells it.
+  const int fullHeight = atlanta.bottom - atlanta.top;
+  EXPECT_GE(fullHeight, 40);
+  const Pixels darlington = pixelsOf(image, 3, lineColour);
+  EXPECT_NEAR(darlington.bottom - darlington.top, fullHeight / 2, 2);
+  const Pixels michigan = pixelsOf(image, 6, lineColour);
+  EXPECT_LE(michigan.bottom - michigan.top, 1);
+  EXPECT_NEAR((michigan.top + michigan.bottom) / 2 - areaOf(6).top, (atlanta.top + atlanta.bottom) / 2 - areaOf(0).top,
+              1)
+      << "a tiny change is drawn about the middle";
+
+  // Bristol's change came with the last report: its step still has a width
+  // of its own, the last report's share of the axis.
+  const Pixels bristol = pixelsOf(image, 1, lineColour);
+  const int width = lastStepWidth(image, 1, bristol.top);
+  EXPECT_GE(width, (bristol.right - bristol.left) / 4 - 1);
+  EXPECT_LE(width, (bristol.right - bristol.left) / 4 + 2);
+}
+
+// Each panel names its lowest and highest speed, on the rows just above and
+// below its line, as the report printed them; a record that never moved
+// names only its latest speed.
+TEST(HistoryChart, EachPanelNamesItsLatestLowestAndHighestSpeed) {
+  LogFeed log;
+  log.report("07-07-2026", "20:47:35").row(1, "193.0614").row(2, "-1.234567E+07").row(3, "99.9");
+  log.report("07-09-2026", "20:46:54").row(1, "254.6314").row(3, "100");
+  log.report("07-10-2026", "20:46:54").row(1, "200.5");
+  const PagePixels page = rasteriseChart(chartOfSection(log.builder.history(), SectionKind::PlayerBest));
   ScreenModel texts;
-  texts.moveCursor(1, 2);
-  texts.setColour(15);
-  texts.write(chart.title);
-  texts.moveCursor(3, 2);
-  texts.setColour(14);
-  texts.write(chart.panels[0].name);
-  texts.moveCursor(4, 2);
-  texts.setColour(15);
-  texts.write(chart.panels[0].latestMph + " mph");
-  texts.moveCursor(25, 62);
-  texts.setColour(8);
-  texts.write("no rows");
+  const auto write = [&texts](int row, int column, int colour, std::string_view text) {
+    texts.moveCursor(row, column);
+    texts.setColour(colour);
+    texts.write(text);
+  };
+  write(3, 2, 14, "Atlanta");
+  write(4, 2, 15, "200.5 mph");
+  write(5, 2, 7, "254.6314");
+  write(9, 2, 7, "193.0614");
+  write(3, 22, 14, "Bristol");
+  write(4, 22, 15, "-1.234567E+07 mph");
+  write(3, 42, 14, "Charlotte");
+  write(4, 42, 15, "100 mph");
+  // A change of 0.1 mph: the two speeds a row apart, about the line.
+  write(6, 42, 7, "100");
+  write(8, 42, 7, "99.9");
+  write(24, 62, 14, "Watkins Glen");
+  write(25, 62, 8, "no rows");
   const PagePixels expected = rasterisePage(texts);
-  // The title's row, and the first and last panels' text rows, cell for cell.
-  for (const int row : {1, 3, 4, 25}) {
+  // The first three panels' rows of text, and the last panel's.
+  const struct {
+    int row, fromColumn, toColumn;
+  } compared[] = {{3, 1, 60}, {4, 1, 60}, {5, 1, 60}, {6, 1, 60}, {8, 1, 60}, {9, 1, 60}, {24, 61, 80}, {25, 61, 80}};
+  for (const auto& [row, fromColumn, toColumn] : compared) {
     for (int y = (row - 1) * glyphHeight; y < row * glyphHeight; ++y) {
-      for (int x = (row == 25 ? 60 : 0) * glyphWidth; x < (row == 25 ? 80 : 20) * glyphWidth; ++x) {
-        ASSERT_EQ(expected.at(x, y), page.at(x, y)) << "row " << row << " at " << x << "," << y;
+      for (int x = (fromColumn - 1) * glyphWidth; x < toColumn * glyphWidth; ++x) {
+        const std::uint8_t plotted = page.at(x, y);
+        if (expected.at(x, y) == 0 && (plotted == lineColour || plotted == 8 || plotted == 15)) {
+          continue;  // the plot's own pixels
+        }
+        ASSERT_EQ(expected.at(x, y), plotted) << "row " << row << " at " << x << "," << y;
       }
     }
   }
 }
 
+TEST(HistoryChart, TheTimelineOfTheReports) {
+  const struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> reports;
+    const char* span;
+    const char* clockNote;
+    std::vector<AxisMark> marks;
+  } cases[] = {
+      {"no report", {}, "no report in the log", "", {}},
+      {"one report", {{"03-09-2026", "07:05:09"}}, "1 report, 2026-03-09", "", {}},
+      {"two on one day, the second at midnight's end",
+       {{"03-09-2026", "24:00:00"}, {"03-10-2026", "00:00:00"}},
+       "2 reports, 2026-03-09 to 2026-03-10",
+       "",
+       {}},
+      {"a new year",
+       {{"12-31-2025", "23:59:59"}, {"01-01-2026", "00:00:00"}, {"01-02-2026", "00:00:00"}},
+       "3 reports, 2025-12-31 to 2026-01-02",
+       "",
+       {{1, AxisMarkKind::newYear}}},
+      {"the same second is not earlier",
+       {{"07-07-2026", "20:00:00"}, {"07-07-2026", "20:00:00"}},
+       "2 reports, 2026-07-07",
+       "",
+       {}},
+      {"a second earlier",
+       {{"07-07-2026", "20:00:00"}, {"07-07-2026", "19:59:59"}},
+       "2 reports, 2026-07-07",
+       "clock went back to 2026-07-07 after 2026-07-07",
+       {{1, AxisMarkKind::clockBack}}},
+      {"back twice, and once far ahead",
+       {{"07-07-2026", "20:00:00"},
+        {"01-01-1980", "00:05:00"},
+        {"07-08-2026", "20:00:00"},
+        {"01-01-2099", "00:00:00"},
+        {"07-09-2026", "20:00:00"}},
+       "5 reports, 2026-07-07 to 2026-07-09",
+       "clock went back 2 times: 1980-01-01 to 2099-01-01",
+       {{1, AxisMarkKind::clockBack},
+        {2, AxisMarkKind::newYear},
+        {3, AxisMarkKind::newYear},
+        {4, AxisMarkKind::clockBack}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogFeed log;
+    for (const auto& [date, time] : c.reports) log.report(date, time);
+    const HistoryChart chart = chartOfSection(log.builder.history(), SectionKind::OpponentBest);
+    EXPECT_EQ("Best opponent lap speeds", chart.title);
+    EXPECT_EQ(c.span, chart.span);
+    EXPECT_EQ(c.clockNote, chart.clockNote);
+    EXPECT_EQ(c.reports.size(), chart.timeline.reports);
+    ASSERT_EQ(c.marks.size(), chart.timeline.marks.size());
+    for (std::size_t i = 0; i < c.marks.size(); ++i) {
+      EXPECT_EQ(c.marks[i].report, chart.timeline.marks[i].report);
+      EXPECT_EQ(c.marks[i].kind, chart.timeline.marks[i].kind);
+    }
+  }
+}
+
 TEST(HistoryChart, OfASectionOfTheHistory) {
-  HistoryBuilder builder;
-  builder.headerDated("03-09-2026", "07:05:09");
-  builder.add({"03-09-2026", "07:05:09", SectionKind::OpponentBest, 1, "Opponent", "180.0893"});
-  builder.headerDated("03-11-2026", "24:00:00");
-  builder.add({"03-11-2026", "24:00:00", SectionKind::OpponentBest, 1, "Opponent", "-.5"});
-  const RecordHistory history = builder.finish(0);
-  const HistoryChart chart = chartOfSection(history, SectionKind::OpponentBest);
-  EXPECT_EQ("Best opponent lap speeds", chart.title);
-  EXPECT_EQ("2026-03-09 to 2026-03-11", chart.span);
-  // 24:00:00 is the next day's midnight.
-  EXPECT_EQ(2 * 86400 + 16 * 3600 + 54 * 60 + 51, chart.to - chart.from);
+  LogFeed log;
+  log.report("03-09-2026", "07:05:09").row(1, "180.0893", SectionKind::OpponentBest).row(1, "170.5");
+  log.report("03-11-2026", "24:00:00").row(1, "-.5", SectionKind::OpponentBest);
+  const HistoryChart chart = chartOfSection(log.builder.history(), SectionKind::OpponentBest);
   EXPECT_EQ("Atlanta", chart.panels[0].name);
   EXPECT_EQ("-.5", chart.panels[0].latestMph);
+  EXPECT_EQ("-.5", chart.panels[0].lowestMph);
+  EXPECT_EQ("180.0893", chart.panels[0].highestMph);
   ASSERT_EQ(2u, chart.panels[0].steps.size());
-  EXPECT_EQ(chart.from, chart.panels[0].steps[0].when);
-  EXPECT_EQ(chart.to, chart.panels[0].steps[1].when);
+  EXPECT_EQ(0u, chart.panels[0].steps[0].report);
+  EXPECT_EQ(1u, chart.panels[0].steps[1].report);
   EXPECT_DOUBLE_EQ(-0.5, chart.panels[0].steps[1].mph);
   EXPECT_EQ("North Carolina", chart.panels[8].name);
   EXPECT_TRUE(chart.panels[8].steps.empty());
   EXPECT_TRUE(chart.panels[8].latestMph.empty());
+}
+
+// Read from the log, each report is one step of the axis, however many
+// dated headers it has (the opponent section has one of its own).
+TEST(HistoryChart, ReadFromTheLogEachReportIsOneStep) {
+  testing::WrittenLog log;
+  log.run({2026, 7, 7, 19, 6, 22, 0}, {}, {{1, "31123"}});
+  log.run({2026, 7, 9, 19, 6, 22, 0}, {}, {{1, "31000"}});
+  ChartedHistoryBuilder builder;
+  LogReader reader(builder.sink(), RowsGiven::changed);
+  reader.bytes(log.bytes());
+  reader.end();
+  const HistoryChart chart = chartOfSection(builder.history(), SectionKind::PlayerBest);
+  EXPECT_EQ("2 reports, 2026-07-07 to 2026-07-09", chart.span);
+  EXPECT_EQ(2u, builder.history().timeline.reports);
 }
 
 }  // namespace

@@ -163,5 +163,37 @@ TEST(DiskImageFileWriter, ALaterRunTakesTheDirectoryAndTheEarlierOneStops) {
   EXPECT_EQ(rasterisePage(screenWith("later two")).indices, pageIn(directory / "page-2.png"));
 }
 
+// The watch saves its pages again after each change: each takes its own
+// page's place, so that every page stays there, whole, all along, and an
+// image source that shows one never finds it missing.
+TEST(DiskImageFileWriter, PagesSavedOverAgainReplaceTheirOwnAndLeaveTheOthers) {
+  testing::TempDirectory temp;
+  const fs::path directory = temp.path() / "shots";
+  vga::DiskImageFileWriter writer;
+  vga::PageFiles pages(directory.string(), writer);
+  pages.prepare();
+  pages.startOver();  // before any page: the first still begins the run's pages
+  for (const char* text : {"one", "two", "three"}) pages.savePage(screenWith(text));
+  pages.startOver();
+  pages.savePage(screenWith("one again"));
+  EXPECT_EQ((std::vector<std::string>{"page-1.png", "page-2.png", "page-3.png"}), namesIn(directory));
+  EXPECT_EQ(rasterisePage(screenWith("two")).indices, pageIn(directory / "page-2.png"));
+  pages.savePage(screenWith("two again"));
+  ASSERT_FALSE(pages.failed()) << pages.fault();
+  EXPECT_EQ(rasterisePage(screenWith("one again")).indices, pageIn(directory / "page-1.png"));
+  EXPECT_EQ(rasterisePage(screenWith("two again")).indices, pageIn(directory / "page-2.png"));
+  EXPECT_EQ(rasterisePage(screenWith("three")).indices, pageIn(directory / "page-3.png"));
+
+  // A later run's first page takes the directory from the pages saved again.
+  vga::DiskImageFileWriter laterWriter;
+  vga::PageFiles later(directory.string(), laterWriter);
+  later.prepare();
+  later.savePage(screenWith("later one"));
+  pages.startOver();
+  pages.savePage(screenWith("one once more"));
+  EXPECT_NE("", pages.notice());
+  EXPECT_EQ(rasterisePage(screenWith("later one")).indices, pageIn(directory / "page-1.png"));
+}
+
 }  // namespace
 }  // namespace torvelin

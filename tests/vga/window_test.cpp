@@ -73,7 +73,7 @@ TEST(WindowKeys, TheDosKeysAndTheWindowsOwn) {
       {"Esc", SDLK_ESCAPE, 0, false, WindowKeyAction::ConsoleKey, {Key::Escape}},
       {"Tab", SDLK_TAB, 0, false, WindowKeyAction::ConsoleKey, {Key::Tab}},
       {"Up rings", SDLK_UP, 0, false, WindowKeyAction::ConsoleKey, {Key::Up}},
-      {"Page Down has no function", SDLK_PAGEDOWN, 0, false, WindowKeyAction::ConsoleKey, {Key::Unassigned}},
+      {"Page Down", SDLK_PAGEDOWN, 0, false, WindowKeyAction::ConsoleKey, {Key::PageDown}},
       {"Ctrl+S has no function", SDLK_s, KMOD_LCTRL, false, WindowKeyAction::ConsoleKey, {Key::Unassigned}},
   };
   for (const Case& c : cases) {

@@ -111,6 +111,16 @@ void PosixFileSystem::returnToDirectory(FileHandle directory) {
   if (::fchdir(descriptorOf(directory)) != 0) fail("fchdir");
 }
 
+std::string PosixFileSystem::currentDirectoryName() {
+  std::string name(256, '\0');
+  while (::getcwd(name.data(), name.size()) == nullptr) {
+    if (errno != ERANGE) fail("getcwd");
+    name.resize(name.size() * 2);
+  }
+  name.resize(name.find('\0'));
+  return name;
+}
+
 std::vector<std::string> PosixFileSystem::listDirectory(const std::string& path) {
   const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(path.c_str()), &::closedir);
   if (!directory) failOnPath("opendir", path);

@@ -11,6 +11,7 @@ class PosixFileSystem final : public FileSystem {
   void changeDirectory(const std::string& path) override;
   FileHandle openCurrentDirectory() override;
   void returnToDirectory(FileHandle directory) override;
+  std::string currentDirectoryName() override;
   std::vector<std::string> listDirectory(const std::string& path) override;
 
   FileHandle openReadOnly(const std::string& path) override;

@@ -12,6 +12,7 @@
 #include "character_set_posix.h"
 #include "clock_posix.h"
 #include "file_system_posix.h"
+#include "folder_watch_posix.h"
 #include "standard_streams_posix.h"
 #include "terminal_posix.h"
 #include "stop_requests_posix.h"
@@ -23,7 +24,7 @@ namespace {
 
 class PosixPlatform final : public Platform {
  public:
-  PosixPlatform() {
+  explicit PosixPlatform(bool outputClosed) : streams_(outputClosed) {
     // A closed pipe on standard output is a device error, not a silent death;
     // a file size limit makes the write fail (EFBIG), which is a full disk.
     ::signal(SIGPIPE, SIG_IGN);
@@ -45,6 +46,10 @@ class PosixPlatform final : public Platform {
 
   std::unique_ptr<Printer> openPrinter() override { return std::make_unique<PosixSpoolerPrinter>(); }
 
+  std::unique_ptr<FolderWatch> watchFolder(const std::string& path) override {
+    return std::make_unique<PosixFolderWatch>(path);
+  }
+
   [[noreturn]] void endProcess(const TerminationRequest& request) override {
     const int signalNumber = signalOf(request);
     ::signal(signalNumber, SIG_DFL);
@@ -57,6 +62,7 @@ class PosixPlatform final : public Platform {
   }
 
   // The terminal stays when the program ends.
+  bool consoleIsItsOwn() override { return false; }
   void keepMessagesInView(std::string_view) override {}
 
  private:
@@ -81,7 +87,10 @@ namespace {
 // A standard descriptor left closed by the caller would be taken by the next
 // file opened, and the program would read its own pipe or write the report
 // into its log. Each closed one gets /dev/null before anything else is opened.
-void fillClosedStandardDescriptors() {
+// Whether standard output was one of them: writing to it is then refused,
+// as writing to the closed descriptor would have been.
+bool fillClosedStandardDescriptors() {
+  bool outputClosed = false;
   for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
     if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
     // The lowest free descriptor is this one: those below it are open.
@@ -90,7 +99,9 @@ void fillClosedStandardDescriptors() {
       // Nothing can be trusted to reach the user; ending is the only safe way.
       ::_exit(127);
     }
+    if (descriptor == STDOUT_FILENO) outputClosed = true;
   }
+  return outputClosed;
 }
 
 }  // namespace
@@ -100,8 +111,7 @@ std::vector<std::string> programArguments(int argc, char** argv) {
 }
 
 std::unique_ptr<Platform> makePlatform() {
-  fillClosedStandardDescriptors();
-  return std::make_unique<PosixPlatform>();
+  return std::make_unique<PosixPlatform>(fillClosedStandardDescriptors());
 }
 
 }  // namespace torvelin::platform

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "descriptor_io_posix.h"
 #include "error_posix.h"
@@ -26,12 +27,21 @@ void waitForInput(const SignalWatch* signals, const StopCheck& stopCheck) {
 
 }  // namespace
 
-PosixStandardStreams::PosixStandardStreams()
-    : inputIsTerminal_(isatty(STDIN_FILENO) == 1), outputIsTerminal_(isatty(STDOUT_FILENO) == 1) {}
+PosixStandardStreams::PosixStandardStreams(bool outputClosed)
+    : inputIsTerminal_(isatty(STDIN_FILENO) == 1),
+      outputIsTerminal_(isatty(STDOUT_FILENO) == 1),
+      outputClosed_(outputClosed) {}
 
 bool PosixStandardStreams::errorIsTerminal() const { return isatty(STDERR_FILENO) == 1; }
 
-void PosixStandardStreams::writeOutput(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
+void PosixStandardStreams::writeOutput(std::string_view bytes) {
+  if (outputClosed_ && !bytes.empty()) throw SystemError("write", ErrorKind::badHandle);
+  writeAll(STDOUT_FILENO, bytes);
+}
+
+void PosixStandardStreams::writeErrorLine(std::string_view line) {
+  writeAllOrError(STDERR_FILENO, std::string(line) + "\n");
+}
 
 // Reads straight from the descriptor, a block at a time, so that nothing is
 // buffered out of sight of the next reader of standard input.

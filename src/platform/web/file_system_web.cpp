@@ -52,41 +52,97 @@ MemoryFileSystem::Node* MemoryFileSystem::madeDirectory(std::span<const std::str
 
 void MemoryFileSystem::addDirectory(std::string_view path) { madeDirectory(namesOf(path)); }
 
-void MemoryFileSystem::addFile(std::string_view path, std::string_view bytes) {
+MemoryFileSystem::Node* MemoryFileSystem::madeFile(std::string_view path) {
   const std::vector<std::string> names = namesOf(path);
-  if (names.empty() || names.back() == "..") return;
+  if (names.empty() || names.back() == "..") return nullptr;
   Node* directory = madeDirectory(std::span(names).first(names.size() - 1));
-  if (directory == nullptr) return;
+  if (directory == nullptr) return nullptr;
   std::unique_ptr<Node>& file = directory->entries[names.back()];
-  if (file && file->directory) return;
+  if (file && file->directory) return nullptr;
   file = madeNode(directory, false);
-  file->bytes = std::string(bytes);
+  return file.get();
+}
+
+void MemoryFileSystem::addFile(std::string_view path, std::string_view bytes) {
+  if (Node* file = madeFile(path)) file->bytes = std::string(bytes);
+}
+
+void MemoryFileSystem::addPickedFile(std::string_view path, std::shared_ptr<PickedBytes> bytes) {
+  if (Node* file = madeFile(path)) {
+    file->pickedKept = bytes->length();
+    file->picked = std::move(bytes);
+  }
+}
+
+MemoryFileSystem::Node* MemoryFileSystem::fileAt(std::string_view path) const {
+  Node* node = top_.get();
+  for (const std::string& name : namesOf(path)) {
+    if (!node->directory) return nullptr;
+    const auto entry = node->entries.find(name);
+    if (entry == node->entries.end()) return nullptr;
+    node = entry->second.get();
+  }
+  return node->directory ? nullptr : node;
 }
 
 std::optional<std::string> MemoryFileSystem::fileBytes(std::string_view path) const {
-  const Node* node = top_.get();
-  for (const std::string& name : namesOf(path)) {
-    const auto entry = node->entries.find(name);
-    if (entry == node->entries.end()) return std::nullopt;
-    node = entry->second.get();
-  }
-  if (node->directory) return std::nullopt;
+  const Node* node = fileAt(path);
+  if (node == nullptr) return std::nullopt;
   return node->bytes;
 }
 
-std::vector<std::pair<std::string, std::string>> MemoryFileSystem::changedFiles() const {
-  std::vector<std::pair<std::string, std::string>> files;
+void MemoryFileSystem::removeFile(std::string_view path) {
+  if (fileAt(path) == nullptr) return;
+  const std::vector<std::string> names = namesOf(path);
+  Node* directory = top_.get();
+  for (std::size_t i = 0; i + 1 < names.size(); ++i) directory = directory->entries.at(names[i]).get();
+  directory->entries.erase(names.back());
+}
+
+std::vector<ChangedFile> MemoryFileSystem::handOverWritten() {
+  std::vector<ChangedFile> files = changedFiles();
+  for (const ChangedFile& file : files) {
+    Node& node = *fileAt(file.path);
+    node.handed = node.bytes.size();
+  }
+  return files;
+}
+
+void MemoryFileSystem::settle(std::string_view path, std::shared_ptr<PickedBytes> now, std::uint64_t count) {
+  Node* node = fileAt(path);
+  if (node == nullptr) return;
+  const auto written = static_cast<std::size_t>(std::min<std::uint64_t>(count, node->handed));
+  node->bytes.erase(0, written);
+  node->handed -= written;
+  node->pickedKept = now->length();
+  node->picked = std::move(now);
+  node->changed = !node->bytes.empty();
+}
+
+std::vector<ChangedFile> MemoryFileSystem::changedFiles() const {
+  std::vector<ChangedFile> files;
   const auto walk = [&files](const auto& self, const Node& directory, const std::string& prefix) -> void {
     for (const auto& [name, node] : directory.entries) {
       if (node->directory) {
         self(self, *node, prefix + name + '/');
-      } else if (node->changed) {
-        files.emplace_back(prefix + name, node->bytes);
+      } else if (node->changed && (node->handed == 0 || node->handed < node->bytes.size())) {
+        files.push_back({prefix + name, node->picked ? std::optional(node->pickedKept) : std::nullopt,
+                         node->bytes.substr(node->handed)});
       }
     }
   };
   walk(walk, *top_, "");
   return files;
+}
+
+std::string MemoryFileSystem::currentPath() const {
+  std::string path;
+  for (const Node* node = current_; node != top_.get(); node = node->parent) {
+    for (const auto& [name, entry] : node->parent->entries) {
+      if (entry.get() == node) path = path.empty() ? name : name + '/' + path;
+    }
+  }
+  return path;
 }
 
 MemoryFileSystem::Node& MemoryFileSystem::find(const std::string& path, const char* operation) const {
@@ -133,7 +189,7 @@ void MemoryFileSystem::changeDirectory(const std::string& path) {
   current_ = &node;
 }
 
-// A directory handle holds the directory itself: nothing here is ever
+// A directory handle holds the directory itself: no directory is ever
 // removed, so the node stays valid for the run.
 FileHandle MemoryFileSystem::openCurrentDirectory() {
   const FileHandle handle(nextHandle_++);
@@ -145,6 +201,17 @@ void MemoryFileSystem::returnToDirectory(FileHandle directory) {
   Node* node = opened(directory, "fchdir").node;
   if (!node->directory) throw SystemError("fchdir", ErrorKind::badHandle);
   current_ = node;
+}
+
+std::string MemoryFileSystem::currentDirectoryName() {
+  std::string name;
+  for (const Node* node = current_; node != top_.get(); node = node->parent) {
+    const auto entry =
+        std::ranges::find_if(node->parent->entries, [&](const auto& named) { return named.second.get() == node; });
+    if (entry == node->parent->entries.end()) throw SystemError("getcwd", ErrorKind::missingPath);
+    name.insert(0, "/" + entry->first);
+  }
+  return name.empty() ? "/" : name;
 }
 
 std::vector<std::string> MemoryFileSystem::listDirectory(const std::string& path) {
@@ -168,7 +235,7 @@ FileHandle MemoryFileSystem::openReadOnly(const std::string& path) { return open
 LockedFile MemoryFileSystem::openReadWriteLocked(const std::string& path, const StopCheck&) {
   const FileHandle handle = open(path, true, "open");
   const Node& node = *opened(handle, "open").node;
-  return {handle, node.bytes.size(), FileIdentity{0, node.number}};
+  return {handle, node.pickedKept + node.bytes.size(), FileIdentity{0, node.number}};
 }
 
 void MemoryFileSystem::createFile(const std::string& path) {
@@ -192,11 +259,30 @@ MemoryFileSystem::Node& MemoryFileSystem::openedFile(FileHandle file, const char
 }
 
 std::size_t MemoryFileSystem::readAt(FileHandle file, std::uint64_t offset, std::span<std::byte> buffer) {
-  const std::string& bytes = openedFile(file, "pread").bytes;
-  if (offset >= bytes.size()) return 0;
-  const std::size_t count = std::min(buffer.size(), bytes.size() - static_cast<std::size_t>(offset));
-  std::memcpy(buffer.data(), bytes.data() + offset, count);
+  Node& node = openedFile(file, "pread");
+  if (buffer.empty()) return 0;
+  if (offset < node.pickedKept) {
+    const std::uint64_t left = node.pickedKept - offset;
+    return node.picked->readAt(offset, buffer.first(static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), left))));
+  }
+  const std::string& bytes = node.bytes;
+  const std::uint64_t at = offset - node.pickedKept;
+  if (at >= bytes.size()) return 0;
+  const std::size_t count = std::min(buffer.size(), bytes.size() - static_cast<std::size_t>(at));
+  std::memcpy(buffer.data(), bytes.data() + at, count);
   return count;
+}
+
+void MemoryFileSystem::holdFrom(Node& node, std::uint64_t offset, const char* operation) {
+  if (offset >= node.pickedKept) return;
+  if (node.pickedKept - offset + node.bytes.size() > largestFile) throw SystemError(operation, ErrorKind::full);
+  std::string held(static_cast<std::size_t>(node.pickedKept - offset), '\0');
+  std::size_t got = 0;
+  while (got < held.size()) {
+    got += node.picked->readAt(offset + got, std::as_writable_bytes(std::span(held).subspan(got)));
+  }
+  node.bytes.insert(0, held);
+  node.pickedKept = offset;
 }
 
 std::size_t MemoryFileSystem::read(FileHandle file, std::span<std::byte> buffer) {
@@ -208,21 +294,29 @@ std::size_t MemoryFileSystem::read(FileHandle file, std::span<std::byte> buffer)
 
 void MemoryFileSystem::truncate(FileHandle file, std::uint64_t length) {
   if (!opened(file, "ftruncate").writable) throw SystemError("ftruncate", ErrorKind::badHandle);
-  std::string& bytes = openedFile(file, "ftruncate").bytes;
-  if (length > largestFile) throw SystemError("ftruncate", ErrorKind::full);
-  bytes.resize(static_cast<std::size_t>(length), '\0');
-  openedFile(file, "ftruncate").changed = true;
+  Node& node = openedFile(file, "ftruncate");
+  if (length <= node.pickedKept) {
+    node.pickedKept = length;
+    node.bytes.clear();
+  } else {
+    if (length - node.pickedKept > largestFile) throw SystemError("ftruncate", ErrorKind::full);
+    node.bytes.resize(static_cast<std::size_t>(length - node.pickedKept), '\0');
+  }
+  node.handed = std::min(node.handed, node.bytes.size());
+  node.changed = true;
 }
 
 std::size_t MemoryFileSystem::writeAt(FileHandle file, std::uint64_t offset, std::span<const std::byte> data) {
   const OpenFile& handle = opened(file, "write");
   if (!handle.writable) throw SystemError("write", ErrorKind::badHandle);
   Node& node = openedFile(file, "write");
+  holdFrom(node, offset, "write");
   std::string& bytes = node.bytes;
   node.changed = true;
-  if (offset >= largestFile) return 0;
-  const auto at = static_cast<std::size_t>(offset);
-  const std::size_t count = std::min(data.size(), static_cast<std::size_t>(largestFile - offset));
+  const std::uint64_t inMemory = offset - node.pickedKept;
+  if (inMemory >= largestFile) return 0;
+  const auto at = static_cast<std::size_t>(inMemory);
+  const std::size_t count = std::min(data.size(), static_cast<std::size_t>(largestFile - inMemory));
   if (bytes.size() < at + count) bytes.resize(at + count, '\0');
   std::memcpy(bytes.data() + at, data.data(), count);
   return count;

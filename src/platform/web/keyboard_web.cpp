@@ -11,9 +11,20 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// A wait is cut into slices this long: the page's key presses arrive between
-// them.
-constexpr milliseconds longestWaitSlice{20};
+// Gives the page its turn until a key is pressed on it or `milliseconds`
+// have passed (-1: until a key). Outside a page (the tests under node) no
+// key ever comes: the wait is a short sleep.
+EM_ASYNC_JS(void, waitForPageKey, (int milliseconds), {
+  await new Promise(resolve => {
+    const timer = setTimeout(resolve, milliseconds >= 0 || !Module.page ? Math.max(milliseconds, 1) : 2147483647);
+    if (Module.page) {
+      Module.page.onNextKey(() => {
+        clearTimeout(timer);
+        resolve();
+      });
+    }
+  });
+});
 
 struct NamedKey {
   std::string_view name;
@@ -34,9 +45,8 @@ constexpr std::array namedKeys{
     NamedKey{"Home", Key::Home, Key::Unassigned},
     NamedKey{"End", Key::End, Key::CtrlEnd},
     NamedKey{"Escape", Key::Escape, Key::Escape},
-    NamedKey{"Tab", Key::Tab, Key::Tab},
-    NamedKey{"PageUp", Key::Unassigned, Key::Unassigned},
-    NamedKey{"PageDown", Key::Unassigned, Key::Unassigned},
+    NamedKey{"PageUp", Key::PageUp, Key::Unassigned},
+    NamedKey{"PageDown", Key::PageDown, Key::Unassigned},
 };
 
 PageKeyPress programKey(Key key, bool keptFromBrowser = true) {
@@ -85,6 +95,10 @@ PageKeyPress translatePageKey(std::string_view key, std::string_view code, unsig
   const bool alt = (modifiers & pageAlt) != 0 && !altGraph;
   if ((modifiers & pageMeta) != 0) return {};  // the system's and the browser's own
 
+  // Tab and Shift+Tab move the focus, as everywhere on a page: a keyboard
+  // can always leave the screen.
+  if (key == "Tab") return {};
+
   // Ctrl+Pause is Break; browsers name it Cancel, or Pause with Ctrl held.
   if (key == "Cancel" || code == "Pause" || key == "Pause") {
     if (repeated) return {PageKeyAction::None, {}, true};
@@ -96,7 +110,6 @@ PageKeyPress translatePageKey(std::string_view key, std::string_view code, unsig
 
   for (const NamedKey& named : namedKeys) {
     if (key != named.name) continue;
-    if (named.key == Key::Tab && (modifiers & pageShift) != 0) return programKey(Key::Unassigned);
     return programKey(ctrl ? named.withCtrl : named.key);
   }
   if (key.size() >= 2 && key[0] == 'F') {
@@ -149,11 +162,9 @@ std::vector<PageKey> PageKeyQueue::readKeys(std::optional<milliseconds> timeout)
     if (!keys_.empty() || breakRequested_) break;
     const milliseconds waited = now() - start;
     if (timeout && waited >= *timeout) break;
-    milliseconds wait = longestWaitSlice;
-    if (timeout) wait = std::min(wait, *timeout - waited);
     // The page runs its events, the key presses among them, while the
-    // program sleeps here.
-    emscripten_sleep(static_cast<unsigned>(std::max(wait, milliseconds(1)).count()));
+    // program waits here; a key press ends the wait at once.
+    waitForPageKey(timeout ? static_cast<int>(std::max(*timeout - waited, milliseconds(1)).count()) : -1);
   }
   std::vector<PageKey> keys(keys_.begin(), keys_.end());
   keys_.clear();

@@ -3,6 +3,8 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -13,15 +15,18 @@
 #include "platform/system_error.h"
 #include "clock_web.h"
 #include "file_system_web.h"
+#include "folder_watch_web.h"
 #include "keyboard_web.h"
 #include "printer_web.h"
 
 namespace torvelin::platform {
 namespace {
 
-EM_JS(void, drawOnCanvas, (const std::uint8_t* rgba, int length, int width, int height), {
-  Module.page.draw(HEAPU8.subarray(rgba, rgba + length), width, height);
+EM_JS(void, drawOnCanvas, (const std::uint8_t* rgba, int length, int width, int height, int firstRow, int rows), {
+  Module.page.draw(HEAPU8.subarray(rgba, rgba + length), width, height, firstRow, rows);
 });
+
+EM_JS(void, mirrorScreenText, (const char* text), { Module.page.screenText(UTF8ToString(text)); });
 
 EM_JS(void, ringPageBell, (), { Module.page.bell(); });
 
@@ -29,9 +34,28 @@ EM_JS(void, offerImage, (const char* bytes, int length), {
   Module.page.pageImage(HEAPU8.slice(bytes, bytes + length));
 });
 
-// Outside a page (the tests under node) nothing takes the files.
-EM_JS(void, offerFile, (const char* path, const char* bytes, int length), {
-  if (Module.page) Module.page.changedFile(UTF8ToString(path), HEAPU8.slice(bytes, bytes + length));
+// Outside a page (the tests under node) nothing takes the files. A picked
+// file's kept bytes are those of the page's own File; -1 for a file the run
+// made.
+EM_JS(void, offerFile, (const char* path, double pickedKept, const char* bytes, int length), {
+  if (Module.page) {
+    Module.page.changedFile(UTF8ToString(path), pickedKept, HEAPU8.slice(bytes, bytes + length));
+  }
+});
+
+// The page's File `file`, from `offset`: the number of bytes read into
+// `buffer`, or -1 where the browser cannot read it (the file changed on the
+// disk since it was picked).
+EM_ASYNC_JS(int, readPickedFile, (int file, double offset, std::byte* buffer, int count), {
+  try {
+    return await Module.page.readPicked(file, offset, count, (bytes, at) => HEAPU8.set(bytes, buffer + at));
+  } catch (refusal) {
+    return -1;
+  }
+});
+
+EM_JS(void, showMessages, (const char* text, const char* directory), {
+  if (Module.page) Module.page.messages(UTF8ToString(text), UTF8ToString(directory));
 });
 
 EM_JS(void, offerMadeFile, (const char* name, const char* bytes, int length), {
@@ -45,10 +69,30 @@ EM_JS(void, tellRunEnded, (), {
 
 class CanvasOnPage final : public PageCanvas {
  public:
-  void draw(std::span<const std::uint8_t> rgba, int width, int height) override {
-    drawOnCanvas(rgba.data(), static_cast<int>(rgba.size()), width, height);
+  void draw(std::span<const std::uint8_t> rgba, int width, int height, PixelRows changed) override {
+    drawOnCanvas(rgba.data(), static_cast<int>(rgba.size()), width, height, changed.first, changed.count);
   }
+  void showText(std::string_view text) override { mirrorScreenText(std::string(text).c_str()); }
   void ringBell() override { ringPageBell(); }
+};
+
+// A file of the picked folder as the page holds it: a File, whose bytes are
+// read from the disk when the run asks for them.
+class PickedFileOnPage final : public PickedBytes {
+ public:
+  PickedFileOnPage(int file, std::uint64_t length) : file_(file), length_(length) {}
+  std::uint64_t length() const override { return length_; }
+  std::size_t readAt(std::uint64_t offset, std::span<std::byte> buffer) override {
+    // A read of the browser's takes a whole turn of the page: big ones.
+    const auto count = static_cast<int>(std::min<std::size_t>(buffer.size(), std::size_t{1} << 24));
+    const int got = readPickedFile(file_, static_cast<double>(offset), buffer.data(), count);
+    if (got <= 0) throw SystemError("read", ErrorKind::deviceFault);
+    return static_cast<std::size_t>(got);
+  }
+
+ private:
+  int file_;
+  std::uint64_t length_;
 };
 
 // Everything the page fills or reads: made before the run starts, when the
@@ -93,14 +137,21 @@ class ConsoleStreams final : public StandardStreams {
  public:
   bool inputIsTerminal() const override { return true; }
   bool outputIsTerminal() const override { return true; }
-  // No one reads the console's errors as a terminal's: the failure shows on
-  // the canvas, where the player is.
+  // No one reads the console's errors as a terminal's: the page shows the
+  // program's messages beside the screen once the run is over
+  // (keepMessagesInView).
   bool errorIsTerminal() const override { return false; }
+  bool outputIsMissing() override { return false; }
   void writeOutput(std::string_view bytes) override {
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
       throw SystemError("write", ErrorKind::deviceFault);
     }
     std::fflush(stdout);
+  }
+  void writeErrorLine(std::string_view line) override {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
   }
   std::optional<std::string> readInputLine(const StopCheck&) override { return std::nullopt; }
 };
@@ -110,8 +161,9 @@ class WebPlatform final : public Platform {
   // The run is over: the page gets the files it wrote, the log, to write to
   // the picked folder or offer for download. Nothing is handed over before.
   ~WebPlatform() override {
-    for (const auto& [path, bytes] : thePage().folder().changedFiles()) {
-      offerFile(path.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+    for (const ChangedFile& file : thePage().folder().changedFiles()) {
+      offerFile(file.path.c_str(), file.pickedKept ? static_cast<double>(*file.pickedKept) : -1.0,
+                file.bytes.data(), static_cast<int>(file.bytes.size()));
     }
     tellRunEnded();
   }
@@ -126,12 +178,20 @@ class WebPlatform final : public Platform {
   }
   Terminal openTerminal() override { throw SystemError("terminal", ErrorKind::badHandle); }
   std::unique_ptr<Printer> openPrinter() override { return std::make_unique<PanelPrinter>(); }
+  // The watch's path is the picked folder's tracks folder; the page reads
+  // its record files again.
+  std::unique_ptr<FolderWatch> watchFolder(const std::string&) override {
+    return std::make_unique<PageFolderWatch>(thePage().folder());
+  }
 
   // No request from outside ever ends a run here; should one come, the
   // program ends where it stands.
   [[noreturn]] void endProcess(const TerminationRequest&) override { std::abort(); }
-  // The page stays open after the run: nothing shown goes away with it.
-  void keepMessagesInView(std::string_view) override {}
+  // The page stays open after the run and shows them beside the screen.
+  bool consoleIsItsOwn() override { return false; }
+  void keepMessagesInView(std::string_view messages) override {
+    if (!messages.empty()) showMessages(std::string(messages).c_str(), thePage().folder().currentPath().c_str());
+  }
 
  private:
   BrowserClock clock_;
@@ -158,6 +218,25 @@ extern "C" {
 // One file of the picked folder, before the run starts.
 EMSCRIPTEN_KEEPALIVE void torvelin_add_file(const char* path, const char* bytes, int length) {
   torvelin::platform::thePage().folder().addFile(path, std::string_view(bytes, static_cast<std::size_t>(length)));
+}
+
+// One file of the picked folder whose bytes stay with the page, as its File
+// number `file` of `length` bytes.
+EMSCRIPTEN_KEEPALIVE void torvelin_add_picked_file(const char* path, int file, double length) {
+  torvelin::platform::thePage().folder().addPickedFile(
+      path, std::make_shared<torvelin::platform::PickedFileOnPage>(file, static_cast<std::uint64_t>(length)));
+}
+
+// A file gone from the picked folder while the watch goes on.
+EMSCRIPTEN_KEEPALIVE void torvelin_remove_file(const char* path) { torvelin::platform::thePage().folder().removeFile(path); }
+
+// The page wrote the first `count` bytes handed over of the file at `path`
+// into the picked folder, whose file is its File number `file` of `length`
+// bytes since.
+EMSCRIPTEN_KEEPALIVE void torvelin_settle_file(const char* path, int file, double length, double count) {
+  torvelin::platform::thePage().folder().settle(
+      path, std::make_shared<torvelin::platform::PickedFileOnPage>(file, static_cast<std::uint64_t>(length)),
+      static_cast<std::uint64_t>(count));
 }
 
 // One directory of the picked folder, for one that holds none of the files

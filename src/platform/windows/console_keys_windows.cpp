@@ -26,8 +26,8 @@ std::optional<KeyEvent> namedKeyOf(const KEY_EVENT_RECORD& key) {
     case VK_END: return KeyEvent{withCtrl ? Key::CtrlEnd : Key::End};
     case VK_INSERT: return KeyEvent{Key::Insert};
     case VK_DELETE: return KeyEvent{Key::Delete};
-    case VK_PRIOR:
-    case VK_NEXT: return KeyEvent{Key::Unassigned};
+    case VK_PRIOR: return KeyEvent{Key::PageUp};
+    case VK_NEXT: return KeyEvent{Key::PageDown};
     case VK_PAUSE: return KeyEvent{Key::Pause};
     case VK_NUMLOCK: return withCtrl ? std::optional(KeyEvent{Key::Pause}) : std::nullopt;
     case VK_SNAPSHOT: return withCtrl ? std::optional(KeyEvent{Key::PrinterEcho}) : std::nullopt;

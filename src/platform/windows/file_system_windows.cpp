@@ -194,6 +194,19 @@ void WindowsFileSystem::returnToDirectory(FileHandle directory) {
   if (!::SetCurrentDirectoryW(finalPathOf(handleOf(directory)).c_str())) failWithLastError("SetCurrentDirectoryW");
 }
 
+std::string WindowsFileSystem::currentDirectoryName() {
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = ::GetCurrentDirectoryW(static_cast<DWORD>(name.size()), name.data());
+    if (length == 0) failWithLastError("GetCurrentDirectoryW");
+    if (length < name.size()) {
+      name.resize(length);
+      return utf8FromWide(name);
+    }
+    name.resize(length);
+  }
+}
+
 std::vector<std::string> WindowsFileSystem::listDirectory(const std::string& path) {
   const std::wstring directory = systemPath(path);
   const std::wstring pattern = directory + L"\\*";

@@ -14,6 +14,7 @@ class WindowsFileSystem final : public FileSystem {
   void changeDirectory(const std::string& path) override;
   FileHandle openCurrentDirectory() override;
   void returnToDirectory(FileHandle directory) override;
+  std::string currentDirectoryName() override;
   std::vector<std::string> listDirectory(const std::string& path) override;
 
   FileHandle openReadOnly(const std::string& path) override;

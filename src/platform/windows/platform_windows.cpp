@@ -15,6 +15,7 @@
 #include "clock_windows.h"
 #include "terminal_windows.h"
 #include "file_system_windows.h"
+#include "folder_watch_windows.h"
 #include "standard_streams_windows.h"
 #include "text_windows.h"
 
@@ -90,18 +91,15 @@ std::wstring programFileName() {
 // Only a window program has a use for a message box, and it has the window
 // system loaded already; the console program does not load it at start, so
 // that it keeps its control handler's calls at logoff and shutdown.
-void showInAMessageBox(std::string_view messages) {
+void showInAMessageBox(std::string_view messages, bool warning) {
   const HMODULE user32 = ::LoadLibraryW(L"user32.dll");
   if (user32 == nullptr) return;
   using MessageBoxCall = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT);
   const auto messageBox = reinterpret_cast<MessageBoxCall>(
       reinterpret_cast<void*>(::GetProcAddress(user32, "MessageBoxW")));
-  try {
-    if (messageBox != nullptr) {
-      messageBox(nullptr, wideFromUtf8(messages).c_str(), programFileName().c_str(), MB_OK | MB_ICONWARNING);
-    }
-  } catch (const SystemError&) {
-    // Not UTF-8: the program's own texts always are.
+  if (messageBox != nullptr) {
+    messageBox(nullptr, wideShownFromUtf8(messages).c_str(), programFileName().c_str(),
+               warning ? UINT{MB_OK | MB_ICONWARNING} : UINT{MB_OK | MB_ICONINFORMATION});
   }
   ::FreeLibrary(user32);
 }
@@ -124,17 +122,24 @@ class WindowsPlatform final : public Platform {
 
   std::unique_ptr<Printer> openPrinter() override { return std::make_unique<WindowsSpoolerPrinter>(); }
 
+  std::unique_ptr<FolderWatch> watchFolder(const std::string& path) override {
+    return std::make_unique<WindowsFolderWatch>(path);
+  }
+
   // Everything is closed by now; the console's parent learns that the
   // program was stopped, as it does from a program that Ctrl+C ended.
   [[noreturn]] void endProcess(const TerminationRequest&) override { ::ExitProcess(controlCExit); }
+
+  bool consoleIsItsOwn() override { return consoleIsOurOwn(); }
 
   void keepMessagesInView(std::string_view messages) override {
     if (messages.empty()) return;
     if (consoleIsOurOwn()) {
       waitForKeyOnTheConsole();
-    } else if (::GetConsoleWindow() == nullptr && ::GetStdHandle(STD_ERROR_HANDLE) == nullptr) {
+    } else if (streams_.outputIsMissing() || streams_.errorIsMissing()) {
       // A window program started from the desktop: nowhere else to say it.
-      showInAMessageBox(messages);
+      // What it was asked to print is news; a complaint is a warning.
+      showInAMessageBox(messages, streams_.errorLinesTold());
     }
   }
 

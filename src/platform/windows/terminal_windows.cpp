@@ -84,6 +84,11 @@ void WindowsConsole::drawCells(std::span<const Cell> cells, int columns, Cursor 
                              &region)) {
     failWithLastError("WriteConsoleOutputW");
   }
+  // Wine's console on a terminal moves the terminal's cursor only while it
+  // is shown: it is placed shown, then hidden, so that a hidden cursor too
+  // waits after the text, as in a terminal of the POSIX build.
+  const CONSOLE_CURSOR_INFO shown{25, TRUE};
+  ::SetConsoleCursorInfo(screen_, &shown);
   ::SetConsoleCursorPosition(screen_, COORD{static_cast<SHORT>(cursor.column - 1), static_cast<SHORT>(cursor.row - 1)});
   const CONSOLE_CURSOR_INFO shape{25, cursor.visible ? TRUE : FALSE};
   ::SetConsoleCursorInfo(screen_, &shape);

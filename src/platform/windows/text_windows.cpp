@@ -28,6 +28,16 @@ std::wstring wideFromUtf8(std::string_view text) {
   return wide;
 }
 
+std::wstring wideShownFromUtf8(std::string_view text) {
+  if (text.empty()) return {};
+  const int size = lengthOf(text.size());
+  const int needed = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+  if (needed <= 0) throw SystemError("MultiByteToWideChar", ErrorKind::deviceFault);
+  std::wstring wide(static_cast<std::size_t>(needed), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), needed);
+  return wide;
+}
+
 std::string utf8FromWide(std::wstring_view text) {
   if (text.empty()) return {};
   const int size = lengthOf(text.size());

@@ -37,10 +37,11 @@ TEST(PageKeys, TurnIntoTheProgramsKeys) {
       {"ArrowRight", "ArrowRight", 0, false, ProgramKey, named(Key::Right), true},
       {"End", "End", pageCtrl, false, ProgramKey, named(Key::CtrlEnd), true},
       {"Home", "Home", pageCtrl, false, ProgramKey, named(Key::Unassigned), true},
-      {"Tab", "Tab", 0, false, ProgramKey, named(Key::Tab), true},
-      {"Tab", "Tab", pageShift, false, ProgramKey, named(Key::Unassigned), true},
+      // Tab moves the focus off the screen, as on any page.
+      {"Tab", "Tab", 0, false, None, {}, false},
+      {"Tab", "Tab", pageShift, false, None, {}, false},
       {"Insert", "Insert", 0, false, ProgramKey, named(Key::Insert), true},
-      {"PageUp", "PageUp", 0, false, ProgramKey, named(Key::Unassigned), true},
+      {"PageUp", "PageUp", 0, false, ProgramKey, named(Key::PageUp), true},
       // The browser keeps its function keys; the program ignores them.
       {"F5", "F5", 0, false, ProgramKey, named(Key::Function, 5), false},
       {"F12", "F12", 0, false, ProgramKey, named(Key::Function, 12), false},

@@ -72,7 +72,7 @@ TEST(ConsoleKeys, TranslateToTheConsolesKeys) {
       {"Ctrl+arrows", {{VK_LEFT, 0, ctrl}, {VK_RIGHT, 0, RIGHT_CTRL_PRESSED}}, {{Key::CtrlLeft}, {Key::CtrlRight}}},
       {"Home, End, Ctrl+End", {{VK_HOME}, {VK_END}, {VK_END, 0, ctrl}}, {{Key::Home}, {Key::End}, {Key::CtrlEnd}}},
       {"Ins, Del", {{VK_INSERT}, {VK_DELETE}}, {{Key::Insert}, {Key::Delete}}},
-      {"Page Up, Page Down", {{VK_PRIOR}, {VK_NEXT}}, {{Key::Unassigned}, {Key::Unassigned}}},
+      {"Page Up, Page Down", {{VK_PRIOR}, {VK_NEXT}}, {{Key::PageUp}, {Key::PageDown}}},
       {"function keys", {{VK_F1}, {VK_F4}, {VK_F5}, {VK_F10}, {VK_F11}, {VK_F12}},
        {{Key::Function, 1}, {Key::Function, 4}, {Key::Function, 5}, {Key::Function, 10}, {Key::Function, 11},
         {Key::Function, 12}}},

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "screen/palette.h"
+#include "support/page_cells.h"
 #include "support/png_reading.h"
 #include "vga/page_png.h"
 #include "vga/page_raster.h"
@@ -32,46 +33,6 @@ using testing::RgbImage;
 struct Failure {
   std::string message;
 };
-
-// The cell's code and colour, from its pixels: a glyph of the font in one
-// colour on colour 0. A blank cell is code 0.
-ScreenCell cellOfPage(const IndexedPng& page, int row, int column) {
-  std::array<std::uint8_t, glyphHeight> lines{};
-  std::uint8_t colour = 0;
-  for (int line = 0; line < glyphHeight; ++line) {
-    for (int x = 0; x < glyphWidth; ++x) {
-      const std::uint8_t pixel =
-          page.indices[static_cast<std::size_t>(((row - 1) * glyphHeight + line) * pageWidth +
-                                                (column - 1) * glyphWidth + x)];
-      if (pixel == 0) continue;
-      if (colour != 0 && pixel != colour) {
-        throw Failure{"the cell at row " + std::to_string(row) + " column " + std::to_string(column) +
-                      " has two colours"};
-      }
-      colour = pixel;
-      lines[static_cast<std::size_t>(line)] |= static_cast<std::uint8_t>(0x80u >> x);
-    }
-  }
-  if (colour == 0) return {};
-  for (int code = 1; code < 256; ++code) {
-    if (std::equal(lines.begin(), lines.end(), vgaFont.begin() + code * glyphHeight)) {
-      return {static_cast<std::uint8_t>(code), colour};
-    }
-  }
-  throw Failure{"the cell at row " + std::to_string(row) + " column " + std::to_string(column) +
-                " is no glyph of the font"};
-}
-
-ScreenCells cellsOfPage(const IndexedPng& page) {
-  if (page.width != pageWidth || page.height != pageHeight) throw Failure{"the page is not 640 x 480"};
-  ScreenCells cells{};
-  for (int row = 1; row <= screenRows; ++row) {
-    for (int column = 1; column <= screenColumns; ++column) {
-      cells[static_cast<std::size_t>((row - 1) * screenColumns + column - 1)] = cellOfPage(page, row, column);
-    }
-  }
-  return cells;
-}
 
 // Every code, 64 a row, each in a colour of its own beside its neighbours;
 // and every colour as full blocks.
@@ -101,7 +62,7 @@ void appendCells(std::string& data, const ScreenCells& cells) {
 
 int prepare(const std::string& pagePath, const std::string& directory) {
   const IndexedPng page = testing::readIndexedPng(testing::readFileBytes(pagePath));
-  const ScreenCells pageCells = cellsOfPage(page);
+  const ScreenCells pageCells = testing::cellsOfPage(page);
   const ScreenModel codes = everyCode();
 
   std::string palette;

@@ -1,0 +1,52 @@
+#include "watch/logged_report.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "data/current_records.h"
+#include "log/log_reader.h"
+#include "platform/system_error.h"
+
+namespace torvelin {
+namespace {
+
+struct ShownRow {
+  std::string driver;
+  std::string mph;
+  bool operator==(const ShownRow&) const = default;
+};
+
+using ShownRows = std::array<std::optional<ShownRow>, reportRowCount>;
+
+std::size_t rowIndex(SectionKind section, int position) {
+  return static_cast<std::size_t>(section) * trackCount + static_cast<std::size_t>(position - 1);
+}
+
+}  // namespace
+
+bool logEndsWithSnapshot(platform::FileSystem& files, const RecordSnapshot& snapshot) {
+  ShownRows now;
+  try {
+    SnapshotReader reader(snapshot);
+    for (const CurrentRecord& record : readCurrentRecords(reader)) {
+      now[rowIndex(record.section, record.position)] = ShownRow{record.driver, record.mph};
+    }
+  } catch (const TrackRecordsFailure&) {
+    return false;
+  }
+  ShownRows latest;
+  LoggedRowSink sink;
+  sink.reportBegins = [&latest](std::string_view, std::string_view) { latest.fill(std::nullopt); };
+  sink.row = [&latest](const LoggedRow& row) {
+    latest[rowIndex(row.section, row.position)] = ShownRow{std::string(row.driver), std::string(row.mph)};
+  };
+  try {
+    readReportLog(files, sink);
+  } catch (const platform::SystemError&) {
+    return false;
+  }
+  return latest == now;
+}
+
+}  // namespace torvelin

@@ -1,0 +1,343 @@
+#include "watch/watch_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/game_run.h"
+#include "support/watch_scenario.h"
+#include "watch/watch_status.h"
+
+namespace torvelin {
+namespace {
+
+using testing::FileOperation;
+using testing::GameRun;
+using testing::recordFile;
+using testing::recordPath;
+using testing::WatchScenario;
+using std::chrono::milliseconds;
+
+constexpr KeyEvent quit{Key::Character, 'q'};
+
+platform::StopRequests breakRequest() {
+  platform::StopRequests requests;
+  requests.breakRequested = true;
+  return requests;
+}
+
+platform::StopRequests suspendRequest() {
+  platform::StopRequests requests;
+  requests.suspendRequested = true;
+  return requests;
+}
+
+// The record files that differ from the scenario's first ones, by track.
+using GameState = std::map<int, std::string>;
+
+// What a run of the report appends to an empty log on `state` at `moment`.
+std::string runAppends(const GameState& state, const platform::LocalTime& moment) {
+  GameRun run;
+  for (const auto& [position, bytes] : state) run.files.addFile(recordPath(position), bytes);
+  run.clock.readings = {moment, moment};
+  run.run();
+  return run.logBytes();
+}
+
+// The log's reports, each of the 63 lines a report of one-line rows has.
+std::vector<std::string> reportsIn(const std::string& log) {
+  std::vector<std::string> reports;
+  std::size_t begin = 0;
+  while (begin < log.size()) {
+    std::size_t end = begin;
+    for (int line = 0; line < 63 && end != std::string::npos; ++line) end = log.find('\n', end) + 1;
+    reports.push_back(log.substr(begin, end - begin));
+    begin = end;
+  }
+  return reports;
+}
+
+// The moment a report's first header gives: "... as of 05-01-2026 20:00:04".
+platform::LocalTime momentOf(const std::string& report) {
+  const std::size_t at = report.find(" as of ") + 7;
+  const auto number = [&](std::size_t from, std::size_t length) { return std::stoi(report.substr(at + from, length)); };
+  return {number(6, 4), number(0, 2), number(3, 2), number(11, 2), number(14, 2), number(17, 2), 0};
+}
+
+std::string screenText(const ScreenModel& screen) {
+  std::string text;
+  for (int row = 1; row <= screenRows; ++row) text += screen.rowText(row) + "\n";
+  return text;
+}
+
+bool marksARow(const ScreenModel& screen) {
+  for (int row = 1; row <= screenRows; ++row) {
+    if (screen.cell(row, 1).colour == changedRowColour) return true;
+  }
+  return false;
+}
+
+// When the first screen with a row marked was shown after `time`.
+milliseconds firstMarkedAfter(const WatchScenario& game, milliseconds time) {
+  for (const auto& [when, screen] : game.shown) {
+    if (when > time && marksARow(screen)) return when;
+  }
+  return milliseconds::max();
+}
+
+TEST(Watch, AStandInGameWritingInPiecesGetsOneReportForEachWholeStateAsARunWouldAppendIt) {
+  WatchScenario game;
+  const std::string atlanta39 = recordFile("39000");
+  // Pieces a fraction of a second apart: the folder is never quiet between.
+  game.write(milliseconds(2000), 1, atlanta39.substr(0, 40));
+  game.write(milliseconds(2400), 1, atlanta39);
+  game.write(milliseconds(2800), 2, recordFile("38500").substr(0, 75));
+  game.write(milliseconds(3200), 2, recordFile("38500"));
+  game.write(milliseconds(8000), 1, recordFile("38000").substr(0, 20));
+  game.write(milliseconds(8300), 1, recordFile("38000"));
+  // A pause longer than the quiet time: the file read then is not whole.
+  game.write(milliseconds(12000), 1, recordFile("37000").substr(0, 60));
+  game.write(milliseconds(14500), 1, recordFile("37000"));
+  game.press(milliseconds(20000), quit);
+
+  const WatchEnding ending = runWatch(game.parts());
+  EXPECT_FALSE(ending.termination);
+
+  const std::vector<GameState> states = {
+      {},
+      {{1, atlanta39}, {2, recordFile("38500")}},
+      {{1, recordFile("38000")}, {2, recordFile("38500")}},
+      {{1, recordFile("37000")}, {2, recordFile("38500")}},
+  };
+  const std::vector<std::string> reports = reportsIn(game.logBytes());
+  ASSERT_EQ(states.size(), reports.size());
+  for (std::size_t index = 0; index < reports.size(); ++index) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(runAppends(states[index], momentOf(reports[index])), reports[index]);
+  }
+  // Each change is shown, its rows marked, once the folder has been quiet a
+  // second and within a second and a half of the last write.
+  for (const long long written : {3200, 8300, 14500}) {
+    const milliseconds shownAt = firstMarkedAfter(game, milliseconds(written));
+    EXPECT_GE(shownAt, milliseconds(written + 1000));
+    EXPECT_LE(shownAt, milliseconds(written + 1500));
+  }
+  EXPECT_EQ(0u, game.files.openFileCount());
+}
+
+TEST(Watch, ARewriteThatChangesNothingTheReportShowsAppendsNothing) {
+  WatchScenario game;
+  game.write(milliseconds(2000), 1, recordFile("40000"));
+  std::string raced = recordFile("40000");
+  raced.replace(raced.find("RACES 1"), 7, "RACES 9");
+  game.write(milliseconds(5000), 2, raced);
+  game.at(milliseconds(8000), [] {});  // a change told with nothing changed
+  game.press(milliseconds(12000), quit);
+  runWatch(game.parts());
+  EXPECT_EQ(1u, reportsIn(game.logBytes()).size());
+}
+
+TEST(Watch, AFileMadeUnreadableShowsOnTheStatusLineUntilItReadsAgain) {
+  WatchScenario game;
+  game.at(milliseconds(2000), [&game] {
+    game.files.failPath(FileOperation::openReadOnly, "/" + recordPath(5), platform::ErrorKind::refused);
+  });
+  game.at(milliseconds(10000), [&game] { game.files.clearFaults(); });
+  game.press(milliseconds(14000), quit);
+  runWatch(game.parts());
+
+  const std::string failing = screenText(game.shownAt(milliseconds(6000)));
+  EXPECT_NE(std::string::npos, failing.find("tracks/dover/records.txt: Path/File access error\n0201:0103: "))
+      << failing;
+  EXPECT_NE(std::string::npos, failing.find("What to check: File not found: the track's directory"));
+  // The page stays the last one read whole, under the status.
+  EXPECT_NE(std::string::npos, failing.find("Best Player Lap Speeds"));
+  const ScreenModel& screen = game.shownAt(milliseconds(6000));
+  int statusRow = 1;
+  while (!screen.rowText(statusRow).starts_with("tracks/dover")) ++statusRow;
+  EXPECT_EQ(statusColour, screen.cell(statusRow, 1).colour);
+  EXPECT_EQ(statusGuideColour, screen.cell(statusRow + 1, 1).colour);
+
+  // Told only once it persists, and gone once the file reads again.
+  EXPECT_EQ(std::string::npos, screenText(game.shownAt(milliseconds(3500))).find("tracks/dover"));
+  EXPECT_EQ(std::string::npos, screenText(game.shownAt(milliseconds(13000))).find("tracks/dover"));
+  EXPECT_EQ(1u, reportsIn(game.logBytes()).size());
+  EXPECT_EQ("/", game.files.currentDirectory());
+}
+
+TEST(Watch, TheChangedRowsAreMarkedAndTheirPageShown) {
+  WatchScenario game;
+  game.write(milliseconds(2000), 7, recordFile("40000", "48000"));
+  game.write(milliseconds(8000), 8, recordFile("39000"));
+  game.press(milliseconds(12000), quit);
+  runWatch(game.parts());
+
+  const ScreenModel& opponents = game.shownAt(milliseconds(4000));
+  EXPECT_TRUE(opponents.rowText(2).starts_with("Best Opponent Lap Speeds as of 05-01-2026 20:00:03"));
+  for (int position = 1; position <= 16; ++position) {
+    const int expected = position == 7 ? changedRowColour : 7;
+    EXPECT_EQ(expected, opponents.cell(3 + position, 1).colour) << position;
+  }
+  // The next change marks only its own rows.
+  const ScreenModel& players = game.shownAt(milliseconds(10000));
+  EXPECT_TRUE(players.rowText(2).starts_with("Best Player Lap Speeds"));
+  EXPECT_EQ(changedRowColour, players.cell(3 + 8, 1).colour);
+  EXPECT_EQ(7, players.cell(3 + 7, 1).colour);
+}
+
+TEST(Watch, KeysTurnThePagesAndEndTheWatch) {
+  struct Case {
+    std::string name;
+    std::vector<KeyEvent> keys;
+    std::string lastPageHeader;
+  };
+  const KeyEvent space{Key::Character, ' '};
+  const std::vector<Case> cases = {
+      {"Enter, Right, Page Down and Space turn to the next section, round from the last",
+       {{Key::Enter}, {Key::Right}, {Key::PageDown}, space}, "Best Opponent"},
+      {"Left and Page Up turn back, round from the first", {{Key::Left}, {Key::Left}, {Key::PageUp}}, "Best Player"},
+      {"Home and End", {{Key::End}}, "Track Records"},
+      {"other keys do nothing", {{Key::Up}, {Key::Tab}, {Key::Character, 'x'}}, "Best Player"},
+  };
+  for (const Case& c : cases) {
+    for (const KeyEvent& ending : {quit, KeyEvent{Key::Character, 'Q'}, KeyEvent{Key::Escape}, KeyEvent{Key::CtrlC}}) {
+      SCOPED_TRACE(c.name);
+      WatchScenario game;
+      long long at = 1000;
+      for (const KeyEvent& key : c.keys) game.press(milliseconds(at += 100), key);
+      game.press(milliseconds(at += 100), ending);
+      const WatchEnding ended = runWatch(game.parts());
+      EXPECT_FALSE(ended.termination);
+      EXPECT_TRUE(game.shown.back().second.rowText(2).starts_with(c.lastPageHeader));
+      EXPECT_EQ(milliseconds(at), game.now());
+    }
+  }
+}
+
+TEST(Watch, RequestsEndTheWatchAsTheyEndARun) {
+  WatchScenario terminated;
+  const platform::TerminationRequest hangUp(platform::TerminationRequest::Cause::hangUp);
+  terminated.request(milliseconds(3000), platform::StopRequests{false, false, false, hangUp});
+  EXPECT_EQ(hangUp.cause(), runWatch(terminated.parts()).termination->cause());
+
+  WatchScenario broken;
+  broken.request(milliseconds(3000), breakRequest());
+  EXPECT_FALSE(runWatch(broken.parts()).termination);
+
+  WatchScenario suspended;
+  suspended.request(milliseconds(3000), suspendRequest());
+  suspended.press(milliseconds(4000), quit);
+  runWatch(suspended.parts());
+  EXPECT_EQ(1, suspended.suspends);
+}
+
+TEST(Watch, TheStartAppendsOnlyWhatTheLogDoesNotEndWithAndNoLogAppendsNothing) {
+  WatchScenario again;
+  again.files.addFile("torvelin.txt", runAppends({}, {2026, 4, 30, 18, 0, 0, 0}));
+  again.press(milliseconds(3000), quit);
+  runWatch(again.parts());
+  EXPECT_EQ(1u, reportsIn(again.logBytes()).size());
+
+  WatchScenario changed;
+  changed.files.addFile("torvelin.txt", runAppends({{3, recordFile("41000")}}, {2026, 4, 30, 18, 0, 0, 0}));
+  changed.press(milliseconds(3000), quit);
+  runWatch(changed.parts());
+  EXPECT_EQ(2u, reportsIn(changed.logBytes()).size());
+
+  WatchScenario looking;
+  looking.write(milliseconds(2000), 1, recordFile("39000"));
+  looking.press(milliseconds(6000), quit);
+  WatchParts parts = looking.parts();
+  parts.logs = false;
+  runWatch(parts);
+  EXPECT_FALSE(looking.files.exists("/torvelin.txt"));
+  EXPECT_TRUE(marksARow(looking.shownAt(milliseconds(5000))));
+}
+
+TEST(Watch, WithoutADisplayEachChangeWritesTheReportsText) {
+  WatchScenario game;
+  game.write(milliseconds(2000), 1, recordFile("39000"));
+  game.write(milliseconds(5000), 1, recordFile("39000"));
+  game.request(milliseconds(9000), breakRequest());
+  testing::MemoryStreams streams;
+  PlainConsole text(streams);
+  std::vector<WatchFailure> told;
+  WatchParts parts = game.parts(false);
+  parts.text = &text;
+  runWatch(parts);
+  EXPECT_TRUE(game.shown.empty());
+
+  // The text of each report: the start's and the change's.
+  const std::vector<std::string> reports = reportsIn(game.logBytes());
+  ASSERT_EQ(2u, reports.size());
+  std::string expected;
+  for (const std::string& report : reports) {
+    GameRun run;
+    if (&report != &reports.front()) run.files.addFile(recordPath(1), recordFile("39000"));
+    testing::MemoryStreams runStreams;
+    PlainConsole runText(runStreams);
+    TrackRecordReader reader(run.files);
+    writeReportText(readRecordSnapshot(reader), momentOf(report), runText);
+    expected += runStreams.output;
+  }
+  EXPECT_EQ(expected, streams.output);
+}
+
+TEST(Watch, WithoutADisplayAFailureThatPersistsIsToldOnce) {
+  WatchScenario game;
+  game.at(milliseconds(2000), [&game] { game.files.addFile(recordPath(4), "TRKNM Cut\r\n"); });
+  game.write(milliseconds(20000), 4, recordFile("40000"));
+  game.request(milliseconds(30000), breakRequest());
+  testing::MemoryStreams streams;
+  PlainConsole text(streams);
+  std::vector<WatchFailure> told;
+  WatchParts parts = game.parts(false);
+  parts.text = &text;
+  parts.tellFailure = [&told](const WatchFailure& failure) { told.push_back(failure); };
+  runWatch(parts);
+  ASSERT_EQ(1u, told.size());
+  EXPECT_EQ("tracks/darlingt/records.txt", told.front().path);
+  EXPECT_EQ("0201:0105", addressText(told.front().address));
+  EXPECT_EQ(1u, reportsIn(game.logBytes()).size());
+}
+
+TEST(Watch, ALogThatRefusesShowsOnTheStatusLineAndTheWatchGoesOn) {
+  WatchScenario game;
+  game.files.failPath(FileOperation::createFile, "/torvelin.txt", platform::ErrorKind::refused);
+  game.at(milliseconds(4000), [&game] { game.files.clearFaults(); }, false);
+  game.write(milliseconds(5000), 1, recordFile("39000"));
+  game.press(milliseconds(9000), quit);
+  runWatch(game.parts());
+  EXPECT_NE(std::string::npos,
+            screenText(game.shownAt(milliseconds(3000))).find("torvelin.txt: Path/File access error\n0101:0203: "));
+  EXPECT_EQ(std::string::npos, screenText(game.shownAt(milliseconds(8000))).find("torvelin.txt:"));
+  EXPECT_EQ(1u, reportsIn(game.logBytes()).size());
+}
+
+TEST(Watch, ThePagesAreSavedAgainAfterEachChange) {
+  struct CountedPages final : PageSink {
+    std::vector<std::string> saved;
+    void savePage(const ScreenModel& screen) noexcept override { saved.push_back(screen.rowText(2)); }
+    void startOver() noexcept override { saved.push_back("again"); }
+  };
+  WatchScenario game;
+  game.write(milliseconds(2000), 1, recordFile("39000"));
+  game.write(milliseconds(5000), 1, recordFile("39000"));  // nothing changed: not saved again
+  game.write(milliseconds(8000), 2, recordFile("39000"));
+  game.press(milliseconds(12000), quit);
+  CountedPages pages;
+  WatchParts parts = game.parts();
+  parts.pages = &pages;
+  runWatch(parts);
+  ASSERT_EQ(12u, pages.saved.size());
+  for (std::size_t round = 0; round < 3; ++round) {
+    EXPECT_EQ("again", pages.saved[round * 4]);
+    EXPECT_TRUE(pages.saved[round * 4 + 1].starts_with("Best Player"));
+    EXPECT_TRUE(pages.saved[round * 4 + 3].starts_with("Track Records"));
+  }
+}
+
+}  // namespace
+}  // namespace torvelin

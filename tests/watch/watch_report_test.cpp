@@ -1,0 +1,172 @@
+#include "watch/watch_report.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/plain_console.h"
+#include "program/failure_stop.h"
+#include "support/game_run.h"
+#include "support/watch_scenario.h"
+
+namespace torvelin {
+namespace {
+
+using testing::FileOperation;
+using testing::GameRun;
+using testing::recordFile;
+using testing::recordPath;
+
+const platform::LocalTime moment{2026, 5, 1, 20, 15, 30, 0};
+
+RecordSnapshot snapshotOf(GameRun& game) {
+  TrackRecordReader reader(game.files);
+  return readRecordSnapshot(reader);
+}
+
+// The screen at each prompt of a run, as --save-pages saves it.
+struct KeptPages final : PageSink {
+  std::vector<ScreenModel> pages;
+  void savePage(const ScreenModel& screen) noexcept override { pages.push_back(screen); }
+};
+
+TEST(WatchReport, ThePagesAreTheRunsWithoutThePromptsAndTheMarkedRowsInTheirColour) {
+  GameRun run;
+  run.files.addFile(recordPath(2), recordFile("41000", "52000"));
+  KeptPages kept;
+  PlainConsole console(run.streams, PlainConsole::Display::Text, nullptr, &kept);
+  run.clock.readings = {moment, moment};
+  runWithFailureStop({console, run.log, run.records, run.clock});
+  ASSERT_EQ(3u, kept.pages.size());
+
+  GameRun watched;
+  watched.files.addFile(recordPath(2), recordFile("41000", "52000"));
+  ReportRowSet marked;
+  marked[1 * trackCount + 1] = true;  // the opponent's best lap at Bristol
+  const WatchPages laidOut = layOutPages(snapshotOf(watched), moment, marked);
+  ASSERT_EQ(3u, laidOut.pages.size());
+  EXPECT_EQ(1u, laidOut.pageOfRow[1 * trackCount + 1]);
+  EXPECT_EQ(2u, laidOut.pageOfRow[2 * trackCount + 15]);
+
+  for (std::size_t page = 0; page < 3; ++page) {
+    SCOPED_TRACE(page);
+    const ScreenModel& shown = laidOut.pages[page];
+    const ScreenModel& ran = kept.pages[page];
+    for (int row = 1; row <= screenRows; ++row) {
+      SCOPED_TRACE(row);
+      const std::string ranText = ran.rowText(row);
+      if (ranText.starts_with("Press <enter>")) {
+        EXPECT_EQ("", shown.rowText(row));
+        continue;
+      }
+      EXPECT_EQ(ranText, shown.rowText(row));
+      const bool markedRow = page == 1 && ranText.find("Bristol") != std::string::npos;
+      for (int column = 1; column <= screenColumns; ++column) {
+        if (shown.cell(row, column).code == 0) continue;
+        EXPECT_EQ(markedRow ? changedRowColour : ran.cell(row, column).colour, shown.cell(row, column).colour);
+      }
+    }
+  }
+}
+
+TEST(WatchReport, TheTextIsTheRedirectedRunsWithoutThePrompts) {
+  GameRun run;
+  run.clock.readings = {moment, moment};
+  run.run();
+  std::string expected = run.streams.output;
+  for (const std::string_view prompt : {pausePrompt, pausePrompt, finalPrompt}) {
+    std::string shown(prompt);
+    if (prompt == pausePrompt) shown += "\r\n";
+    const std::size_t at = expected.find(shown);
+    ASSERT_NE(std::string::npos, at);
+    expected.erase(at, shown.size());
+  }
+
+  GameRun watched;
+  writeReportText(snapshotOf(watched), moment, watched.console);
+  EXPECT_EQ(expected, watched.streams.output);
+  EXPECT_EQ("", watched.logBytes());
+}
+
+TEST(WatchReport, TheLogGetsWhatARunAppends) {
+  GameRun run;
+  run.clock.readings = {moment, moment};
+  run.run();
+
+  GameRun watched;
+  appendReport(snapshotOf(watched), moment, watched.log);
+  EXPECT_EQ(run.logBytes(), watched.logBytes());
+}
+
+// Each failure at the address a run stops at, with the file that failed
+// named from the game's folder.
+TEST(WatchReport, FailuresAreTheRunsOwn) {
+  struct Case {
+    std::string name;
+    std::function<void(GameRun&)> fault;
+    std::string path;
+  };
+  const std::vector<Case> cases = {
+      {"a record file missing",
+       [](GameRun& game) {
+         game.files.failPath(FileOperation::openReadOnly, "/" + recordPath(5), platform::ErrorKind::missingFile);
+       },
+       "tracks/dover/records.txt"},
+      {"a record file that cannot be read",
+       [](GameRun& game) {
+         game.files.failPath(FileOperation::read, "/" + recordPath(5), platform::ErrorKind::refused);
+       },
+       "tracks/dover/records.txt"},
+      {"a record file cut short", [](GameRun& game) { game.files.addFile(recordPath(5), "TRKNM Dale\r\nTRKTM 1\r\n"); },
+       "tracks/dover/records.txt"},
+      {"a track directory that cannot be entered",
+       [](GameRun& game) {
+         game.files.failPath(FileOperation::changeDirectory, "/tracks/dover", platform::ErrorKind::refused);
+       },
+       "tracks/dover"},
+      {"a lap time of zero", [](GameRun& game) { game.files.addFile(recordPath(5), recordFile("0")); },
+       "tracks/dover/records.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameRun run;
+    c.fault(run);
+    const RunEnding ending = run.run();
+    ASSERT_TRUE(ending.failure);
+
+    GameRun watched;
+    c.fault(watched);
+    try {
+      layOutPages(snapshotOf(watched), moment, {});
+      ADD_FAILURE() << "no failure";
+    } catch (const WatchFailed& failed) {
+      EXPECT_EQ(ending.failure->address, addressText(failed.failure().address));
+      EXPECT_EQ(ending.failure->message, failed.failure().message);
+      EXPECT_EQ(c.path, failed.failure().path);
+    }
+    EXPECT_EQ(0u, watched.files.openFileCount());
+  }
+}
+
+TEST(WatchReport, ChangedRowsAreThoseWhoseTimeOrNameTheReportShowsDiffer) {
+  GameRun game;
+  const RecordSnapshot before = snapshotOf(game);
+  game.files.addFile(recordPath(3), recordFile("40000", "49000"));
+  std::string renamed = recordFile("40000");
+  renamed.replace(renamed.find("Record_Holder"), 13, "Other_Holder");
+  game.files.addFile(recordPath(16), renamed);
+  // Lines the report does not show change nothing.
+  std::string raced = recordFile("40000");
+  raced.replace(raced.find("RACES 1"), 7, "RACES 2");
+  game.files.addFile(recordPath(7), raced);
+
+  ReportRowSet expected;
+  expected[1 * trackCount + 2] = true;
+  expected[2 * trackCount + 15] = true;
+  EXPECT_EQ(expected, changedRows(before, snapshotOf(game)));
+}
+
+}  // namespace
+}  // namespace torvelin
