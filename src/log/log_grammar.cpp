@@ -202,7 +202,7 @@ void LogReportGrammar::takeInRows(const Line& line) {
     case Line::Kind::header:
       // A report cut short ends where the next one's first header stands;
       // a header without its line of dashes is still its section's.
-      beginSection(line);
+      beginSection(line, line.isFirstHeader());
       return;
     case Line::Kind::dashes: pending_ = Pending::dashes; break;
     case Line::Kind::asterisks: pending_ = Pending::asterisks; break;

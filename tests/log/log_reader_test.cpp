@@ -317,6 +317,38 @@ TEST(LogReader, ReadsALogWhoseLinesEndInLineFeedsAlone) {
   EXPECT_EQ(0u, read.skipped);
 }
 
+// Each report's start is told once, with its first header's date and time,
+// however the report before it ended; the opponent section's header begins
+// no report.
+TEST(LogReader, TellsEachReportsStartOnce) {
+  const auto starts = [](const std::string& bytes) {
+    std::vector<std::string> begun;
+    LoggedRowSink sink{[](const LoggedRow&) {}};
+    sink.reportBegins = [&begun](std::string_view date, std::string_view time) {
+      begun.push_back(std::string(date) + " " + std::string(time));
+    };
+    LogReader reader(sink);
+    reader.bytes(bytes);
+    reader.end();
+    return begun;
+  };
+  const std::vector<std::string> both = {"03-09-2026 07:05:09", "04-02-2026 21:30:00"};
+  WrittenLog complete;
+  complete.run(march9);
+  complete.run(april2);
+  EXPECT_EQ(both, starts(complete.bytes()));
+  WrittenLog cutShort;
+  cutShort.run(march9, {}, {}, 5);
+  cutShort.run(april2);
+  EXPECT_EQ(both, starts(cutShort.bytes()));
+  // The next report's line of asterisks lost as well.
+  WrittenLog first, next;
+  first.run(march9, {}, {}, 5);
+  next.run(april2);
+  const std::string nextBytes = next.bytes();
+  EXPECT_EQ(both, starts(first.bytes() + nextBytes.substr(nextBytes.find("\r\n") + 2)));
+}
+
 TEST(LogReader, ReadsTheLogOfTheCurrentDirectoryWhateverTheCaseOfItsName) {
   testing::FakeFileSystem files;
   files.addFile("TORVELIN.TXT", joinedLines(reportLines()) + "typed\r\n");
