@@ -29,15 +29,13 @@ std::string historyOf(std::string_view bytes, std::size_t cut, RowsGiven given) 
                           if (row.mph.empty()) finding("a row without a speed");
                           if (row.date.size() != 10 || row.time.size() != 8) finding("date or time");
                           sink.row(row);
-                        },
-                        sink.headerDated};
+                        }};
   LogReader reader(checked, given);
   reader.bytes(bytes.substr(0, cut));
   reader.bytes(bytes.substr(cut));
   reader.end();
   const RecordHistory history = builder.finish(reader.skippedLines());
-  std::string text = history.firstDate + history.firstTime + history.latestDate + history.latestTime + "|" +
-                     std::to_string(history.skippedLines);
+  std::string text = std::to_string(history.skippedLines);
   for (std::size_t section = 0; section < reportSections.size(); ++section) {
     for (std::size_t track = 0; track < trackCount; ++track) {
       for (const HistoryEntry& entry : history.entries(section, track)) {

@@ -297,10 +297,9 @@ HistoryTexts historyTexts(platform::FileSystem& files, CsvStart start) {
   const LoggedRowSink history = builder.sink();
   const LogReading reading = readReportLog(files,
                                            {[&](const LoggedRow& row) {
-                                              history.row(row);
-                                              csv.add(row);
-                                            },
-                                            history.headerDated},
+                                             history.row(row);
+                                             csv.add(row);
+                                           }},
                                            RowsGiven::changed);
   csv.finish();
   writeHistoryText(builder.finish(reading.skippedLines), [&texts](std::string_view piece) { texts.text += piece; });

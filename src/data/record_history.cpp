@@ -39,7 +39,7 @@ std::size_t TrackHistory::size() const { return history_->changes_[place_].size(
 HistoryEntry TrackHistory::operator[](std::size_t index) const {
   const RecordHistory::Change& change = history_->changes_[place_][index];
   const RecordHistory::Stamp stamp = history_->stamps_[change.stamp];
-  HistoryEntry entry{{}, {}, history_->texts_[change.driver], history_->texts_[change.mph], change.stamp};
+  HistoryEntry entry{{}, {}, history_->texts_[change.driver], history_->texts_[change.mph]};
   appendDigits(entry.date, stamp.date / 10000, 4);
   entry.date += '-';
   appendDigits(entry.date, stamp.date / 100, 2);
@@ -59,25 +59,11 @@ std::size_t RecordHistory::changeCount() const {
   return count;
 }
 
-void HistoryBuilder::headerDated(std::string_view date, std::string_view time) {
-  if (history_.firstDate.empty()) {
-    history_.firstDate = isoDate(date);
-    history_.firstTime = time;
-  }
-  latestDate_ = date;
-  latestTime_ = time;
-}
-
 LoggedRowSink HistoryBuilder::sink() {
-  return {[this](const LoggedRow& row) { add(row); },
-          [this](std::string_view date, std::string_view time) { headerDated(date, time); }};
+  return {[this](const LoggedRow& row) { add(row); }};
 }
 
 RecordHistory HistoryBuilder::finish(std::uint64_t skippedLines) {
-  if (!latestDate_.empty()) {
-    history_.latestDate = isoDate(latestDate_);
-    history_.latestTime = latestTime_;
-  }
   history_.skippedLines = skippedLines;
   textIds_.clear();
   return std::move(history_);

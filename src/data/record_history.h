@@ -25,9 +25,6 @@ struct HistoryEntry {
   std::string time;  // HH:MM:SS as the log writes it
   std::string_view driver;
   std::string_view mph;
-  // The place of its date and time among those of the changes, in the
-  // log's order: the order of the changes whatever their dates say.
-  std::uint32_t logOrder;
 };
 
 // Picks out of the rows, as the log gives them, the first row of each
@@ -98,9 +95,6 @@ struct RecordHistory {
   std::size_t changeCount() const;
 
   std::uint64_t skippedLines = 0;
-  // The date (YYYY-MM-DD) and time of the first and the last dated header
-  // read, in the log's order.
-  std::string firstDate, firstTime, latestDate, latestTime;
 
  private:
   friend class TrackHistory;
@@ -137,7 +131,6 @@ class HistoryBuilder {
   // Throws HistoryTooLong where the row's texts or header are one more
   // than the limit.
   void add(const LoggedRow& row);
-  void headerDated(std::string_view date, std::string_view time);
   // The builder as the log reader's sink.
   LoggedRowSink sink();
   // The history, with the lines the reader skipped.
@@ -150,7 +143,6 @@ class HistoryBuilder {
   RecordHistory history_;
   ChangedRows changed_;
   std::unordered_map<std::string_view, std::uint32_t> textIds_;  // views into history_.texts_
-  std::string latestDate_, latestTime_;  // as the log writes them
   std::uint64_t textLimit_;
 };
 

@@ -91,9 +91,8 @@ TEST(RecordHistory, HoldsEachTextOnceAndNoMoreThanItsLimit) {
   const RecordHistory history = builder.finish(0);
   EXPECT_EQ(3u, history.changeCount());
   const HistoryEntry later = history.entries(0, 0)[1];
-  EXPECT_EQ("2026-03-09 07:05:10 Dale Gordy 181.6 1",
-            later.date + " " + later.time + " " + std::string(later.driver) + " " + std::string(later.mph) + " " +
-                std::to_string(later.logOrder));
+  EXPECT_EQ("2026-03-09 07:05:10 Dale Gordy 181.6",
+            later.date + " " + later.time + " " + std::string(later.driver) + " " + std::string(later.mph));
 }
 
 // In the log's order: the first report's 48 rows, then each change as it

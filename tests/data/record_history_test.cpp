@@ -55,10 +55,9 @@ std::string historyOfLog(std::string_view bytes, std::size_t piece) {
   HistoryBuilder builder;
   const LoggedRowSink toHistory = builder.sink();
   LogReader reader({[&](const LoggedRow& row) {
-                      csv.add(row);
-                      toHistory.row(row);
-                    },
-                    toHistory.headerDated},
+                     csv.add(row);
+                     toHistory.row(row);
+                   }},
                    RowsGiven::changed);
   for (std::size_t at = 0; at < bytes.size(); at += piece) reader.bytes(bytes.substr(at, piece));
   reader.end();

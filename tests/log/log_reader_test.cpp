@@ -39,7 +39,7 @@ std::string historyText(std::string_view bytes, RowsGiven given, std::size_t pie
   for (std::size_t at = 0; at < bytes.size(); at += piece) reader.bytes(bytes.substr(at, piece));
   reader.end();
   const RecordHistory history = builder.finish(reader.skippedLines());
-  std::string text = history.firstDate + history.firstTime + history.latestDate + history.latestTime;
+  std::string text;
   for (std::size_t section = 0; section < reportSections.size(); ++section) {
     for (std::size_t track = 0; track < trackCount; ++track) {
       for (const HistoryEntry& entry : history.entries(section, track)) {
