@@ -430,6 +430,13 @@ def sample_served(browser, address, linux_pages, linux_log, linux_data):
         fail(f"the downloads offered are {names}")
     for name, linux_text in linux_data.items():
         web_text = fetch_download(browser, f"[id='download-{name}']")
+        # A CSV the page offers is for a spreadsheet, which needs the
+        # byte-order mark to read UTF-8; the Linux program's standard output
+        # goes to scripts, without one.
+        if name.endswith(".csv"):
+            if not web_text.startswith(b"\xef\xbb\xbf"):
+                fail(f"{name} offered by the page has no byte-order mark: {web_text[:20]!r}")
+            web_text = web_text[3:]
         if without_clock(web_text) != without_clock(linux_text):
             fail(f"{name} differs from the Linux program's:\n{web_text[:300]!r}\n{linux_text[:300]!r}")
 
