@@ -126,9 +126,6 @@ def linux_run(game):
                             ("records.csv", ["--records", "--format", "csv"])):
         data[name] = subprocess.run([linux_program, *arguments, "-C", game], stdout=subprocess.PIPE, check=True,
                                     timeout=60).stdout
-    # The page's CSVs go to spreadsheets: they begin with UTF-8's byte-order mark.
-    for name in ("history.csv", "records.csv"):
-        data[name] = b"\xef\xbb\xbf" + data[name]
     with open(os.path.join(game, "torvelin.txt"), "rb") as log:
         return ([Image.open(os.path.join(pages, f"page-{n}.png")).convert("RGB") for n in (1, 2, 3)], log.read(),
                 data)
