@@ -139,8 +139,12 @@ for round in $(seq 1 12); do
   wait_for_reports $((3 + round))
 done
 memory_after=$(anonymous_kib "$pid")
-[ $((memory_after - memory_before)) -le 64 ] ||
-  fail "the watch's memory grew from $memory_before KiB to $memory_after KiB over twelve changes"
+# The address sanitizer keeps freed memory in quarantine, so there the
+# figure grows whatever the program does; the check is the other builds'.
+if [ -z "${TORVELIN_SANITIZED:-}" ]; then
+  [ $((memory_after - memory_before)) -le 64 ] ||
+    fail "the watch's memory grew from $memory_before KiB to $memory_after KiB over twelve changes"
+fi
 echo "anonymous memory before twelve changes and after: $memory_before KiB, $memory_after KiB"
 stop_watch 0
 
