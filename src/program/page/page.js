@@ -717,19 +717,26 @@ function openPickedFiles(list, below = '') {
   startRun(all.filter(({ path }) => reportReads(path)));
 }
 
+// The folder the player picks, kept open for reading and writing; null where
+// the player turned the picker away or the browser refused it, said so.
+async function pickFolder() {
+  try {
+    const directory = await window.showDirectoryPicker({ mode: 'readwrite' });
+    timings.picked = performance.now();
+    return directory;
+  } catch (refusal) {
+    if (refusal.name !== 'AbortError') say(`The folder cannot be opened: ${refusal.message}`);
+    return null;
+  }
+}
+
 byId('choose-folder').addEventListener('click', async () => {
   if (!window.showDirectoryPicker) {
     byId('folder-input').click();
     return;
   }
-  let directory;
-  try {
-    directory = await window.showDirectoryPicker({ mode: 'readwrite' });
-  } catch (refusal) {
-    if (refusal.name !== 'AbortError') say(`The folder cannot be opened: ${refusal.message}`);
-    return;
-  }
-  timings.picked = performance.now();
+  const directory = await pickFolder();
+  if (!directory) return;
   openFolder(directory);
 });
 
@@ -746,14 +753,8 @@ byId('watch-folder').addEventListener('click', async () => {
     document.body.dataset.watchRefused = 'true';
     return;
   }
-  let directory;
-  try {
-    directory = await window.showDirectoryPicker({ mode: 'readwrite' });
-  } catch (refusal) {
-    if (refusal.name !== 'AbortError') say(`The folder cannot be opened: ${refusal.message}`);
-    return;
-  }
-  timings.picked = performance.now();
+  const directory = await pickFolder();
+  if (!directory) return;
   openFolder(directory, watching);
 });
 
