@@ -12,6 +12,7 @@
 #include "data/current_records.h"
 #include "data/data_output.h"
 #include "data/record_history.h"
+#include "log/report_log.h"
 #include "platform/system_error.h"
 #include "program/game_folder.h"
 #include "records/track_record_file.h"
@@ -138,4 +139,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* torvelin_check_folder(const char* na
 // in its place; empty for none.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* torvelin_inner_game_folder() {
   return lastFolderCheck.innerGameFolder.c_str();
+}
+
+// Where the page appends to the picked folder's log of `length` bytes whose
+// last bytes (at most `tailLength`, which the page reads) are `tail`: by the
+// log's own rule, over a Ctrl-Z an editor left there.
+extern "C" EMSCRIPTEN_KEEPALIVE int torvelin_log_tail_searched() { return static_cast<int>(torvelin::logTailSearched); }
+
+extern "C" EMSCRIPTEN_KEEPALIVE double torvelin_log_write_position(double length, const char* tail, int tailLength) {
+  return static_cast<double>(torvelin::logWritePosition(static_cast<std::uint64_t>(length),
+                                                        std::string_view(tail, static_cast<std::size_t>(tailLength))));
 }

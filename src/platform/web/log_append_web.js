@@ -3,14 +3,14 @@
 // have appended since it was picked, under a lock of the folder's name, so
 // that two tabs append one after the other.
 
-// The log's own rule, as the program keeps it on every system: new text goes
-// over a Ctrl-Z that an editor left in the last 128 bytes, otherwise at the
-// end.
+import { program, withBytes } from './platform_web.js';
+
+// Where the new text goes, by the log's own rule as the program keeps it on
+// every system (over a Ctrl-Z an editor left at the end).
 async function writePosition(file) {
-  const start = Math.max(0, file.size - 128);
+  const start = Math.max(0, file.size - program._torvelin_log_tail_searched());
   const tail = new Uint8Array(await file.slice(start).arrayBuffer());
-  const mark = tail.indexOf(26);
-  return mark < 0 ? file.size : start + mark;
+  return withBytes(tail, pointer => program._torvelin_log_write_position(file.size, pointer, tail.length));
 }
 
 // Appends `bytes` to the file at `path` in `folder` (a directory handle
