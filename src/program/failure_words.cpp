@@ -119,7 +119,8 @@ std::vector<Paragraph> paragraphsOf(const FailureScene& scene) {
     paragraphs.push_back({colours::lightGreen, "What to do", true});
     paragraphs.push_back({colours::lightGrey, "The folder " + name + " ran in holds no TRACKS folder:"});
     paragraphs.push_back({colours::white, scene.folder});
-    const std::string start = "Start " + name + " in the game's folder, the one that " + holdsTracksWords("TRACKS") + ", ";
+    const std::string start =
+        "Start " + name + " in the game's folder, the one that " + holdsTracksWords("TRACKS") + ", ";
     // Explorer runs a program inside a zip from a temporary folder.
     paragraphs.push_back({colours::lightGrey, buildForWindows
                                                   ? start + "or drop that folder on " + name +

@@ -69,7 +69,8 @@ async function readPicked(number, offset, count, put) {
 program.pickedFiles = { read: readPicked };
 
 export function addFile(path, bytes) {
-  withBytes(bytes, data => withString(path, pathPointer => program._torvelin_add_file(pathPointer, data, bytes.length)));
+  withBytes(bytes, data => withString(path, pathPointer =>
+    program._torvelin_add_file(pathPointer, data, bytes.length)));
 }
 
 export function removeFile(path) {

@@ -45,7 +45,8 @@ async function readRecordFilesAgain() {
   watch.reading = true;
   try {
     const { files } = await gameEntries(watch.folder);
-    const records = new Map(files.filter(({ role }) => role === 'recordFile').map(({ path, handle }) => [path, handle]));
+    const records = new Map(files.filter(({ role }) => role === 'recordFile')
+      .map(({ path, handle }) => [path, handle]));
     for (const [path, handle] of records) {
       const file = await handle.getFile();
       const stamp = stampOf(file);

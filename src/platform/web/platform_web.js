@@ -38,7 +38,9 @@ program.onRuntimeInitialized = () => loading.settle(true);
 program.instantiateWasm = (imports, receive) => {
   const bytes = embedded ? Promise.resolve(Uint8Array.from(atob(embedded.wasm), c => c.charCodeAt(0)))
                          : fetch('torvelin.wasm').then(response => {
-                           if (!response.ok) throw new Error(`torvelin.wasm: ${response.status} ${response.statusText}`);
+                           if (!response.ok) {
+                             throw new Error(`torvelin.wasm: ${response.status} ${response.statusText}`);
+                           }
                            return response.arrayBuffer();
                          });
   bytes.then(wasm => WebAssembly.instantiate(wasm, imports))

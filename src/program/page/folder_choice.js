@@ -74,7 +74,8 @@ async function openPickedFiles(list, below = '') {
   const all = Array.from(list, file => ({ path: file.webkitRelativePath.split('/').slice(1).join('/'), file }))
     .filter(({ path }) => path.startsWith(below))
     .map(({ path, file }) => ({ path: path.slice(below.length), file }));
-  const name = list.length > 0 ? list[0].webkitRelativePath.split('/')[0] + (below ? `/${below.slice(0, -1)}` : '') : '';
+  const top = list.length > 0 ? list[0].webkitRelativePath.split('/')[0] : '';
+  const name = top && below ? `${top}/${below.slice(0, -1)}` : top;
   const check = checkFolder(name, all.map(({ path }) => path));
   if (check.words !== '') {
     tellWrongFolder(check, () => openPickedFiles(list, `${below}${check.inner}/`));

@@ -134,8 +134,9 @@ export async function startRun(files, { directories = [], folder = null, folderN
     showScreen('The screen follows the game folder as the game writes its records. Right, Enter, Space and ' +
                'Page Down turn to the next page, Left and Page Up to the one before; q or Escape ends the watch. ' +
                'The text of the screen follows.');
-    say(`Watching ${folderName}: the screen follows the game as it writes its records` +
-        `${watching.noLog ? '; nothing is appended to torvelin.txt' : ', and each change is appended to torvelin.txt'}. ` +
+    const appends = watching.noLog ? '; nothing is appended to torvelin.txt'
+                                   : ', and each change is appended to torvelin.txt';
+    say(`Watching ${folderName}: the screen follows the game as it writes its records${appends}. ` +
         'Right and Left turn the pages; q or Escape ends the watch.');
   } else {
     showScreen(null);
