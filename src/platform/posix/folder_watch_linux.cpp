@@ -49,10 +49,6 @@ bool changesMadeElsewhere(const std::string& path) {
   return std::ranges::find(remoteKinds, kind) != remoteKinds.end();
 }
 
-struct DirectoryCloser {
-  void operator()(DIR* directory) const { ::closedir(directory); }
-};
-
 class InotifyQueue final : public FolderChangeQueue {
  public:
   InotifyQueue(std::string path, int queue) : path_(std::move(path)), queue_(queue) {}
@@ -79,7 +75,7 @@ class InotifyQueue final : public FolderChangeQueue {
 bool InotifyQueue::watchAll() {
   folderWatch_ = ::inotify_add_watch(queue_, path_.c_str(), changeEvents | IN_ONLYDIR);
   if (folderWatch_ < 0) return false;
-  const std::unique_ptr<DIR, DirectoryCloser> folder(::opendir(path_.c_str()));
+  const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(path_.c_str()), &::closedir);
   if (!folder) return false;
   while (const dirent* entry = ::readdir(folder.get())) {
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
