@@ -20,6 +20,7 @@ fresh_tree() {
 
 # Each fault in three: the file a text is added to, the text, and what the
 # check says of it.
+# shellcheck disable=SC2016  # the backquotes are the table's own
 faults=(
   src/log/CMakeLists.txt 'target_link_libraries(torvelin_log\n  PUBLIC torvelin_screen)'
   "src/log links the room screen, which none of its files includes"

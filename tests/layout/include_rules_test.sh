@@ -36,7 +36,7 @@ while read -r rank room purpose; do
   fi
   [ -n "${rank_of[$room]:-}" ] && complain "src/rooms.txt names $room twice"
   [ "$rank" -lt "$previous_rank" ] && complain "src/rooms.txt: $room comes after a room of higher rank"
-  [ -d "$src/$room" ] || complain "src/rooms.txt names a room $room that src/ does not have"
+  [ -d "$src/$room" ] || { complain "src/rooms.txt names a room $room that src/ does not have"; continue; }
   rank_of[$room]=$rank
   purpose_of[$room]=$purpose
   rooms+=("$room")
@@ -102,14 +102,14 @@ while read -r _ target _; do room_of_target[$target]=none; done < <(cmake_calls 
 for room in "${rooms[@]}"; do
   while read -r command _ linked; do
     [ "$command" = target_link_libraries ] || continue
-    for library in $(grep -oE 'torvelin_[a-z0-9_]+' <<<"$linked"); do
+    while IFS= read -r library; do
       case ${room_of_target[$library]:-} in
         '') ;;  # the build's own, outside the rooms
         none) complain "src/$room links $library, which is no room's: link the rooms it includes" ;;
         "$room") ;;
         *) links_of[$room]+=" ${room_of_target[$library]}" ;;
       esac
-    done
+    done < <(grep -oE 'torvelin_[a-z0-9_]+' <<<"$linked")
   done < <(find "$src/$room" \( -name CMakeLists.txt -o -name '*.cmake' \) -exec cat {} + | cmake_calls /dev/stdin)
 done
 as_set() { tr ' ' '\n' <<<"$1" | sed '/^$/d' | sort -u; }
@@ -178,6 +178,7 @@ grep -nE "^#include <emscripten(/[a-z_]+)?\.h>" $outside_web && complain "emscri
 # The architecture guide's table of rooms is the list, row for row.
 architecture=$root/docs/architecture.md
 expected_table=$(for room in "${rooms[@]}"; do echo "| ${rank_of[$room]} | \`$room\` | ${purpose_of[$room]} |"; done)
+# shellcheck disable=SC2016  # the backquotes are the table's own
 if [ "$(grep -E '^\| [0-9]+ \| `[a-z_]+` \|' "$architecture")" != "$expected_table" ]; then
   complain "docs/architecture.md: its table of rooms is not src/rooms.txt's list; its rows are to read:"
   echo "$expected_table"
