@@ -13,8 +13,7 @@ void writeAll(int descriptor, std::string_view bytes);
 
 // Opens a pipe whose ends no program started from this one inherits, with
 // the file status flags given (O_NONBLOCK); throws SystemError on a refusal.
-// The ends are marked once the pipe is made, which is safe as the program
-// starts others from its only thread.
+// Each system's own file defines it (descriptor_io_linux.cpp: one call).
 void openPipe(int (&ends)[2], int statusFlags = 0);
 
 }  // namespace torvelin::platform
