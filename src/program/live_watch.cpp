@@ -1,9 +1,13 @@
 #include "program/live_watch.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/system_error.h"
+#include "program/failure_words.h"
 #include "report/failure_guide.h"
 #include "watch/watch_loop.h"
 
@@ -16,7 +20,7 @@ constexpr int refusedStatus = 1;
 // is given back: what failed, and how to learn what to check.
 std::string failureLine(const WatchFailure& failure, const ProgramIdentity& identity) {
   std::string line;
-  if (!failure.path.empty()) line += failure.path + ": ";
+  if (!failure.path.empty()) line += systemSpelling(failure.path) + ": ";
   return line + std::string(failure.message) + "; see " + std::string(identity.name) + " --explain " +
          addressText(failure.address);
 }
@@ -43,6 +47,17 @@ int runLiveWatch(ProgramParts& program, SavedPages* savedPages, bool logs) {
   if (savedPages != nullptr) {
     parts.pagesFault = [savedPages] { return savedPages->failed() ? savedPages->fault() : savedPages->notice(); };
   }
+  // The words are looked for once a failure, not at every frame.
+  parts.statusOf = [&program, last = std::optional<std::pair<WatchFailure, std::vector<std::string>>>()](
+                       const WatchFailure& failure) mutable {
+    if (!last || last->first != failure) {
+      const StoppedBy stopped{failure.message, addressText(failure.address), failure.path};
+      const FailureScene scene =
+          sceneOfFailure(program.identity().name, program.guideWords(), stopped, program.system().files(), false);
+      last.emplace(failure, failureWordsLines(scene));
+    }
+    return last->second;
+  };
   parts.logs = logs;
   const WatchEnding ending = runWatch(parts);
   if (display) {

@@ -49,7 +49,7 @@ void OfferedPages::savePage(const ScreenModel& screen) noexcept {
 }
 
 PageProgram::PageProgram(platform::Platform& system)
-    : ProgramParts(pageIdentity, system), offered_(platform::browserPage()) {}
+    : ProgramParts(pageIdentity, pageWords, system), offered_(platform::browserPage()) {}
 
 std::unique_ptr<Console> PageProgram::openConsole(PageSink* pages) {
   return std::make_unique<ScreenConsole>(std::make_unique<vga::CanvasDevice>(platform::browserPage()),
@@ -99,7 +99,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void torvelin_offer_data() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* torvelin_explain(const char* address) {
   static std::string explained;
   const std::optional<torvelin::FailureAddress> parsed = torvelin::parseAddress(address);
-  const std::optional<std::string> entry = parsed ? torvelin::explainAddress(*parsed) : std::nullopt;
+  const std::optional<std::string> entry = parsed ? torvelin::explainAddress(*parsed, torvelin::pageWords) : std::nullopt;
   if (!entry) return nullptr;
   explained = *entry;
   return explained.c_str();

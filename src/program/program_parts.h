@@ -15,6 +15,7 @@
 #include "program/history_charts.h"
 #include "program/message_sink.h"
 #include "program/page_saving.h"
+#include "report/failure_guide.h"
 
 namespace torvelin {
 
@@ -27,6 +28,8 @@ class ProgramParts {
   // Who the program is: the name its messages begin with, and what its usage
   // says of its screen and its keys.
   const ProgramIdentity& identity() const { return identity_; }
+  // The words its failure texts take: its system's and its own.
+  const GuideWords& guideWords() const { return guideWords_; }
   platform::Platform& system() { return system_; }
   // Every message for the player goes through it.
   MessageSink& messages() { return messages_; }
@@ -64,11 +67,12 @@ class ProgramParts {
   virtual bool messagesReadAsTold() { return system_.streams().errorIsTerminal(); }
 
  protected:
-  ProgramParts(const ProgramIdentity& identity, platform::Platform& system)
-      : identity_(identity), system_(system), messages_(identity.name, system) {}
+  ProgramParts(const ProgramIdentity& identity, const GuideWords& guideWords, platform::Platform& system)
+      : identity_(identity), guideWords_(guideWords), system_(system), messages_(identity.name, system) {}
 
  private:
   const ProgramIdentity& identity_;
+  const GuideWords& guideWords_;
   platform::Platform& system_;
   MessageSink messages_;
 };

@@ -53,7 +53,7 @@ struct WorkingStorage {
 void tellFailure(const RunEnding& ending, ProgramParts& program) {
   if (!program.messagesReadAsTold()) return;
   const std::string line = program.system().streams().errorIsTerminal()
-                               ? failureHintLineWithGist(program.identity().name, *ending.failure)
+                               ? failureHintLineWithGist(program.identity().name, *ending.failure, program.guideWords())
                                : failureHintLine(program.identity().name, *ending.failure);
   if (ending.failureWordsShown) {
     program.messages().complainSeen(line);
@@ -90,9 +90,13 @@ int showReport(ProgramParts& program, SavedPages* savedPages) {
 
   storage->log.setStopCheck([&console] { console->checkKeyboard(); });
   RunParts parts{*console, storage->log, storage->records, system.clock(), shownPages};
+  std::string failedPathShown;
   if (program.showsFailureWords()) {
-    parts.failureWords = [&program](const StoppedBy& failure) {
-      return failureWordsScreen(sceneOfFailure(program.identity().name, failure, program.system().files()));
+    parts.failureWords = [&program, &storage, &failedPathShown](const StoppedBy& failure) {
+      const FailureScene scene = sceneOfFailure(program.identity().name, program.guideWords(), failure,
+                                                program.system().files(), storage->log.created());
+      failedPathShown = scene.path;
+      return failureWordsScreen(scene);
     };
   }
   const RunEnding ending = runWithFailureStop(parts);
@@ -105,6 +109,12 @@ int showReport(ProgramParts& program, SavedPages* savedPages) {
     program.messages().complain(outputRefusal);
   } else if (ending.failure) {
     tellFailure(ending, program);
+    // A name the screen could not draw whole is told whole where it can be
+    // read: on standard error, or in the box of a program started from the
+    // desktop.
+    if (ending.failureWordsShown && !screenDrawsWhole(failedPathShown)) {
+      program.messages().complain(std::string(ending.failure->message) + ": " + failedPathShown);
+    }
   }
   const bool pagesFailed = savedPages != nullptr && savedPages->failed();
   if (pagesFailed) program.messages().complain(savedPages->fault());
@@ -132,7 +142,7 @@ int runToTheEnd(ProgramParts& program, std::span<const std::string> arguments) {
   try {
     const ProgramOptions options = readCommandLine(program.identity(), arguments);
     if (onlyPrints(options)) {
-      printAskedText(options, program.identity(), program.messages());
+      printAskedText(options, program.identity(), program.guideWords(), program.messages());
       return 0;
     }
     requireStandardOutput(program, options);

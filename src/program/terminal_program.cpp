@@ -39,7 +39,7 @@ constexpr ProgramIdentity terminalIdentity{
 
 }  // namespace
 
-TerminalProgram::TerminalProgram(platform::Platform& system) : ProgramParts(terminalIdentity, system) {}
+TerminalProgram::TerminalProgram(platform::Platform& system) : ProgramParts(terminalIdentity, buildForWindows ? windowsConsoleWords : posixTerminalWords, system) {}
 
 std::unique_ptr<Console> TerminalProgram::openConsole(PageSink* pages) {
   platform::Platform& system = this->system();

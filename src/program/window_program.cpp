@@ -41,7 +41,7 @@ const ProgramIdentity& windowIdentity() {
 
 }  // namespace
 
-WindowProgram::WindowProgram(platform::Platform& system) : ProgramParts(windowIdentity(), system) {}
+WindowProgram::WindowProgram(platform::Platform& system) : ProgramParts(windowIdentity(), buildForWindows ? windowsWindowWords : posixWindowWords, system) {}
 
 void WindowProgram::claimDisplay() {
   try {

@@ -181,8 +181,8 @@ class Watch {
   // The failure the status line tells: a read that keeps failing first,
   // then the log, then the pages.
   std::vector<std::string> status() const {
-    if (readFailure_ && schedule_.failurePersists(parts_.timer.now())) return statusLines(*readFailure_);
-    if (logFailure_) return statusLines(*logFailure_);
+    if (readFailure_ && schedule_.failurePersists(parts_.timer.now())) return parts_.statusOf(*readFailure_);
+    if (logFailure_) return parts_.statusOf(*logFailure_);
     if (std::string fault = parts_.pagesFault(); !fault.empty()) return {std::move(fault)};
     return {};
   }

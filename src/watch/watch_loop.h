@@ -24,6 +24,7 @@
 #include "report/report_output.h"
 #include "watch/watch_report.h"
 #include "watch/watch_schedule.h"
+#include "watch/watch_status.h"
 
 namespace torvelin {
 
@@ -65,6 +66,11 @@ struct WatchParts {
   // and the fault that stopped their saving, if one did.
   PageSink* pages = nullptr;
   std::function<std::string()> pagesFault = [] { return std::string(); };
+  // The status's lines, in the display's codes, for a failure that
+  // persists: the program tells it in its own words, the path whole.
+  std::function<std::vector<std::string>(const WatchFailure&)> statusOf = [](const WatchFailure& failure) {
+    return statusLines(failure, posixTerminalWords);
+  };
   // False with --no-log: the watch only shows.
   bool logs = true;
   WatchTiming timing{};

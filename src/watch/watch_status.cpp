@@ -4,10 +4,10 @@
 
 namespace torvelin {
 
-std::vector<std::string> statusLines(const WatchFailure& failure) {
+std::vector<std::string> statusLines(const WatchFailure& failure, const GuideWords& words) {
   std::vector<std::string> lines;
   lines.push_back((failure.path.empty() ? std::string() : failure.path + ": ") + std::string(failure.message));
-  if (const std::optional<std::string> entry = explainAddress(failure.address)) {
+  if (const std::optional<std::string> entry = explainAddress(failure.address, words)) {
     std::string_view text = *entry;
     while (!text.empty()) {
       const std::size_t end = std::min(text.find('\n'), text.size());

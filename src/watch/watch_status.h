@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "report/failure_guide.h"
 #include "screen/screen_model.h"
 #include "watch/watch_report.h"
 
@@ -15,8 +16,9 @@ inline constexpr int statusColour = 12;
 inline constexpr int statusGuideColour = 7;
 
 // What failed and where ("tracks/atlanta/records.txt: Input past end of
-// file"), then the guide's entry for its address as --explain gives it.
-std::vector<std::string> statusLines(const WatchFailure& failure);
+// file"), then the guide's entry for its address as --explain gives it, in
+// `words`.
+std::vector<std::string> statusLines(const WatchFailure& failure, const GuideWords& words);
 
 // `page` with `lines` at the foot of the text window, over what the page has
 // there, the first one in statusColour; each line is cut at the screen's
