@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line/build_features.h"
 #include "log/report_log.h"
 #include "platform/system_error.h"
 #include "program/data_commands.h"
@@ -133,9 +134,13 @@ void requireStandardOutput(ProgramParts& program, const ProgramOptions& options)
       (options.action == ProgramAction::Records || options.action == ProgramAction::History) && !options.chartDirectory;
   if (!printsListing || !program.system().streams().outputIsMissing()) return;
   const std::string option = options.action == ProgramAction::Records ? "--records" : "--history";
-  const std::string name(program.identity().name);
-  throw UsageError(name + ": " + option + " needs a console or a file to write to: run it from cmd, or with > file, " +
-                   "such as " + name + " " + option + " > " + option.substr(2) + ".txt");
+  // The console program waits in cmd for its text, as the window's does
+  // not: the same answer as the README's.
+  const std::string console = buildForWindows ? "torvelin.exe" : "torvelin";
+  throw UsageError(std::string(program.identity().name) + ": " + option +
+                   " needs a console or a file to write to: run " + console + " " + option + " > " +
+                   option.substr(2) + ".txt " + (buildForWindows ? "in cmd" : "in a terminal") +
+                   ", in the game's folder");
 }
 
 int runToTheEnd(ProgramParts& program, std::span<const std::string> arguments) {

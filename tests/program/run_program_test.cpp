@@ -63,8 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
                 false},
         RunCase{"RecordsWithNoOutput", {"--records"},
                 [](FakePlatform& system, FakeProgram&) { system.game.streams.outputMissing = true; }, 2, "",
-                "racer: --records needs a console or a file to write to: run it from cmd, or with > file, such as "
-                "racer --records > records.txt\n",
+                std::string("racer: --records needs a console or a file to write to: run ") +
+                    (buildForWindows ? "torvelin.exe --records > records.txt in cmd"
+                                     : "torvelin --records > records.txt in a terminal") +
+                    ", in the game's folder\n",
                 false},
         RunCase{"OutputRefusesTheVersion", {"--version"},
                 [](FakePlatform& system, FakeProgram&) { system.game.streams.refuseWrites = true; }, 1, "",
