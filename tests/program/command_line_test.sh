@@ -5,6 +5,7 @@
 # error and create nothing.
 # Usage: command_line_test.sh PROGRAM SAMPLE-GAME EXPECTED-DIR VERSION [EMULATOR...]
 set -euo pipefail
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 program=$(realpath "$1")
 sample=$(realpath "$2")
 expected=$(realpath "$3")  # the fixed-clock run's recorded screen text and log of the sample
@@ -109,7 +110,10 @@ ends_early() {  # status, text on standard error, arguments...
 for arguments in "--explain 0201:0102" "--explain=0201:0102" "--explain 0201:0102 -C $work/missing"; do
   out=$(run $arguments < /dev/null 2> "$work/errors.txt" | tr -d '\r') || fail "$arguments: exit status $?"
   head -n 1 <<<"$out" | grep -qx '0201:0102: Path not found, Path/File access error' || fail "$arguments: $out"
-  grep -qF -- "-C DIR" <<<"$out" || fail "$arguments: no word of -C: $out"
+  # How to start in the game's folder, in the system's words.
+  start_words="-C DIR"
+  [ ${#emulator[@]} -eq 0 ] || start_words="drop that folder on the program"
+  grep -qF -- "$start_words" <<<"$(tr '\n' ' ' <<<"$out")" || fail "$arguments: no word of $start_words: $out"
   [ ! -s "$work/errors.txt" ] || fail "$arguments: standard error has $(cat "$work/errors.txt")"
   empty_dir_or_fail "$arguments" .
 done
@@ -157,7 +161,35 @@ for directory in "${directories[@]}"; do
   done
 done
 rm -f "$work/game/torvelin.txt" "$work/Rennen Ü/torvelin.txt"
-ends_early 2 "unexpected argument '$work/a-file'" "$work/a-file"
+# A file dropped on the program: one of a game runs that game and says so,
+# any other is refused with what to drop instead.
+ends_early 2 "'$work/a-file' is a file, not a folder: " "$work/a-file"
+for file in "$work/game/torvelin.txt" "$work/game/tracks/dover/records.txt"; do
+  touch "$work/game/torvelin.txt"
+  printf '\n\n\n' | run "$file" > "$work/screen.txt" 2> "$work/errors.txt" || fail "$file dropped: exit status $?"
+  grep -qF "of the game in '$work/game': the report runs there" "$work/errors.txt" \
+    || fail "$file dropped: standard error has $(cat "$work/errors.txt")"
+  same_as_expected "$file dropped: the screen" "$work/screen.txt" "$expected/complete-screen.txt"
+  same_as_expected "$file dropped: the log" "$work/game/torvelin.txt" "$expected/complete-log.txt"
+  rm "$work/game/torvelin.txt"
+done
+
+# The manual names every option the usage names.
+if [ ${#emulator[@]} -gt 0 ]; then
+  manual=$(cat "$source_dir/packaging/windows/torvelin-manual.txt")
+else
+  manual=$(sed 's/\\-/-/g' "$source_dir/docs/torvelin.1")
+fi
+run --help < /dev/null | tr -d '\r' > "$work/usage.txt"
+options=$(grep -oE '(^|[ ,])(--[a-z][a-z-]*|-[A-Za-z]|/\?)' "$work/usage.txt" | sed 's/^[ ,]//' | sort -u)
+[ "$(wc -l <<< "$options")" -ge 12 ] || fail "the usage names only these options: $options"
+for option in $options; do
+  grep -qF -- "$option" <<< "$manual" || fail "the manual does not name $option, which --help names"
+done
+synopsis=$(sed -n '/SYNOPSIS/,/DESCRIPTION/p' <<< "$manual")
+for option in --watch --no-log; do
+  grep -qF -- "$option" <<< "$synopsis" || fail "the manual's synopsis has no $option: $synopsis"
+done
 ends_early 2 "unexpected argument '$work/game'" -C "$work/game" "$work/game"
 
 if [ ${#emulator[@]} -gt 0 ]; then
