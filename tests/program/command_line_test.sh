@@ -205,6 +205,26 @@ if [ ${#emulator[@]} -gt 0 ]; then
     ! grep -q 'torvelin(1)' "$work/out.txt" || fail "$arguments: the help points to torvelin(1)"
   done
 
+  # --explain in Windows' words: a table of addresses, what each entry says
+  # and what it never says; no suspend, which the console has not.
+  while IFS='#' read -r address says never; do
+    out=$(run --explain "$address" < /dev/null | tr -d '\r' | tr '\n' ' ') || fail "--explain $address: exit status $?"
+    IFS=';' read -r -a wanted <<< "$says"
+    for words in "${wanted[@]}"; do
+      grep -qF -- "$words" <<< "$out" || fail "--explain $address does not say '$words': $out"
+    done
+    IFS=';' read -r -a unwanted <<< "$never"
+    for words in "${unwanted[@]}"; do
+      ! grep -qF -- "$words" <<< "$out" || fail "--explain $address says '$words': $out"
+    done
+  done <<'TABLE'
+0201:0102#tracks\atlanta;drop that folder on the program;Security tab of its Properties#-C DIR;permissions;tracks/atlanta
+010E:0405#(echo.&echo.&echo.) | torvelin.exe;not the console#printf;terminal
+020A:040A#Ctrl+P switches it;Windows has a default printer#spooler;Linux
+0308:0202#Read-only is ticked in its Properties;write-protected#mounted;a link
+TABLE
+  ends_early 1 "no failure has the address 020A:040D" --explain 020A:040D
+
   # Every text meant to be read ends its lines in CR LF, and holds no other CR.
   printf '\n\n\n' | run -C "$work/game" > /dev/null
   for arguments in "--records" "--records|--format|json" "--records|--format|csv" "--history" \
@@ -234,6 +254,18 @@ if [ ${#emulator[@]} -gt 0 ]; then
     same_as_expected "cmd: $arguments: the screen" "$work/screen.txt" "$expected/complete-screen.txt"
     same_as_expected "cmd: $arguments: the log" "$work/My Games/Game/torvelin.txt" "$expected/complete-log.txt"
     rm -f "$work/My Games/Game/torvelin.txt"
+  done
+  # An option after such a folder is part of its name: the words say what
+  # to do instead, and nothing is made.
+  for arguments in "\"$folder\\\" --records" "-C \"$folder\\\" --records"; do
+    printf '@"%s" %s > "%s" 2> "%s"\r\n@exit /b %%errorlevel%%\r\n' "$(winepath -w "$program")" "$arguments" \
+      "$(winepath -w "$work/screen.txt")" "$(winepath -w "$work/errors.txt")" > "$work/run.bat"
+    status=0
+    "${emulator[@]}" cmd /c "$(winepath -w "$work/run.bat")" < /dev/null > "$work/cmd.txt" 2>&1 || status=$?
+    [ "$status" -eq 2 ] || fail "cmd: $arguments: exit status $status: $(cat "$work/cmd.txt" "$work/errors.txt")"
+    grep -qF "Put the folder last, or leave off its last backslash: \"$folder\"" "$work/errors.txt" \
+      || fail "cmd: $arguments: standard error has $(cat "$work/errors.txt")"
+    [ ! -e "$work/My Games/Game/torvelin.txt" ] || fail "cmd: $arguments: the report ran"
   done
 fi
 
