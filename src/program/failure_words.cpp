@@ -275,6 +275,17 @@ std::vector<std::string> failureWordsLines(const FailureScene& scene) {
   return lines;
 }
 
+std::string failureWordsLine(const FailureScene& scene) {
+  const StoppedBy& failure = scene.failure;
+  std::string line = (scene.path.empty() ? std::string() : scene.path + ": ") + std::string(failure.message) +
+                     "; see " + scene.programName + " --explain " + failure.address;
+  const std::optional<FailureAddress> address = parseAddress(failure.address);
+  const std::string gist = address ? checkSentence(*address, failure.message, scene.words) : std::string();
+  if (!gist.empty()) line += ". " + gist;
+  if (!scene.gameFolder.empty()) line += " The game's folder is " + scene.gameFolder + ".";
+  return line;
+}
+
 std::string failureHintLine(std::string_view programName, const StoppedBy& failure) {
   std::string line;
   if (!failure.path.empty()) line += systemSpelling(failure.path) + ": ";

@@ -61,6 +61,11 @@ ScreenModel failureWordsScreen(const FailureScene& scene);
 // between their parts, for the foot of a page: the watch's status.
 std::vector<std::string> failureWordsLines(const FailureScene& scene);
 
+// The words in one line, for standard error where the watch goes on:
+// "WHOLE-PATH: MESSAGE; see NAME --explain SSSS:OOOO. GIST", and the game's
+// folder where it can be told.
+std::string failureWordsLine(const FailureScene& scene);
+
 // The failure once more, for the messages: "PATH: MESSAGE; see NAME
 // --explain SSSS:OOOO", the path as the system spells it.
 std::string failureHintLine(std::string_view programName, const StoppedBy& failure);

@@ -16,13 +16,11 @@ namespace {
 
 constexpr int refusedStatus = 1;
 
-// Standard error has the failure told as the run tells it once the display
-// is given back: what failed, and how to learn what to check.
-std::string failureLine(const WatchFailure& failure, const ProgramIdentity& identity) {
-  std::string line;
-  if (!failure.path.empty()) line += systemSpelling(failure.path) + ": ";
-  return line + std::string(failure.message) + "; see " + std::string(identity.name) + " --explain " +
-         addressText(failure.address);
+// The failure as the run's words tell it: the path whole, in the program's
+// own words.
+FailureScene sceneOfWatchFailure(ProgramParts& program, const WatchFailure& failure) {
+  const StoppedBy stopped{failure.message, addressText(failure.address), failure.path};
+  return sceneOfFailure(program.identity().name, program.guideWords(), stopped, program.system().files(), false);
 }
 
 }  // namespace
@@ -40,7 +38,7 @@ int runLiveWatch(ProgramParts& program, SavedPages* savedPages, bool logs) {
   if (!display) {
     parts.stopRequests = watchedStopRequests(system);
     parts.tellFailure = [&program](const WatchFailure& failure) {
-      program.messages().complain(failureLine(failure, program.identity()));
+      program.messages().complain(failureWordsLine(sceneOfWatchFailure(program, failure)));
     };
   }
   parts.pages = savedPages;
@@ -50,12 +48,7 @@ int runLiveWatch(ProgramParts& program, SavedPages* savedPages, bool logs) {
   // The words are looked for once a failure, not at every frame.
   parts.statusOf = [&program, last = std::optional<std::pair<WatchFailure, std::vector<std::string>>>()](
                        const WatchFailure& failure) mutable {
-    if (!last || last->first != failure) {
-      const StoppedBy stopped{failure.message, addressText(failure.address), failure.path};
-      const FailureScene scene =
-          sceneOfFailure(program.identity().name, program.guideWords(), stopped, program.system().files(), false);
-      last.emplace(failure, failureWordsLines(scene));
-    }
+    if (!last || last->first != failure) last.emplace(failure, failureWordsLines(sceneOfWatchFailure(program, failure)));
     return last->second;
   };
   parts.logs = logs;
