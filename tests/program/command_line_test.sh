@@ -174,6 +174,34 @@ for file in "$work/game/torvelin.txt" "$work/game/tracks/dover/records.txt"; do
   rm "$work/game/torvelin.txt"
 done
 
+# --watch started above the game's folder tells the run's words on standard
+# error, the path whole, and names the game's folder; it goes on until
+# stopped, and creates nothing.
+mkdir -p "$work/above"
+copy_game "$sample" "$work/above/Game"
+(cd "$work/above" && exec "${emulator[@]}" "$program" --watch < /dev/null > "$work/watch-out.txt" 2> "$work/watch-errors.txt") &
+watcher=$!
+for _ in $(seq 150); do
+  [ -s "$work/watch-errors.txt" ] && break
+  sleep 0.1
+done
+kill "$watcher" 2> /dev/null || true
+wait "$watcher" 2> /dev/null || true
+above=$work/above
+game=$work/above/Game
+if [ ${#emulator[@]} -gt 0 ]; then
+  above=$(winepath -w "$above")
+  game=$(winepath -w "$game")
+fi
+separator=/
+[ ${#emulator[@]} -eq 0 ] || separator='\'
+line=$(tr -d '\r' < "$work/watch-errors.txt")
+for words in "torvelin: $above${separator}tracks${separator}atlanta: Path not found; see torvelin --explain 0201:0102. " \
+             "The game's folder is $game."; do
+  grep -qF -- "$words" <<< "$line" || fail "--watch above the game: standard error has '$line', not '$words'"
+done
+[ "$(ls "$work/above")" = Game ] || fail "--watch above the game made $(ls "$work/above")"
+
 # The manual names every option the usage names.
 if [ ${#emulator[@]} -gt 0 ]; then
   manual=$(cat "$source_dir/packaging/windows/torvelin-manual.txt")
