@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes the failure guide in the words of the Windows programs, for the
 // zip's failures.txt: the Markdown docs/failures.md is made from, in
 // Windows terms.
