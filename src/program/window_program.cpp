@@ -8,6 +8,7 @@
 #include "program/chart_window.h"
 #include "program/image_files.h"
 #include "vga/window_device.h"
+#include "watch/watch_screen.h"
 #include "vocabulary/refusal.h"
 
 namespace torvelin {
@@ -63,9 +64,9 @@ std::unique_ptr<Console> WindowProgram::openConsole(PageSink* pages) {
   }
 }
 
-std::unique_ptr<ConsoleDevice> WindowProgram::openWatchDisplay() {
+std::unique_ptr<WatchDisplay> WindowProgram::openWatchDisplay() {
   try {
-    return std::make_unique<vga::WindowDevice>(watchedStopRequests(system()));
+    return std::make_unique<WatchScreen>(std::make_unique<vga::WindowDevice>(watchedStopRequests(system())));
   } catch (const vga::WindowError& refusal) {
     throw Refusal(refusal.what());
   }

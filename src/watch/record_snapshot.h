@@ -27,6 +27,10 @@ using ReportRowSet = std::bitset<reportRowCount>;
 // names `directory`.
 std::size_t trackIndexOf(std::string_view directory);
 
+// Whether the row of `section` shows another lap time or driver's name from
+// `is` than from `was`, the same track's file as it was read before.
+bool rowChanged(const TrackRecordFile& was, const TrackRecordFile& is, const ReportSection& section);
+
 // The rows whose lap time or driver's name, as the report takes them, differ.
 ReportRowSet changedRows(const RecordSnapshot& before, const RecordSnapshot& after);
 

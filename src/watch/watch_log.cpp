@@ -1,4 +1,4 @@
-#include "watch/logged_report.h"
+#include "watch/watch_log.h"
 
 #include <array>
 #include <optional>
@@ -7,6 +7,7 @@
 #include "data/current_records.h"
 #include "log/log_reader.h"
 #include "platform/system_error.h"
+#include "watch/watch_report.h"
 
 namespace torvelin {
 namespace {
@@ -24,6 +25,11 @@ std::size_t rowIndex(SectionKind section, int position) {
 }
 
 }  // namespace
+
+void WatchLog::keep(const WatchChange& change) {
+  if (change.atStart && logEndsWithSnapshot(files_, change.snapshot)) return;
+  failure_ = appendReport(change.snapshot, change.moment, log_);
+}
 
 bool logEndsWithSnapshot(platform::FileSystem& files, const RecordSnapshot& snapshot) {
   ShownRows now;
