@@ -9,7 +9,6 @@
 
 #include "command_line/program_options.h"
 #include "console/console.h"
-#include "console/console_device.h"
 #include "console/page_sink.h"
 #include "platform/platform.h"
 #include "program/history_charts.h"

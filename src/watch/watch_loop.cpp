@@ -1,7 +1,6 @@
 #include "watch/watch_loop.h"
 
 #include <optional>
-#include <vector>
 
 #include "platform/system_error.h"
 #include "vocabulary/entry_names.h"
