@@ -10,6 +10,7 @@
 #include "report/failure_guide.h"
 #include "screen/cp437.h"
 #include "vocabulary/display_colours.h"
+#include "vocabulary/entry_names.h"
 
 namespace torvelin {
 namespace {
@@ -20,13 +21,6 @@ constexpr std::string_view separators = buildForWindows ? "\\/" : "/";
 // As the guide's entries are wrapped: no line fills the last column.
 constexpr std::size_t lineWidth = screenColumns - 1;
 constexpr std::string_view tracksFolder = "tracks";
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
-}
 
 std::string programFile(std::string_view programName) {
   return std::string(programName) + (buildForWindows ? ".exe" : "");

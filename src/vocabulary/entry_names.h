@@ -4,11 +4,15 @@
 // TRACKS/ATLANTA/RECORDS.TXT.
 
 #include <string>
+#include <string_view>
 
 #include "platform/file_system.h"
 #include "platform/system_error.h"
 
 namespace torvelin {
+
+// Whether two names are the same but for the case of their ASCII letters.
+bool sameIgnoringCase(std::string_view left, std::string_view right);
 
 // `path` ('/'-separated, relative) with each component matched in the
 // directory before it: the entry of that exact name when there is one,
