@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace torvelin::oracle {
 
@@ -31,7 +32,10 @@ class Natural {
   Natural shiftedRight(int bits) const;
   Natural minus(const Natural& smaller) const { return Natural(mpz_class(value_ - smaller.value_)); }
 
-  friend int compare(const Natural& a, const Natural& b) { return cmp(a.value_, b.value_) < 0 ? -1 : cmp(a.value_, b.value_) > 0; }
+  friend int compare(const Natural& a, const Natural& b) {
+    const int order = cmp(a.value_, b.value_);
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
+  }
   friend bool operator==(const Natural& a, const Natural& b) { return compare(a, b) == 0; }
 
   const mpz_class& value() const { return value_; }

@@ -6,9 +6,20 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace torvelin::testing {
+
+// A value as a failure shows it: an enumerator by its number.
+template <typename Value>
+std::string shownValue(const Value& value) {
+  if constexpr (std::is_enum_v<Value>) {
+    return ::testing::PrintToString(static_cast<std::underlying_type_t<Value>>(value));
+  } else {
+    return ::testing::PrintToString(value);
+  }
+}
 
 // Whether `action` throws an E of which `seen` gives `expected`: for
 // EXPECT_TRUE, which then tells what it gave instead, or that nothing was
@@ -20,10 +31,9 @@ template <typename E, typename Action, typename Seen, typename Expected>
   } catch (const E& thrown) {
     const auto got = std::invoke(seen, thrown);
     if (got == expected) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "threw " << ::testing::PrintToString(got) << ", expected "
-                                         << ::testing::PrintToString(expected);
+    return ::testing::AssertionFailure() << "threw " << shownValue(got) << ", expected " << shownValue(expected);
   }
-  return ::testing::AssertionFailure() << "threw nothing, expected " << ::testing::PrintToString(expected);
+  return ::testing::AssertionFailure() << "threw nothing, expected " << shownValue(expected);
 }
 
 // Whether `action` throws an E whose what() is `message`.
