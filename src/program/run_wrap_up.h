@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/stop_requests.h"
-#include "program/page_saving.h"
+#include "console/page_sink.h"
 #include "program/program_parts.h"
 
 namespace torvelin {

@@ -15,7 +15,7 @@ ReportRowSet changedRows(const RecordSnapshot& before, const RecordSnapshot& aft
   ReportRowSet changed;
   for (std::size_t section = 0; section < reportSections.size(); ++section) {
     for (std::size_t track = 0; track < trackCount; ++track) {
-      changed[section * trackCount + track] =
+      changed[reportRowIndex(section, static_cast<int>(track) + 1)] =
           rowChanged(before.files[track], after.files[track], reportSections[section]);
     }
   }

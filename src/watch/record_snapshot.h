@@ -19,7 +19,7 @@ struct RecordSnapshot {
   bool operator==(const RecordSnapshot&) const = default;
 };
 
-// The report's rows, one bit each: [section index * trackCount + position - 1].
+// The report's rows, one bit each, numbered by reportRowIndex.
 inline constexpr std::size_t reportRowCount = reportSections.size() * trackCount;
 using ReportRowSet = std::bitset<reportRowCount>;
 

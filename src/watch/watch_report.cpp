@@ -4,6 +4,7 @@
 #include <bitset>
 #include <string>
 
+#include "console/report_screen.h"
 #include "report/report_row_layout.h"
 #include "report/report_run.h"
 
@@ -42,17 +43,6 @@ class NoScreen final : public ScreenChannel {
   void restoreDisplay() override {}
 };
 
-// A row on a page as the screen console draws it, in `colour` where given.
-void drawRow(ScreenModel& screen, const ReportRow& row, std::optional<int> colour) {
-  const int before = screen.colour();
-  if (colour) screen.setColour(*colour);
-  for (const std::string& line : formatScreenRow(row, screen.columnAfter(row.driverName))) {
-    screen.write(line);
-    screen.lineEnd();
-  }
-  screen.setColour(before);
-}
-
 // The screen as the console draws it, kept as a page at each prompt before
 // the prompt is written. A row is marked where its track's file, read by
 // now, differs from the one shown before in what the row shows.
@@ -61,10 +51,7 @@ class PageLayout final : public ScreenChannel {
   PageLayout(const std::optional<RecordSnapshot>& shown, const RecordSnapshot& reading, WatchPages& laidOut)
       : shown_(shown), reading_(reading), laidOut_(laidOut) {}
 
-  void prepareScreen() override {
-    screen_.clear();
-    screen_.setColour(colours::white);
-  }
+  void prepareScreen() override { startReportScreen(screen_); }
   void clearScreen() override { screen_.clear(); }
   void setColour(int colour) override { screen_.setColour(colour); }
   void writeScreenLine(std::string_view text) override {
@@ -77,7 +64,10 @@ class PageLayout final : public ScreenChannel {
     const bool marked = shown_ && rowChanged(shown_->files[track], reading_.files[track],
                                              reportSections.at(index / trackCount));
     if (marked && !laidOut_.firstMarkedPage) laidOut_.firstMarkedPage = laidOut_.pages.size();
-    drawRow(screen_, row, marked ? std::optional<int>(changedRowColour) : std::nullopt);
+    const int colour = screen_.colour();
+    if (marked) screen_.setColour(changedRowColour);
+    drawReportRow(screen_, row);
+    screen_.setColour(colour);
   }
   void waitForEnter(std::string_view) override { laidOut_.pages.push_back(screen_); }
   void checkKeyboard() override {}
