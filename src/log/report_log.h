@@ -18,9 +18,6 @@
 namespace torvelin {
 
 inline constexpr std::string_view reportLogName = "torvelin.txt";
-// The end-of-file mark (Ctrl-Z) an editor may have left in the log: the next
-// block is written over it, and the log's reader passes over it.
-inline constexpr char endOfFileMark = 26;
 // How many of the log's last bytes are searched for that mark.
 inline constexpr std::size_t logTailSearched = 128;
 
@@ -45,10 +42,9 @@ class ReportLog final : public LogChannel {
   // console's keyboard check, so that Break and the signals end the wait.
   void setStopCheck(platform::StopCheck stopCheck) { stopCheck_ = std::move(stopCheck); }
 
-  // For the failure stop: writes out the pending text of an open block and
-  // closes it. The run is already ending, so a refusal here has nowhere to
-  // go and is dropped.
-  void closeAfterFailure() noexcept;
+  // The run is already ending, so a refusal here has nowhere to go and is
+  // dropped.
+  void closeAfterFailure() noexcept override;
 
   // Whether this run created the log, where there was none.
   bool created() const { return created_; }

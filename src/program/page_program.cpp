@@ -56,8 +56,8 @@ std::unique_ptr<Console> PageProgram::openConsole(PageSink* pages) {
                                          system().streams(), system().openPrinter(), pages);
 }
 
-std::unique_ptr<ConsoleDevice> PageProgram::openWatchDisplay() {
-  return std::make_unique<vga::CanvasDevice>(platform::browserPage());
+std::unique_ptr<WatchDisplay> PageProgram::openWatchDisplay() {
+  return watchOnScreen(std::make_unique<vga::CanvasDevice>(platform::browserPage()));
 }
 
 std::unique_ptr<SavedPages> PageProgram::savePagesIn(const std::string&) {

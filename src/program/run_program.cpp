@@ -15,6 +15,7 @@
 #include "program/printing_actions.h"
 #include "program/read_command_line.h"
 #include "program/run_preparation.h"
+#include "program/run_wrap_up.h"
 #include "records/track_record_file.h"
 #include "vocabulary/refusal.h"
 #include "vocabulary/run_failure.h"
@@ -106,9 +107,7 @@ int showReport(ProgramParts& program, SavedPages* savedPages) {
   // display itself, so that failure was never shown: it is a write error,
   // as for every other command.
   const bool outputRefused = console->displayRefused();
-  if (outputRefused) {
-    program.messages().complain(outputRefusal);
-  } else if (ending.failure) {
+  if (!outputRefused && ending.failure) {
     tellFailure(ending, program);
     // A name the screen could not draw whole is told whole where it can be
     // read: on standard error, or in the box of a program started from the
@@ -117,14 +116,7 @@ int showReport(ProgramParts& program, SavedPages* savedPages) {
       program.messages().complain(std::string(ending.failure->message) + ": " + failedPathShown);
     }
   }
-  const bool pagesFailed = savedPages != nullptr && savedPages->failed();
-  if (pagesFailed) program.messages().complain(savedPages->fault());
-  if (savedPages != nullptr && !savedPages->notice().empty()) program.messages().complain(savedPages->notice());
-  if (ending.termination) {
-    console.reset();
-    system.endProcess(*ending.termination);
-  }
-  return pagesFailed || outputRefused ? refusedStatus : 0;
+  return wrapUpRun(program, {outputRefused, savedPages, ending.termination, [&console] { console.reset(); }});
 }
 
 // --records and --history print their listing, and a window program started

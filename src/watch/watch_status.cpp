@@ -2,21 +2,8 @@
 
 #include <algorithm>
 
-namespace torvelin {
 
-std::vector<std::string> statusLines(const WatchFailure& failure, const GuideWords& words) {
-  std::vector<std::string> lines;
-  lines.push_back((failure.path.empty() ? std::string() : failure.path + ": ") + std::string(failure.message));
-  if (const std::optional<std::string> entry = explainAddress(failure.address, words)) {
-    std::string_view text = *entry;
-    while (!text.empty()) {
-      const std::size_t end = std::min(text.find('\n'), text.size());
-      lines.emplace_back(text.substr(0, end));
-      text.remove_prefix(std::min(end + 1, text.size()));
-    }
-  }
-  return lines;
-}
+namespace torvelin {
 
 ScreenModel withStatus(const ScreenModel& page, const std::vector<std::string>& lines) {
   ScreenModel shown = page;
