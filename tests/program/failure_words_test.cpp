@@ -69,7 +69,7 @@ TEST(FailureScene, NamesWhatFailedWholeAndTheGameFolderOfAFolderWithoutTracks) {
        "/NASCAR"},
       {"the game folder's parent", {"/games/NASCAR/TRACKS", "/games/other"}, "/games",
        {message::pathNotFound, "0201:0102", "tracks/atlanta"}, "/games/tracks/atlanta", true, false,
-       spelled("/games/NASCAR")},
+       "/games" + spelled("/NASCAR")},
       {"a parent of two games", {"/games/one/tracks", "/games/two/tracks"}, "/games",
        {message::pathNotFound, "0201:0102", "tracks/atlanta"}, "/games/tracks/atlanta", true},
   };
@@ -107,7 +107,7 @@ TEST(FailureWordsScreen, NamesTheGameFolderAndTheLogTheRunCreated) {
        {"The folder " + program + " ran in is the game's TRACKS folder itself:", "/NASCAR/tracks", "The game's folder is the one above it:", "/NASCAR"}},
       {"the parent", {"/games/NASCAR/tracks"}, "/games",
        {"The folder " + program + " ran in holds no TRACKS folder:", "/games", "The one folder inside it that holds TRACKS is the game's folder:",
-        spelled("/games/NASCAR")}},
+        "/games" + spelled("/NASCAR")}},
   };
   for (const auto& [name, directories, current, says] : cases) {
     SCOPED_TRACE(name);
