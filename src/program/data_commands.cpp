@@ -7,6 +7,7 @@
 #include "data/data_output.h"
 #include "log/log_reader.h"
 #include "log/report_log.h"
+#include "program/failure_words.h"
 #include "platform/system_error.h"
 #include "records/track_record_file.h"
 #include "vocabulary/entry_names.h"
@@ -15,13 +16,13 @@
 namespace torvelin {
 namespace {
 
-// The track's record file as the player names it on this system.
-std::string recordFilePath(const TrackEntry& track) {
+// The track's record file as the player names it on this system, whole.
+std::string recordFilePath(const TrackEntry& track, const std::string& gameFolder) {
   std::string path(track.directory);
   for (char& c : path) {
     if (c == '\\') c = '/';
   }
-  return path + "/" + std::string(recordFileName);
+  return wholePathIn(gameFolder, path + "/" + std::string(recordFileName));
 }
 
 // Text and JSON end their lines as the system's texts do; CSV's line ends
@@ -46,11 +47,13 @@ CsvStart csvStart(platform::Platform& system) {
 
 void writeRecords(const ProgramOptions& options, platform::Platform& system) {
   std::vector<CurrentRecord> records;
+  // Named before the reader enters the tracks.
+  const std::string gameFolder = currentFolderName(system.files());
   try {
     TrackRecordReader reader(system.files());
     records = readCurrentRecords(reader);
   } catch (const TrackRecordsFailure& failure) {
-    throw Refusal(recordFilePath(failure.track()) + ": " + std::string(failure.message()));
+    throw Refusal(recordFilePath(failure.track(), gameFolder) + ": " + std::string(failure.message()));
   }
   writeStandardOutput(system.streams(),
                       forReading(recordsOutput(records, options.format, csvStart(system)), options.format));

@@ -224,12 +224,9 @@ std::string systemSpelling(std::string_view path) {
 FailureScene sceneOfFailure(std::string_view programName, const GuideWords& words, const StoppedBy& failure,
                             platform::FileSystem& files, bool logCreated) {
   FailureScene scene{std::string(programName), words, failure, {}, {}, false, false, {}, {}};
-  try {
-    scene.folder = files.currentDirectoryName();
-  } catch (const platform::SystemError&) {
-    // The folder went away, which the words say: the path stays as the run
-    // named it.
-  }
+  // Where the folder went away, which the words say, the path stays as the
+  // run named it.
+  scene.folder = currentFolderName(files);
   scene.path = wholePath(scene.folder, failure.path);
   if (logCreated) scene.createdLog = wholePath(scene.folder, std::string(reportLogName));
   const std::optional<FailureAddress> address = parseAddress(failure.address);
@@ -243,6 +240,16 @@ FailureScene sceneOfFailure(std::string_view programName, const GuideWords& word
   }
   return scene;
 }
+
+std::string currentFolderName(platform::FileSystem& files) {
+  try {
+    return files.currentDirectoryName();
+  } catch (const platform::SystemError&) {
+    return {};
+  }
+}
+
+std::string wholePathIn(const std::string& folder, const std::string& path) { return wholePath(folder, path); }
 
 bool screenDrawsWhole(std::string_view text) {
   const std::vector<std::uint8_t> codes = displayCodes(text);
@@ -268,8 +275,12 @@ ScreenModel failureWordsScreen(const FailureScene& scene) {
 }
 
 std::vector<std::string> failureWordsLines(const FailureScene& scene) {
+  std::vector<Paragraph> paragraphs = paragraphsOf(scene);
+  // A status line begins with where, as the watch's lines do.
+  paragraphs.front().text =
+      (scene.path.empty() ? std::string() : scene.path + ": ") + std::string(scene.failure.message);
   std::vector<std::string> lines;
-  for (const Paragraph& paragraph : paragraphsOf(scene)) {
+  for (const Paragraph& paragraph : paragraphs) {
     if (paragraph.spaceBefore) lines.emplace_back();
     for (const std::vector<std::uint8_t>& line : wrapped(paragraph.text)) lines.emplace_back(line.begin(), line.end());
   }

@@ -42,6 +42,11 @@ struct FailureScene {
 
 // `path` as the system spells it: with backslashes on Windows.
 std::string systemSpelling(std::string_view path);
+// The current directory's whole name; empty where the system cannot tell it.
+std::string currentFolderName(platform::FileSystem& files);
+// `path`, taken from `folder` (whole; empty for one whose name is not
+// known), as the system spells it.
+std::string wholePathIn(const std::string& folder, const std::string& path);
 
 // Looks round the folder the run failed in, as it is when the failure is
 // caught, before anything is closed. `logCreated`: the run created the log.
@@ -58,7 +63,8 @@ bool screenDrawsWhole(std::string_view text);
 ScreenModel failureWordsScreen(const FailureScene& scene);
 
 // The same words as lines of at most 79 of the display's codes, a blank line
-// between their parts, for the foot of a page: the watch's status.
+// between their parts, for the foot of a page: the watch's status, which
+// begins "WHOLE-PATH: MESSAGE".
 std::vector<std::string> failureWordsLines(const FailureScene& scene);
 
 // The words in one line, for standard error where the watch goes on:
