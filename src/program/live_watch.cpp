@@ -1,7 +1,10 @@
 #include "program/live_watch.h"
 
+#include <charconv>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/system_error.h"
 #include "report/failure_guide.h"
@@ -21,6 +24,23 @@ std::string failureLine(const WatchFailure& failure, const ProgramIdentity& iden
          addressText(failure.address);
 }
 
+// The watch's times. The tests shorten the quiet time with
+// TORVELIN_WATCH_QUIET_MS (whole milliseconds, 1 to 60000), so that the
+// end-to-end tests need not wait a second for each change; any other value
+// leaves it as it is.
+WatchTiming watchTiming() {
+  WatchTiming timing;
+  const char* quiet = std::getenv("TORVELIN_WATCH_QUIET_MS");
+  if (quiet == nullptr) return timing;
+  const std::string_view text(quiet);
+  int milliseconds = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), milliseconds);
+  if (error == std::errc() && end == text.data() + text.size() && milliseconds >= 1 && milliseconds <= 60000) {
+    timing.quiet = std::chrono::milliseconds(milliseconds);
+  }
+  return timing;
+}
+
 }  // namespace
 
 int runLiveWatch(ProgramParts& program, SavedPages* savedPages, bool logs) {
@@ -31,6 +51,7 @@ int runLiveWatch(ProgramParts& program, SavedPages* savedPages, bool logs) {
   SteadyTimer timer;
   WatchParts parts{system.files(), system.clock(), timer,
                    [&system](const std::string& path) { return system.watchFolder(path); }};
+  parts.timing = watchTiming();
   parts.display = display.get();
   parts.text = text.get();
   if (!display) {
