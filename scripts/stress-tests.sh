@@ -30,7 +30,8 @@ run_pass() {  # name, command...
   if "$@" ctest --preset default "${ctest_arguments[@]}" > "$log" 2>&1; then
     return 0
   fi
-  sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (\(.*\))$/\1 (\2)/p' "$log" | sed "s/^/round $round, $name: /" >> "$log_dir/failures.txt"
+  sed -n '/^The following tests FAILED:$/,$ s/^[[:space:]]*[0-9]* - \(.*\) (\(.*\))$/\1 (\2)/p' "$log" |
+    sed "s/^/round $round, $name: /" >> "$log_dir/failures.txt"
   return 1
 }
 

@@ -47,10 +47,11 @@ wait_for() {  # file: waits until the run has saved it (a first start of Wine
   fail "no $1"
 }
 window=""
-shot_matches() {  # page [--cursor]: the window as it is shows the page
-  sleep 0.3  # the frame after the page's last change
-  import -window "$window" "$work/shot.png"
-  "$matches" "$work/shot.png" "$1" ${2:-} || fail "the window does not show $1"
+window_shows() {  # page [--cursor]: the window as it is now shows the page
+  import -window "$window" "$work/shot.png" 2> /dev/null && "$matches" "$work/shot.png" "$1" ${2:-} > "$work/mismatch.txt" 2>&1
+}
+shot_matches() {  # page [--cursor]: the window comes to show the page
+  waits_poll 20 window_shows "$@" || fail "the window does not show $1: $(cat "$work/mismatch.txt")"
 }
 start() {
   rm -rf shots  # a page of an earlier run must not pass for this one's
