@@ -86,7 +86,7 @@ signal_at_prompt() {  # signal -> sets status
   "$program" < answers > signalled.txt &
   local pid=$!
   exec 3> answers
-  for _ in $(seq 100); do grep -q 'continue\.\.\.' signalled.txt 2>/dev/null && break; sleep 0.05; done
+  wait_until 30 "the first prompt" grep -q 'continue\.\.\.' signalled.txt
   kill "-$1" "$pid"
   set +e; wait "$pid"; status=$?; set -e
   exec 3>&-
@@ -113,10 +113,11 @@ done
 # (SIGINT) and SIGTERM still end the run while it is read.
 rm -f tracks/atlanta/records.txt
 truncate -s 1T tracks/atlanta/records.txt
+reads_records() { ls -l "/proc/$1/fd" 2> /dev/null | grep -q 'tracks/atlanta/records\.txt$'; }
 for signal in INT TERM; do
   "$program" < /dev/null > endless.txt &
   pid=$!
-  sleep 0.3
+  wait_until 30 "the run to open the endless record file" reads_records "$pid"
   kill "-$signal" "$pid"
   set +e; timeout 5 tail --pid="$pid" -f /dev/null; ended=$?; wait "$pid"; status=$?; set -e
   [ "$ended" -eq 0 ] || { kill -KILL "$pid"; fail "SIG$signal while an endless line is read: still running"; }
