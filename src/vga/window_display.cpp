@@ -25,7 +25,7 @@ bool isOneOf(std::string_view name, const auto& names) {
 bool isSet(const char* variable) { return variable != nullptr && *variable != '\0'; }
 
 // A display server starved of CPU may turn a new client away for a moment
-// (its queue of connections full, EAGAIN), so a display that refuses is
+// (its queue of new connections full), so a display that refuses is
 // asked again for a second before it counts as not answering.
 constexpr auto displayPatience = std::chrono::seconds(1);
 constexpr auto displayAskedAgainAfter = std::chrono::milliseconds(50);

@@ -69,7 +69,9 @@ for closed in output all; do
   rm -f torvelin.txt
   status=0
   if [ "$closed" = output ]; then
-    printf '\n\n\n' | timeout 10 "$program" >&- 2> closed.err || status=$?
+    # The answers from a file: the run stops before it reads them.
+    printf '\n\n\n' > answers.txt
+    timeout 10 "$program" < answers.txt >&- 2> closed.err || status=$?
     [ "$(cat closed.err)" = "torvelin: standard output refused the text" ] || fail "closed output: $(cat closed.err)"
   else
     timeout 10 "$program" <&- >&- 2>&- || status=$?
