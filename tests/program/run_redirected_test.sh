@@ -69,9 +69,7 @@ for closed in output all; do
   rm -f torvelin.txt
   status=0
   if [ "$closed" = output ]; then
-    # The answers from a file: the run stops before it reads them.
-    printf '\n\n\n' > answers.txt
-    timeout 10 "$program" < answers.txt >&- 2> closed.err || status=$?
+    timeout 10 "$program" < <(printf '\n\n\n') >&- 2> closed.err || status=$?  # it stops before it reads them
     [ "$(cat closed.err)" = "torvelin: standard output refused the text" ] || fail "closed output: $(cat closed.err)"
   else
     timeout 10 "$program" <&- >&- 2>&- || status=$?
@@ -252,7 +250,7 @@ cmp before.txt torvelin.txt || fail "the log changed"
 # Too little memory for the working storage: one message, nothing else.
 if [ "$sanitized" = no ]; then
   rm -f torvelin.txt
-  printf '\n\n\n' | prlimit --data=$((400 * 1024)) "$program" > oom.txt
+  prlimit --data=$((400 * 1024)) "$program" < <(printf '\n\n\n') > oom.txt  # it stops before it reads them
   printf '\r\nOut of memory\r\n' | cmp -s - oom.txt || fail "out of memory: $(cat -A oom.txt)"
   [ ! -e torvelin.txt ] || fail "log touched without working storage"
 fi

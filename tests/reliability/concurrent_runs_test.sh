@@ -61,7 +61,7 @@ touch torvelin.txt
 holder=$!
 for _ in $(seq 50); do flock -n -x torvelin.txt true || break; sleep 0.02; done
 started=$(date +%s%N)
-printf '\n\n\n' | "$program" > held.txt
+"$program" < <(printf '\n\n\n') > held.txt  # it stops before it reads them: no pipe to break
 waited=$((($(date +%s%N) - started) / 1000000))
 grep -q '^Permission denied in line No line number in module TORVELIN' held.txt \
   || fail "a held lock: $(tail -n 1 held.txt)"
