@@ -273,7 +273,7 @@ void ChartedHistoryBuilder::add(const LoggedRow& row) {
 
 LoggedRowSink ChartedHistoryBuilder::sink() {
   return {[this](const LoggedRow& row) { add(row); },
-          [](std::string_view, std::string_view) {},
+          [](SectionKind, std::string_view, std::string_view) {},
           [this](std::string_view date, std::string_view time) { reportBegins(date, time); }};
 }
 
