@@ -82,7 +82,8 @@ void drawHeaderRow(PagePixels& page, int row, std::uint8_t leftColour, std::stri
   const std::string shownLeft = fitted(left, headerColumns);
   drawText(page, row, 2, leftColour, shownLeft);
   if (rightForms.empty()) return;
-  const std::size_t room = shownLeft.empty() ? headerColumns : headerColumns - std::min(headerColumns, shownLeft.size() + 1);
+  const std::size_t room =
+      shownLeft.empty() ? headerColumns : headerColumns - std::min(headerColumns, shownLeft.size() + 1);
   const auto fits = std::ranges::find_if(rightForms, [room](const std::string& form) { return form.size() <= room; });
   const std::string right = fits != rightForms.end() ? *fits : fitted(rightForms.back(), room);
   drawText(page, row, screenColumns - static_cast<int>(right.size()), rightColour, right);
@@ -194,7 +195,9 @@ void drawClockBacks(const Plot& marks, const ChartTimeline& timeline, const Repo
       continue;
     }
     marks.vertical(xs[i], box.bottom - 3, box.bottom, clockBackColour);
-    if (i > 0 && xs[i] - xs[i - 1] < leastClockBackLineGap) marks.horizontal(xs[i - 1], xs[i], box.bottom, clockBackColour);
+    if (i > 0 && xs[i] - xs[i - 1] < leastClockBackLineGap) {
+      marks.horizontal(xs[i - 1], xs[i], box.bottom, clockBackColour);
+    }
   }
 }
 
@@ -288,11 +291,15 @@ double speedOf(std::string_view mph) {
 
 void ChartedHistoryBuilder::reportBegins() { ++history_.reports; }
 
+std::uint32_t ChartedHistoryBuilder::reportUnderWay() const {
+  return history_.reports == 0 ? 0 : history_.reports - 1;
+}
+
 void ChartedHistoryBuilder::sectionBegins(SectionKind section, std::string_view date, std::string_view time) {
   const auto index = static_cast<std::size_t>(section);
   ChartTimeline& timeline = history_.timelines[index];
   SectionDates& dates = dates_[index];
-  const std::uint32_t report = history_.reports == 0 ? 0 : history_.reports - 1;
+  const std::uint32_t report = reportUnderWay();
   if (dates.any && dates.report == report) return;
   const std::string iso = isoDate(date);
   const std::int64_t stamp = secondsOf(iso, time);
@@ -325,7 +332,7 @@ void ChartedHistoryBuilder::sectionBegins(SectionKind section, std::string_view 
 void ChartedHistoryBuilder::add(const LoggedRow& row) {
   ChartPanel& panel = history_.panels[static_cast<std::size_t>(row.section)][static_cast<std::size_t>(row.position - 1)];
   const double mph = speedOf(row.mph);
-  const std::uint32_t report = history_.reports == 0 ? 0 : history_.reports - 1;
+  const std::uint32_t report = reportUnderWay();
   if (panel.steps.empty() || mph < panel.lowest) {
     panel.lowest = mph;
     panel.lowestMph = row.mph;

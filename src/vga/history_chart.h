@@ -98,6 +98,10 @@ class ChartedHistoryBuilder {
     int previousYear = 0;
   };
 
+  // Its place in the log, from 0; rows before any report's start count
+  // with the first.
+  std::uint32_t reportUnderWay() const;
+
   ChartedHistory history_;
   std::array<SectionDates, chartedSections> dates_;
 };

@@ -358,7 +358,8 @@ TEST(LogReader, TellsEachSectionsStartWithTheDateOfItsRows) {
   log.run(april2);
   std::string bytes = log.bytes();
   const std::string opponentHeader = "Best Opponent Lap Speeds as of 04-02-2026 21:30:00";
-  bytes.replace(bytes.find(opponentHeader), opponentHeader.size(), "Best Opponent Lap Speeds as of 04-05-2026 08:00:00");
+  bytes.replace(bytes.find(opponentHeader), opponentHeader.size(),
+                "Best Opponent Lap Speeds as of 04-05-2026 08:00:00");
 
   std::vector<std::string> begun;
   std::string sectionDate;
