@@ -300,13 +300,23 @@ void ChartedHistoryBuilder::sectionBegins(SectionKind section, std::string_view 
   ChartTimeline& timeline = history_.timelines[index];
   SectionDates& dates = dates_[index];
   const std::uint32_t report = reportUnderWay();
-  if (dates.any && dates.report == report) return;
+  if (dates.begun && dates.report == report) return;
+  dates.begun = true;
+  dates.report = report;
+  ++timeline.reports;
+  // Undated: its place on the axis, and no date to mark or to compare the
+  // next one with.
+  if (date.empty()) {
+    ++timeline.undated;
+    return;
+  }
   const std::string iso = isoDate(date);
   const std::int64_t stamp = secondsOf(iso, time);
   const int year = number(std::string_view(iso).substr(0, 4));
-  if (!dates.any) {
+  if (!dates.dated) {
     timeline.firstDate = timeline.earliestDate = timeline.latestDate = iso;
     dates.earliest = dates.latest = stamp;
+    dates.dated = true;
   } else if (stamp < dates.previous) {
     if (timeline.clockBacks++ == 0) {
       timeline.firstBackDate = iso;
@@ -325,8 +335,8 @@ void ChartedHistoryBuilder::sectionBegins(SectionKind section, std::string_view 
     timeline.latestDate = iso;
   }
   timeline.lastDate = iso;
-  dates = {true, report, stamp, dates.earliest, dates.latest, year};
-  ++timeline.reports;
+  dates.previous = stamp;
+  dates.previousYear = year;
 }
 
 void ChartedHistoryBuilder::add(const LoggedRow& row) {
@@ -366,8 +376,16 @@ HistoryChart chartOfSection(const ChartedHistory& history, SectionKind section) 
   } else if (timeline.reports == 0) {
     chart.span = reportsText(history.reports) + ", none with these rows";
   } else {
-    chart.span = reportsText(timeline.reports) + ", " + timeline.firstDate;
-    if (timeline.lastDate != timeline.firstDate) chart.span += " to " + timeline.lastDate;
+    chart.span = reportsText(timeline.reports);
+    if (timeline.undated < timeline.reports) {
+      chart.span += ", " + timeline.firstDate;
+      if (timeline.lastDate != timeline.firstDate) chart.span += " to " + timeline.lastDate;
+    }
+    if (timeline.undated == timeline.reports) {
+      chart.span += ", undated";
+    } else if (timeline.undated > 0) {
+      chart.span += ", " + std::to_string(timeline.undated) + " undated";
+    }
   }
   if (timeline.clockBacks == 1) {
     chart.clockNote = {"clock went back to " + timeline.firstBackDate + " after " + timeline.dateBeforeFirstBack};

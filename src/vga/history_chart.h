@@ -57,6 +57,7 @@ struct AxisMark {
 // player's.
 struct ChartTimeline {
   std::uint32_t reports = 0;    // the reports that hold the section
+  std::uint32_t undated = 0;    // of those, the ones whose header is missing or no date
   std::vector<AxisMark> marks;  // in the log's order
   // YYYY-MM-DD: the first and the last report's in the log's order, and the
   // earliest and the latest of every report's.
@@ -82,8 +83,9 @@ struct ChartedHistory {
 class ChartedHistoryBuilder {
  public:
   void reportBegins();
-  // The date and time the section's rows take in the report under way; a
-  // second start of the section in one report keeps the first's.
+  // The date and time the section's rows take in the report under way,
+  // both empty where they are undated; a second start of the section in one
+  // report keeps the first's.
   void sectionBegins(SectionKind section, std::string_view date, std::string_view time);
   void add(const LoggedRow& row);
   LoggedRowSink sink();
@@ -91,8 +93,9 @@ class ChartedHistoryBuilder {
 
  private:
   struct SectionDates {
-    bool any = false;
-    std::uint32_t report = 0;  // the last report dated
+    bool begun = false;
+    std::uint32_t report = 0;  // the last report the section began in
+    bool dated = false;        // whether any report dated it
     // Seconds on the log's clock.
     std::int64_t previous = 0, earliest = 0, latest = 0;
     int previousYear = 0;

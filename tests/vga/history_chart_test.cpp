@@ -274,6 +274,12 @@ TEST(HistoryChart, TheTimelineOfTheReports) {
         {2, AxisMarkKind::newYear},
         {3, AxisMarkKind::newYear},
         {4, AxisMarkKind::clockBack}}},
+      {"an undated report, the others compared across it",
+       {{"07-07-2026", "20:00:00"}, {"", ""}, {"07-06-2026", "20:00:00"}},
+       "3 reports, 2026-07-07 to 2026-07-06, 1 undated",
+       {"clock went back to 2026-07-06 after 2026-07-07"},
+       {{2, AxisMarkKind::clockBack}}},
+      {"all undated", {{"", ""}, {"", ""}}, "2 reports, undated", {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
