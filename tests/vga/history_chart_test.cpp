@@ -337,9 +337,9 @@ void writeAt(ScreenModel& texts, int row, int column, int colour, std::string_vi
 }
 
 // However long the texts, each keeps to its place: the header's two on a
-// row stand a blank cell apart, the right one in the shortest of its forms
-// that fits, or cut, with » in its last cell; a panel's speed ends a column
-// before the next panel.
+// row stand a blank cell apart, the right one in the longest of its forms
+// that fits, or else cut, with » in its last cell; a panel's speed ends a
+// column before the next panel.
 TEST(HistoryChart, NoTextOverlapsAnotherWhateverItsLength) {
   const std::string legend = "In log order; tick: new year";
   const std::string longSpeed(40, '9');
