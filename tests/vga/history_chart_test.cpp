@@ -500,7 +500,7 @@ TEST(HistoryChart, AResetClocksMarksLieBeneathTheLineAndTheTexts) {
         // Bristol's speeds stand in the middle of its plot, where the
         // marks pass.
         ASSERT_FALSE(speedCells.empty());
-        EXPECT_LE(*redColumns.begin() / glyphWidth, std::ranges::max(speedCells).first);
+        EXPECT_LE(*redColumns.begin() / glyphWidth, std::max_element(speedCells.begin(), speedCells.end())->first);
       }
     }
   }
