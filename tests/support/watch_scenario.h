@@ -90,11 +90,13 @@ class WatchScenario final : public WatchTimer, public platform::StopRequestWatch
     return lines;
   }
   // The watch on the screen, the log kept, until the script ends it.
-  WatchEnding watchOnScreen() {
+  WatchEnding watchOnScreen(WatchTiming timing = {}) {
     const std::unique_ptr<WatchScreen> display = screen();
     WatchLog log(files);
     WatchKeeper* const keepers[] = {&log};
-    return runWatch(parts(), *display, keepers);
+    WatchParts watched = parts();
+    watched.timing = timing;
+    return runWatch(watched, *display, keepers);
   }
 
   milliseconds now() override { return now_; }
