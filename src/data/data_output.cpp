@@ -177,6 +177,16 @@ void appendJsonObject(std::string& out, bool first, std::initializer_list<JsonFi
 
 void endJsonArray(std::string& out, bool empty) { out += empty ? "[]\n" : "\n]\n"; }
 
+// A change's date and time in the text form; an undated one says so in
+// their place.
+std::string textStamp(std::string_view date, std::string_view time) {
+  if (date.empty()) return padded("undated", 19);
+  return std::string(date) + ' ' + std::string(time);
+}
+
+// Undated: JSON's null.
+std::string jsonStringOrNull(std::string_view text) { return text.empty() ? "null" : jsonString(text); }
+
 constexpr std::string_view byteOrderMark = "\xef\xbb\xbf";
 // The text is handed on in pieces of about this size.
 constexpr std::size_t pieceBytes = 1 << 16;
@@ -210,7 +220,7 @@ void writeHistoryText(const RecordHistory& history, const TextOutput& output) {
       std::string previousMph;
       for (std::size_t i = 0; i < entries.size(); ++i) {
         const HistoryEntry entry = entries[i];
-        const std::string lead = "  " + entry.date + ' ' + entry.time + "  ";
+        const std::string lead = "  " + textStamp(entry.date, entry.time) + "  ";
         std::string rest = alignedSpeed(entry.mph);
         if (i > 0) {
           const std::string change = speedChange(previousMph, entry.mph);
@@ -261,8 +271,8 @@ void HistoryRowsWriter::add(const LoggedRow& row) {
     appendCsvLine(buffer_, {date, row.time, section, track, csvText(driver), row.mph});
   } else {
     appendJsonObject(buffer_, empty_,
-                     {{"date", jsonString(date)},
-                      {"time", jsonString(row.time)},
+                     {{"date", jsonStringOrNull(date)},
+                      {"time", jsonStringOrNull(row.time)},
                       {"section", jsonString(section)},
                       {"track", jsonString(track)},
                       {"driver", jsonString(driver)},

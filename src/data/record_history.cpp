@@ -40,6 +40,7 @@ HistoryEntry TrackHistory::operator[](std::size_t index) const {
   const RecordHistory::Change& change = history_->changes_[place_][index];
   const RecordHistory::Stamp stamp = history_->stamps_[change.stamp];
   HistoryEntry entry{{}, {}, history_->texts_[change.driver], history_->texts_[change.mph]};
+  if (stamp.date == 0) return entry;
   appendDigits(entry.date, stamp.date / 10000, 4);
   entry.date += '-';
   appendDigits(entry.date, stamp.date / 100, 2);
@@ -88,9 +89,13 @@ std::uint32_t HistoryBuilder::textId(std::string_view text) {
 void HistoryBuilder::add(const LoggedRow& row) {
   if (!changed_.isChange(row)) return;
   // The stamp of the row's header, kept with the first change it dates.
-  const RecordHistory::Stamp stamp{
-      number(row.date.substr(6, 4)) * 10000 + number(row.date.substr(0, 2)) * 100 + number(row.date.substr(3, 2)),
-      number(row.time.substr(0, 2)) * 10000 + number(row.time.substr(3, 2)) * 100 + number(row.time.substr(6, 2))};
+  const RecordHistory::Stamp stamp =
+      row.date.empty()
+          ? RecordHistory::Stamp{0, 0}
+          : RecordHistory::Stamp{number(row.date.substr(6, 4)) * 10000 + number(row.date.substr(0, 2)) * 100 +
+                                     number(row.date.substr(3, 2)),
+                                 number(row.time.substr(0, 2)) * 10000 + number(row.time.substr(3, 2)) * 100 +
+                                     number(row.time.substr(6, 2))};
   std::vector<RecordHistory::Stamp>& stamps = history_.stamps_;
   if (stamps.empty() || stamps.back().date != stamp.date || stamps.back().time != stamp.time) {
     newId(stamps.size());
@@ -112,6 +117,7 @@ std::string_view trackName(const TrackEntry& track) {
 }
 
 std::string isoDate(std::string_view logDate) {
+  if (logDate.empty()) return {};
   std::string date(logDate.substr(6, 4));
   date += '-';
   date += logDate.substr(0, 2);

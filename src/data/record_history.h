@@ -21,8 +21,10 @@ namespace torvelin {
 
 // One change as the history gives it.
 struct HistoryEntry {
-  std::string date;  // YYYY-MM-DD
-  std::string time;  // HH:MM:SS as the log writes it
+  // YYYY-MM-DD and HH:MM:SS as the log writes it, of the change's own
+  // section; both empty for an undated change (its header missing or no date).
+  std::string date;
+  std::string time;
   std::string_view driver;
   std::string_view mph;
 };
@@ -103,7 +105,7 @@ struct RecordHistory {
   struct Change {
     std::uint32_t stamp, driver, mph;
   };
-  // A header's date as YYYYMMDD and time as HHMMSS.
+  // A header's date as YYYYMMDD and time as HHMMSS; date 0 for undated.
   struct Stamp {
     std::uint32_t date, time;
   };
@@ -153,7 +155,7 @@ RecordHistory readRecordHistory(platform::FileSystem& files);
 // The track's name without its padding.
 std::string_view trackName(const TrackEntry& track);
 
-// MM-DD-YYYY as YYYY-MM-DD.
+// MM-DD-YYYY as YYYY-MM-DD; empty stays empty (undated).
 std::string isoDate(std::string_view logDate);
 
 }  // namespace torvelin

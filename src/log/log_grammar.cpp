@@ -62,6 +62,11 @@ bool isBannerLine(std::string_view line) {
 
 constexpr std::size_t lastSection = reportSections.size() - 1;
 
+std::string_view withoutTrailingBlanks(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+  return text;
+}
+
 }  // namespace
 
 // What a line that is no row can be in a report.
@@ -72,6 +77,9 @@ struct LogReportGrammar::Line {
   std::string_view text;
 
   static Line of(std::string_view text) {
+    // Spaces, tabs and carriage returns that an editor or a transfer left
+    // at a line's end: no fixed line of the report ends in one.
+    text = withoutTrailingBlanks(text);
     Line line{Kind::other, 0, {}, text};
     if (text.empty()) {
       line.kind = Kind::blank;
@@ -85,8 +93,10 @@ struct LogReportGrammar::Line {
       for (std::size_t s = 0; s < reportSections.size(); ++s) {
         const ReportSection& section = reportSections[s];
         if (text.front() != section.headerText.front()) continue;
-        const std::string_view stamp = section.showsDateTime ? headerDateAndTime(text, section) : std::string_view{};
-        if (section.showsDateTime ? !stamp.empty() : text == section.headerText) {
+        // A dated header whose date or time is none is still its section's
+        // header, with no stamp.
+        if (section.showsDateTime ? text.starts_with(section.headerText) : text == section.headerText) {
+          const std::string_view stamp = section.showsDateTime ? headerDateAndTime(text, section) : std::string_view{};
           line = {Kind::header, s, stamp, text};
           break;
         }
@@ -94,6 +104,8 @@ struct LogReportGrammar::Line {
     }
     return line;
   }
+  // A dated section's header whose date or time is none.
+  bool isUndatedHeader() const { return kind == Kind::header && reportSections[section].showsDateTime && stamp.empty(); }
   bool isFirstHeader() const { return kind == Kind::header && section == 0; }
 };
 
@@ -105,6 +117,7 @@ void LogReportGrammar::overlongLine(std::string_view tail) {
 
 void LogReportGrammar::end() {
   if (expect_ == Expect::firstHeader) skip();
+  skipHeldBlank();
   if (expect_ == Expect::rows && pending_ != Pending::nothing) {
     // A closing line of asterisks without its banner is still the report's.
     if (!(pending_ == Pending::asterisks && section_ == lastSection)) skip();
@@ -116,14 +129,42 @@ void LogReportGrammar::end() {
 void LogReportGrammar::dropPending() {
   pending_ = Pending::nothing;
   skip();
+  skipHeldBlank();
+}
+
+void LogReportGrammar::skipHeldBlank() {
+  if (heldBlank_) skip();
+  heldBlank_ = false;
+}
+
+void LogReportGrammar::beginHeaderlessSection() {
+  const bool beginsReport = expect_ == Expect::firstHeader;
+  const std::size_t section = beginsReport ? 0 : section_ + 1;
+  if (reportSections[section].showsDateTime) {
+    date_.clear();
+    time_.clear();
+  }
+  if (beginsReport) sink_.reportBegins(date_, time_);
+  expect_ = Expect::rows;
+  pending_ = Pending::nothing;
+  heldBlank_ = false;
+  section_ = section;
+  sectionStart_ = false;
+  blankDue_ = false;
+  ++sectionsBegun_;
 }
 
 void LogReportGrammar::take(const Line& line) {
   switch (expect_) {
     case Expect::reportStart: lookAfresh(line); return;
     case Expect::firstHeader:
+      if (line.kind == Line::Kind::blank && !heldBlank_) {
+        heldBlank_ = true;  // the header may be missing before it
+        return;
+      }
       expect_ = Expect::reportStart;
       if (!line.isFirstHeader()) skip();  // the line of asterisks alone is no report's
+      skipHeldBlank();
       lookAfresh(line);
       return;
     case Expect::rows: takeInRows(line); return;
@@ -150,7 +191,7 @@ void LogReportGrammar::lookAfresh(const Line& line) {
   expect_ = Expect::reportStart;
   if (line.kind == Line::Kind::asterisks) {
     expect_ = Expect::firstHeader;
-  } else if (line.kind == Line::Kind::header && !line.stamp.empty()) {
+  } else if (line.kind == Line::Kind::header && reportSections[line.section].showsDateTime) {
     beginSection(line, true);
   } else {
     skip();
@@ -161,11 +202,17 @@ void LogReportGrammar::beginSection(const Line& header, bool beginsReport) {
   if (!header.stamp.empty()) {
     date_.assign(header.stamp.substr(0, 10));
     time_.assign(header.stamp.substr(11));
-    if (beginsReport) sink_.reportBegins(date_, time_);
-    sink_.headerDated(date_, time_);
+  } else if (header.isUndatedHeader()) {
+    // The header costs its own line; its rows stay, undated.
+    skip();
+    date_.clear();
+    time_.clear();
   }
+  if (beginsReport) sink_.reportBegins(date_, time_);
+  if (!header.stamp.empty()) sink_.headerDated(date_, time_);
   expect_ = Expect::rows;
   pending_ = Pending::nothing;
+  heldBlank_ = false;
   section_ = header.section;
   sectionStart_ = true;
   blankDue_ = true;
@@ -174,13 +221,19 @@ void LogReportGrammar::beginSection(const Line& header, bool beginsReport) {
 
 void LogReportGrammar::takeInRows(const Line& line) {
   if (pending_ == Pending::dashes) {
-    pending_ = Pending::nothing;
     // The dash line stands before the header of a later section.
     if (line.kind == Line::Kind::header && line.section != 0) {
+      skipHeldBlank();
       beginSection(line);
       return;
     }
+    if (line.kind == Line::Kind::blank && !heldBlank_) {
+      heldBlank_ = true;  // the header may be missing before it
+      return;
+    }
+    pending_ = Pending::nothing;
     skip();
+    skipHeldBlank();
   } else if (pending_ == Pending::asterisks) {
     pending_ = Pending::nothing;
     if (line.kind == Line::Kind::other && isBannerLine(line.text)) {

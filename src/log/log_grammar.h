@@ -19,7 +19,10 @@ namespace torvelin {
 // One row as the log shows it. The texts live only for the call they are
 // handed to.
 struct LoggedRow {
-  std::string_view date;  // MM-DD-YYYY, as in the dated header over the row's section
+  // MM-DD-YYYY, as in the dated header of the row's own section (the track
+  // records take the opponent section's); both empty where that header is
+  // missing or is no date: the row is undated.
+  std::string_view date;
   std::string_view time;  // HH:MM:SS as written, 24:00:00 included
   SectionKind section;
   int position;            // 1 to 16, the track's place in the table
@@ -33,7 +36,8 @@ struct LoggedRowSink {
   std::function<void(const LoggedRow&)> row;
   std::function<void(std::string_view date, std::string_view time)> headerDated = [](auto, auto) {};
   // The start of each report, with the date and time of its first header,
-  // before that header's headerDated.
+  // before that header's headerDated; both empty where that header is
+  // missing or is no date.
   std::function<void(std::string_view date, std::string_view time)> reportBegins = [](auto, auto) {};
 };
 
@@ -43,7 +47,9 @@ struct LoggedRowSink {
 // banner. Inside it, a line that is no part of it (a note, a blank line
 // among the rows, a row the stage in front would not take) is skipped
 // alone and counted. Each section's rows take the date and time of its own
-// dated header, or of the one before where it has none. Pure.
+// dated header, or of the one before where it has none. A header whose date
+// or time is none is skipped alone, and a header deleted costs nothing:
+// the section's rows are kept, undated. Pure.
 class LogReportGrammar {
  public:
   explicit LogReportGrammar(LoggedRowSink sink) : sink_(std::move(sink)) {}
@@ -62,6 +68,17 @@ class LogReportGrammar {
   // Whether nothing stands between the section's header and the next line
   // but the blank line after it.
   bool atSectionStart() const { return expect_ == Expect::rows && sectionStart_ && pending_ == Pending::nothing; }
+  // The section whose rows may begin at the next line though its header is
+  // missing: the first after a line of asterisks outside a report, the next
+  // after a dash line (a blank line between them allowed); none elsewhere.
+  std::optional<std::size_t> headerlessSection() const {
+    if (expect_ == Expect::firstHeader) return 0;
+    if (expect_ == Expect::rows && pending_ == Pending::dashes && section_ < lastSectionIndex) return section_ + 1;
+    return std::nullopt;
+  }
+  // The first row of the headerless section came: the section begins there,
+  // undated where its header would have held the date.
+  void beginHeaderlessSection();
 
   // A row of the section under way, at the track's place `position`.
   void row(int position, const RowFields& fields) {
@@ -105,6 +122,9 @@ class LogReportGrammar {
   void takeInRows(const Line& line);
   void dropPending();
   void skip() { ++skipped_; }
+  void skipHeldBlank();
+
+  static constexpr std::size_t lastSectionIndex = reportSections.size() - 1;
 
   LoggedRowSink sink_;
   Expect expect_ = Expect::reportStart;
@@ -112,9 +132,12 @@ class LogReportGrammar {
   std::size_t section_ = 0;  // index into reportSections
   bool sectionStart_ = false;
   bool blankDue_ = false;  // the blank line after a section's header
+  // A blank line after the line of asterisks or the dash line pending, held
+  // until the next line shows whether a section's header is missing there.
+  bool heldBlank_ = false;
   std::uint64_t sectionsBegun_ = 0;
   int bannerLine_ = 0;
-  std::string date_;
+  std::string date_;  // empty while the section is undated
   std::string time_;
   std::uint64_t skipped_ = 0;
 };

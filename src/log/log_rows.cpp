@@ -57,7 +57,16 @@ void LogRowReader::syncSection(std::size_t section) {
 }
 
 void LogRowReader::readAfresh(std::string_view text, bool lineFeeds) {
-  const std::optional<std::size_t> section = grammar_.rowsSection();
+  std::optional<std::size_t> section = grammar_.rowsSection();
+  if (section) syncSection(*section);
+  // The first track's row where a section's header is missing begins that
+  // section, when the section under way has that track's row already.
+  if (grammar_.headerlessSection() && (!section || (givenMask_ & bit(1)) != 0)) {
+    if (const std::optional<TrackRow> row = parseRowOfAnyTrack(text); row && row->position == 1) {
+      grammar_.beginHeaderlessSection();
+      section = grammar_.rowsSection();
+    }
+  }
   if (!section) {
     passOn(text, lineFeeds);
     return;

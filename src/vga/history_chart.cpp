@@ -225,6 +225,10 @@ double speedOf(std::string_view mph) {
 
 void ChartedHistoryBuilder::reportBegins(std::string_view date, std::string_view time) {
   ChartTimeline& timeline = history_.timeline;
+  if (date.empty()) {  // undated: its place on the axis, no date to mark
+    ++timeline.reports;
+    return;
+  }
   const std::string iso = isoDate(date);
   const std::int64_t stamp = secondsOf(iso, time);
   const int year = number(std::string_view(iso).substr(0, 4));

@@ -132,6 +132,11 @@ TEST(RecordHistory, OfALogEditedDiffersByTheLineEditedAlone) {
   using Lines = std::vector<std::string>;
   using Rows = std::vector<Row>;
   const auto at = [](std::size_t index) { return static_cast<std::ptrdiff_t>(index); };
+  const auto undated = [](std::size_t fromSection, std::size_t toSection) {
+    return [=](Rows& r) {
+      for (std::size_t row = rowOf(fromSection, 1); row <= rowOf(toSection, 16); ++row) r[row].date = r[row].time = "";
+    };
+  };
   const struct Case {
     const char* label;
     std::function<void(Lines&)> edit;
@@ -190,6 +195,19 @@ TEST(RecordHistory, OfALogEditedDiffersByTheLineEditedAlone) {
            r[row].time = "09:15:00";
          }
        },
+       0},
+      // A header that is no date, or none, costs that line alone: the rows
+      // under it are kept, undated, and so are the track records, which
+      // take the opponent section's date.
+      {"a player header on a day that does not exist",
+       [](Lines& l) { l[firstHeaderLine] = "Best Player Lap Speeds as of 02-30-2026 20:30:05"; }, undated(0, 0), 1},
+      {"a player header with its date not in its digits",
+       [](Lines& l) { l[firstHeaderLine] = "Best Player Lap Speeds as of  3-16-2026 20:30:05"; }, undated(0, 0), 1},
+      {"the player header deleted", [&](Lines& l) { l.erase(l.begin() + at(firstHeaderLine)); }, undated(0, 0), 0},
+      {"an opponent header past the last second of a day",
+       [](Lines& l) { l[opponentHeaderLine] = "Best Opponent Lap Speeds as of 03-16-2026 24:00:01"; }, undated(1, 2),
+       1},
+      {"the opponent header deleted", [&](Lines& l) { l.erase(l.begin() + at(opponentHeaderLine)); }, undated(1, 2),
        0},
       {"a report dated before the one before it, by a reset clock",
        [](Lines& l) {

@@ -240,10 +240,9 @@ TEST(LogReader, ReadsEachSectionWhereItsHeaderStandsAndSkipsTheRest) {
     lines[index] = std::move(text);
     return lines;
   };
-  // Without a date the player section's lines belong to no report: its
-  // line of asterisks, the header, the blank line, the rows and the dash
-  // line; the opponent section has a dated header of its own.
-  constexpr std::uint64_t undatedFirstSection = 1 + 1 + 1 + 16 + 1;
+  // A header that is no date costs its own line; its section's rows stay,
+  // undated.
+  constexpr std::uint64_t badHeader = 1;
   const struct Case {
     const char* label;
     std::vector<std::string> lines;
@@ -253,21 +252,17 @@ TEST(LogReader, ReadsEachSectionWhereItsHeaderStandsAndSkipsTheRest) {
       {"a whole report", report, 48, 0},
       {"an asterisk line alone", {report[0]}, 0, 1},
       {"a header without its asterisk line", without(0, 1), 48, 0},
-      {"a date that is no date", replaced(1, "Best Player Lap Speeds as of 13-09-2026 07:05:09"), 32,
-       undatedFirstSection},
-      {"a day that does not exist", replaced(1, "Best Player Lap Speeds as of 02-30-2026 07:05:09"), 32,
-       undatedFirstSection},
+      {"a date that is no date", replaced(1, "Best Player Lap Speeds as of 13-09-2026 07:05:09"), 48, badHeader},
+      {"a day that does not exist", replaced(1, "Best Player Lap Speeds as of 02-30-2026 07:05:09"), 48, badHeader},
       {"the 29th of February of a year that is no leap year",
-       replaced(1, "Best Player Lap Speeds as of 02-29-2100 07:05:09"), 32, undatedFirstSection},
-      {"a time past 24:00:00", replaced(1, "Best Player Lap Speeds as of 03-09-2026 24:00:01"), 32,
-       undatedFirstSection},
+       replaced(1, "Best Player Lap Speeds as of 02-29-2100 07:05:09"), 48, badHeader},
+      {"a time past 24:00:00", replaced(1, "Best Player Lap Speeds as of 03-09-2026 24:00:01"), 48, badHeader},
       // Charlotte's row is missing, Darlington's doubled.
       {"a row of the next track instead of its own", replaced(5, report[6]), 48, 0},
       {"a row edited by hand", replaced(4, report[4] + "!"), 47, 1},
       {"a row with its speed missing", replaced(3, report[3].substr(0, 53) + " mph"), 47, 1},
-      // The opponent rows, without their header, are rows of tracks the
-      // player section has: skipped.
-      {"a dash line without its header", without(20, 2), 32, 1 + 16},
+      // The opponent rows begin where their header and its blank line were.
+      {"a dash line without its header", without(20, 2), 48, 0},
       {"a section without its dash line", without(19, 1), 48, 0},
       {"the banner missing", without(58, 4), 48, 1},
       {"a line too long to be a row",
