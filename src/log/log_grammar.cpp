@@ -62,12 +62,17 @@ bool isBannerLine(std::string_view line) {
 
 constexpr std::size_t lastSection = reportSections.size() - 1;
 
+}  // namespace
+
+std::string_view withoutLineEnd(std::string_view piece) {
+  while (piece.ends_with('\r')) piece.remove_suffix(1);
+  return piece;
+}
+
 std::string_view withoutTrailingBlanks(std::string_view text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
   return text;
 }
-
-}  // namespace
 
 // What a line that is no row can be in a report.
 struct LogReportGrammar::Line {
@@ -77,8 +82,7 @@ struct LogReportGrammar::Line {
   std::string_view text;
 
   static Line of(std::string_view text) {
-    // Spaces, tabs and carriage returns that an editor or a transfer left
-    // at a line's end: no fixed line of the report ends in one.
+    // No fixed line of the report ends in a space, a tab or a CR.
     text = withoutTrailingBlanks(text);
     Line line{Kind::other, 0, {}, text};
     if (text.empty()) {

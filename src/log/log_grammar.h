@@ -16,6 +16,14 @@
 
 namespace torvelin {
 
+// A piece of a line cut at its line feeds, without the carriage returns
+// that ended it (CR LF, CR CR LF).
+std::string_view withoutLineEnd(std::string_view piece);
+// Without the spaces, tabs and carriage returns that an editor or a
+// transfer left at a line's end: no line of the writer's ends in one but
+// a long name's own line.
+std::string_view withoutTrailingBlanks(std::string_view text);
+
 // One row as the log shows it. The texts live only for the call they are
 // handed to.
 struct LoggedRow {

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "screen/cp437.h"
+
 namespace torvelin {
 namespace {
 
@@ -10,6 +12,15 @@ namespace {
 constexpr std::string_view restIndent = "                      ";
 // Bits 1 to 16 of a section's tracks given a row.
 constexpr std::uint32_t allTracks = ((std::uint32_t{1} << trackCount) - 1) << 1;
+
+// A one-line row as the writer laid it out, or with the blanks an editor
+// left after it.
+std::optional<TrackRow> readRow(std::string_view text) {
+  if (std::optional<TrackRow> row = parseRowOfAnyTrack(text)) return row;
+  const std::string_view trimmed = withoutTrailingBlanks(text);
+  if (trimmed.size() == text.size()) return std::nullopt;
+  return parseRowOfAnyTrack(trimmed);
+}
 
 }  // namespace
 
@@ -62,7 +73,7 @@ void LogRowReader::readAfresh(std::string_view text, bool lineFeeds) {
   // The first track's row where a section's header is missing begins that
   // section, when the section under way has that track's row already.
   if (grammar_.headerlessSection() && (!section || (givenMask_ & bit(1)) != 0)) {
-    if (const std::optional<TrackRow> row = parseRowOfAnyTrack(text); row && row->position == 1) {
+    if (const std::optional<TrackRow> row = readRow(text); row && row->position == 1) {
       grammar_.beginHeaderlessSection();
       section = grammar_.rowsSection();
     }
@@ -81,7 +92,17 @@ void LogRowReader::readAfresh(std::string_view text, bool lineFeeds) {
       return;
     }
   }
-  if (const std::optional<TrackRow> row = parseRowOfAnyTrack(text)) {
+  std::optional<TrackRow> row = readRow(text);
+  // A log an editor saved in UTF-8: the name's characters, not its bytes,
+  // line the row's columns up.
+  if (!row) {
+    if (std::optional<std::string> saved = cp437FromSavedUtf8(text)) {
+      savedLine_ = std::move(*saved);
+      row = readRow(savedLine_);
+      if (row || canBeNameLine(savedLine_)) text = savedLine_;
+    }
+  }
+  if (row) {
     const RememberedRow& remembered = rememberedAt(section_, row->position);
     const bool unchanged = row->position != next && !remembered.line.empty() && remembered.line == text;
     waitOnRow(row->position, unchanged, text, row->fields, lineFeeds);
@@ -97,7 +118,12 @@ void LogRowReader::readAfresh(std::string_view text, bool lineFeeds) {
     waitingLine_.line.assign(text);
     return;
   }
-  passOn(text, lineFeeds);
+  if (lineFeeds) {
+    const std::string pieces(text);  // each piece is read afresh, its own UTF-8 too
+    passOn(pieces, true);
+    return;
+  }
+  passOn(text, false);
 }
 
 void LogRowReader::waitOnRow(int position, bool unchanged, std::string_view text, const RowFields& fields,
@@ -120,7 +146,7 @@ std::string_view LogRowReader::waitingText() const {
 bool LogRowReader::completesWaiting(std::string_view text, bool lineFeeds) {
   std::optional<TrackRow> rest;
   if (!lineFeeds && text.starts_with(restIndent)) {
-    rest = parseRowOfAnyTrack(text);
+    rest = readRow(text);
     if (rest && !rest->restOfRow) rest.reset();
   }
   if (rest && takes(rest->position)) {
@@ -203,7 +229,7 @@ void LogRowReader::passOn(std::string_view text, bool lineFeeds) {
   // No row reads whole across the line feeds: each piece is a line.
   for (std::size_t at = 0;;) {
     const std::size_t end = text.find('\n', at);
-    line(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+    line(withoutLineEnd(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at)));
     if (end == std::string_view::npos) break;
     at = end + 1;
   }

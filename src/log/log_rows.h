@@ -118,6 +118,7 @@ class LogRowReader {
   // The line waiting, unless it is its place's remembered row.
   RememberedRow waitingLine_;
   std::string passingOn_;  // a line waiting, as it passes on to the grammar
+  std::string savedLine_;  // a line an editor saved in UTF-8, in code page 437
 };
 
 }  // namespace torvelin

@@ -132,6 +132,17 @@ TEST(RecordHistory, OfALogEditedDiffersByTheLineEditedAlone) {
   using Lines = std::vector<std::string>;
   using Rows = std::vector<Row>;
   const auto at = [](std::size_t index) { return static_cast<std::ptrdiff_t>(index); };
+  // The line of a row with another name, as the writer lays it out, the
+  // name then saved by an editor as `saved`.
+  const auto renamed = [&lines](std::size_t section, int position, std::string_view name,
+                                std::string_view saved = {}) {
+    const std::string& line = lines[lineOf(section, position)];
+    return std::string(saved.empty() ? name : saved) +
+           std::string(22 - static_cast<std::size_t>(countedColumnAfter(name)), ' ') + line.substr(22);
+  };
+  const auto named = [](std::size_t section, int position, std::string name) {
+    return [=](Rows& r) { r[rowOf(section, position)].driver = name; };
+  };
   const auto undated = [](std::size_t fromSection, std::size_t toSection) {
     return [=](Rows& r) {
       for (std::size_t row = rowOf(fromSection, 1); row <= rowOf(toSection, 16); ++row) r[row].date = r[row].time = "";
@@ -209,6 +220,36 @@ TEST(RecordHistory, OfALogEditedDiffersByTheLineEditedAlone) {
        1},
       {"the opponent header deleted", [&](Lines& l) { l.erase(l.begin() + at(opponentHeaderLine)); }, undated(1, 2),
        0},
+      // A record file's line may hold LF CR LF, which the writer writes as
+      // it is: it is no line end.
+      {"a name holding LF CR LF",
+       [&](Lines& l) { l[lineOf(0, 4)] = renamed(0, 4, "Ctl\n\r\nName"); }, named(0, 4, "Ctl\n\r\nName"), 0},
+      {"a name holding LF CR LF and a whole row between",
+       [&](Lines& l) {
+         l[lineOf(1, 2)] = renamed(1, 2, "X\n\r\n" + l[lineOf(1, 3)] + "\n\r\nY");
+       },
+       named(1, 2, "X\n\r\n" + lines[lineOf(1, 3)] + "\n\r\nY"), 0},
+      // An editor's save: the lines' ends and blanks, and the names' code
+      // page, as Windows programs write them.
+      {"every line ended in CR CR LF",
+       [](Lines& l) {
+         for (std::string& line : l) line += '\r';
+       },
+       [](Rows&) {}, 0},
+      {"spaces and tabs after every line",
+       [](Lines& l) {
+         for (std::string& line : l) line += " \t ";
+       },
+       [](Rows&) {}, 0},
+      {"a name's code page 437 letters saved as UTF-8",
+       [&](Lines& l) { l[lineOf(0, 5)] = renamed(0, 5, "M\x81ller \xc9\xe1", "M\xc3\xbcller \xe2\x95\x94\xc3\x9f"); },
+       named(0, 5, "M\x81ller \xc9\xe1"), 0},
+      {"a name's bytes read as Windows-1252 and saved as UTF-8",
+       [&](Lines& l) { l[lineOf(1, 6)] = renamed(1, 6, "Kimi \x8e\x94 M\x81ller", "Kimi \xc5\xbd\xe2\x80\x9d M\xc2\x81ller"); },
+       named(1, 6, "Kimi \x8e\x94 M\x81ller"), 0},
+      {"a name's bytes read as Latin-1 and saved as UTF-8",
+       [&](Lines& l) { l[lineOf(2, 7)] = renamed(2, 7, "Cost \x9b""5 \x94", "Cost \xc2\x9b""5 \xc2\x94"); },
+       named(2, 7, "Cost \x9b""5 \x94"), 0},
       {"a report dated before the one before it, by a reset clock",
        [](Lines& l) {
          l[firstHeaderLine] = "Best Player Lap Speeds as of 01-01-1980 00:00:07";

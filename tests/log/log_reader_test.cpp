@@ -104,6 +104,25 @@ TEST(LogReader, ReadsBackEveryRowTheProgramWrote) {
                           {6, {"mph", "Atlanta_Motor_Speedway", "180.0893_mph"}}});
        },
        0},
+      // A record file's line may hold LF CR LF (but end in no LF before its
+      // own line end): a name then holds what reads as line ends, and
+      // between them whole rows, headers and banners.
+      {"names holding LF CR LF, LF CR, and the report's own lines between them",
+       [](WrittenLog& log) {
+         const auto between = [](std::string_view lines) { return "X\n\r\n" + std::string(lines) + "\n\r\nY"; };
+         const std::string bristolRow = "Forged" + std::string(16, '_') + "Bristol_Motor_Speedway" +
+                                        std::string(10, '_') + "_999.9_mph";
+         const std::string header = "Best_Player_Lap_Speeds_as_of_01-01-2031_00:00:00";
+         log.run(march9);
+         log.run(april2, {{1, {between(bristolRow), between(std::string(asteriskLine) + "\n\r\n" + header), "Ctl\n\r\nName"}},
+                          {2, {"A\n\rB", between(std::string(dashLine)), between(std::string(bannerLines[0]))}},
+                          {3, {between("Best_Opponent_Lap_Speeds_as_of_02-02-2031_00:00:00"),
+                               std::string(30, 'L') + "\n\r\n" + std::string(30, 'M'),
+                               between(std::string(reportSections[2].headerText))}},
+                          {16, {"\n\r\nZ", "\n\r\n\n\r\nZ", between("")}}});
+         log.run({2026, 5, 1, 20, 0, 0, 0});
+       },
+       0},
       {"negative and odd speeds",
        [](WrittenLog& log) { log.run(march9, {}, {{1, "-31123"}, {2, "1E+20"}, {3, "0.0001"}, {4, "7"}}); }, 0},
       {"the last half second of a day is 24:00:00",
