@@ -288,16 +288,33 @@ void HistoryRowsWriter::finish() {
   buffer_.clear();
 }
 
-std::uint64_t writeHistory(platform::FileSystem& files, DataFormat format, CsvStart start, const TextOutput& out) {
+LogReading writeHistory(platform::FileSystem& files, DataFormat format, CsvStart start, const TextOutput& out) {
   if (format == DataFormat::text) {
-    const RecordHistory history = readRecordHistory(files);
-    writeHistoryText(history, out);
-    return history.skippedLines;
+    HistoryBuilder builder;
+    LogReading reading = readReportLog(files, builder.sink(), RowsGiven::changed);
+    writeHistoryText(builder.finish(reading.skippedLines), out);
+    return reading;
   }
   HistoryRowsWriter writer(format, start, out);
-  const LogReading reading = readReportLog(files, writer.sink(), RowsGiven::changed);
+  LogReading reading = readReportLog(files, writer.sink(), RowsGiven::changed);
   writer.finish();
-  return reading.skippedLines;
+  return reading;
+}
+
+std::string rowsOfOneTrackText(const RowsOfOneTrack& rows) {
+  std::string text = "report " + std::to_string(rows.report) + " (" +
+                     (rows.date.empty() ? std::string("undated") : isoDate(rows.date) + " " + rows.time) + ") has " +
+                     std::to_string(rows.rows) + " rows of " +
+                     std::string(trackName(trackTable()[static_cast<std::size_t>(rows.position - 1)])) + " in its ";
+  std::string title(reportSection(rows.section).title);
+  title.front() = static_cast<char>(title.front() - 'A' + 'a');
+  text += title;
+  switch (rows.taken) {
+    case RowsOfOneTrack::Taken::same: text += ", all alike: taken once"; break;
+    case RowsOfOneTrack::Taken::atItsPlace: text += ": the one at the track's place is taken"; break;
+    case RowsOfOneTrack::Taken::none: text += ", which differ: none is taken, as none is sure to be the report's own"; break;
+  }
+  return text;
 }
 
 HistoryTexts historyTexts(platform::FileSystem& files, CsvStart start) {

@@ -51,9 +51,13 @@ class HistoryRowsWriter {
 };
 
 // Reads the log in the current directory and writes its history in
-// `format`; gives the count of lines skipped. Throws platform::SystemError
-// and HistoryTooLong, and what `out` throws.
-std::uint64_t writeHistory(platform::FileSystem& files, DataFormat format, CsvStart start, const TextOutput& out);
+// `format`; gives what the reading met besides rows. Throws
+// platform::SystemError and HistoryTooLong, and what `out` throws.
+LogReading writeHistory(platform::FileSystem& files, DataFormat format, CsvStart start, const TextOutput& out);
+
+// What a player reads of a track with several rows in one section of a
+// report, after the log's name.
+std::string rowsOfOneTrackText(const RowsOfOneTrack& rows);
 
 // The history as text and as CSV, both from one reading of the log in the
 // current directory. Throws platform::SystemError and HistoryTooLong.

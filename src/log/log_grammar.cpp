@@ -119,7 +119,76 @@ void LogReportGrammar::overlongLine(std::string_view tail) {
   take(tail.ends_with(asteriskLine) ? Line{Line::Kind::asterisks, 0, {}, {}} : Line{});
 }
 
+void LogReportGrammar::hold(int position, const RowFields* fields) {
+  HeldRow& held = held_[static_cast<std::size_t>(position - 1)];
+  const bool atItsPlace = position == lastPosition_ + 1;
+  const bool nextToItself = position == lastPosition_;
+  lastPosition_ = position;
+  const HeldRow::State state = fields != nullptr ? HeldRow::State::given : HeldRow::State::taken;
+  const auto take = [&] {
+    held.state = state;
+    held.atItsPlace = atItsPlace;
+    if (fields != nullptr) {
+      held.driver.assign(fields->driver);
+      held.mph.assign(fields->mph);
+    }
+  };
+  if (held.rows++ == 0) {
+    heldOrder_.push_back(position);
+    take();
+    return;
+  }
+  // Another row of the track. A row taken is the last given at its place,
+  // as is the first row there: the stage in front gives a row again only
+  // where it differs from that.
+  const bool same = held.state == HeldRow::State::given && fields != nullptr
+                        ? held.driver == fields->driver && held.mph == fields->mph
+                        : fields == nullptr || held.state == HeldRow::State::none;
+  if (same && !held.differ) return;
+  if (!held.differ) {
+    held.differ = true;
+    // The writer writes each track once, in order: where one row stands at
+    // its track's place and the other does not, and not right after it,
+    // the first is the report's own.
+    if (!nextToItself && atItsPlace != held.atItsPlace) {
+      if (atItsPlace) {
+        take();
+        // Given in the log's order: where the row taken stands.
+        std::erase(heldOrder_, position);
+        heldOrder_.push_back(position);
+      }
+      return;
+    }
+  }
+  held.state = HeldRow::State::none;
+}
+
+void LogReportGrammar::giveHeldRows() {
+  for (const int position : heldOrder_) {
+    HeldRow& held = held_[static_cast<std::size_t>(position - 1)];
+    if (held.state == HeldRow::State::given) {
+      sink_.row(LoggedRow{date_, time_, reportSections[section_].kind, position, held.driver, held.mph});
+    }
+    if (held.rows > 1) {
+      withheld_(section_, position);
+      if (rowsOfOneTrackCount_++ < rowsOfOneTrackKept) {
+        const RowsOfOneTrack::Taken taken = !held.differ                       ? RowsOfOneTrack::Taken::same
+                                            : held.state == HeldRow::State::none ? RowsOfOneTrack::Taken::none
+                                                                                 : RowsOfOneTrack::Taken::atItsPlace;
+        rowsOfOneTrack_.push_back(
+            {reports_, reportDate_, reportTime_, reportSections[section_].kind, position, held.rows, taken});
+      }
+    }
+    held.state = HeldRow::State::none;
+    held.rows = 0;
+    held.differ = false;
+  }
+  heldOrder_.clear();
+  lastPosition_ = 0;
+}
+
 void LogReportGrammar::end() {
+  giveHeldRows();
   if (expect_ == Expect::firstHeader) skip();
   skipHeldBlank();
   if (expect_ == Expect::rows && pending_ != Pending::nothing) {
@@ -142,13 +211,14 @@ void LogReportGrammar::skipHeldBlank() {
 }
 
 void LogReportGrammar::beginHeaderlessSection() {
+  giveHeldRows();
   const bool beginsReport = expect_ == Expect::firstHeader;
   const std::size_t section = beginsReport ? 0 : section_ + 1;
   if (reportSections[section].showsDateTime) {
     date_.clear();
     time_.clear();
   }
-  if (beginsReport) sink_.reportBegins(date_, time_);
+  if (beginsReport) reportBegins();
   expect_ = Expect::rows;
   pending_ = Pending::nothing;
   heldBlank_ = false;
@@ -192,6 +262,7 @@ void LogReportGrammar::take(const Line& line) {
 // Outside a report: a line of asterisks may open one, and a dated header
 // begins one where its line of asterisks is missing.
 void LogReportGrammar::lookAfresh(const Line& line) {
+  giveHeldRows();
   expect_ = Expect::reportStart;
   if (line.kind == Line::Kind::asterisks) {
     expect_ = Expect::firstHeader;
@@ -202,7 +273,15 @@ void LogReportGrammar::lookAfresh(const Line& line) {
   }
 }
 
+void LogReportGrammar::reportBegins() {
+  ++reports_;
+  reportDate_ = date_;
+  reportTime_ = time_;
+  sink_.reportBegins(date_, time_);
+}
+
 void LogReportGrammar::beginSection(const Line& header, bool beginsReport) {
+  giveHeldRows();
   if (!header.stamp.empty()) {
     date_.assign(header.stamp.substr(0, 10));
     time_.assign(header.stamp.substr(11));
@@ -212,7 +291,7 @@ void LogReportGrammar::beginSection(const Line& header, bool beginsReport) {
     date_.clear();
     time_.clear();
   }
-  if (beginsReport) sink_.reportBegins(date_, time_);
+  if (beginsReport) reportBegins();
   if (!header.stamp.empty()) sink_.headerDated(date_, time_);
   expect_ = Expect::rows;
   pending_ = Pending::nothing;
@@ -241,6 +320,7 @@ void LogReportGrammar::takeInRows(const Line& line) {
   } else if (pending_ == Pending::asterisks) {
     pending_ = Pending::nothing;
     if (line.kind == Line::Kind::other && isBannerLine(line.text)) {
+      giveHeldRows();
       expect_ = Expect::banner;
       bannerLine_ = 1;
       return;

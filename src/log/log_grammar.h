@@ -4,11 +4,13 @@
 // rows themselves come read by the stage in front of it (log/log_rows.h).
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "report/report_row_layout.h"
 #include "report/report_texts.h"
@@ -36,6 +38,21 @@ struct LoggedRow {
   int position;            // 1 to 16, the track's place in the table
   std::string_view driver;  // trimmed of the spaces around it
   std::string_view mph;     // the printed speed: "-" for a negative one, then the digits
+};
+
+// Two rows or more of one track in one section of a report, as rows pasted
+// into the log leave them.
+struct RowsOfOneTrack {
+  std::uint64_t report;    // the report's place in the log, from 1
+  std::string date, time;  // its first header's; empty where undated
+  SectionKind section;
+  int position;
+  std::uint64_t rows;  // how many
+  // Which one the section takes: the one row they all are, the one that
+  // stands at the track's place in the writer's order while the others do
+  // not, or none, where they differ and nothing tells which is the
+  // report's own.
+  enum class Taken { same, atItsPlace, none } taken;
 };
 
 // Where the rows go, and the date and time of each dated header read, in
@@ -88,17 +105,31 @@ class LogReportGrammar {
   // undated where its header would have held the date.
   void beginHeaderlessSection();
 
-  // A row of the section under way, at the track's place `position`.
+  // A row of the section under way, at the track's place `position`. The
+  // section's rows reach the sink when it ends, each track's once: a track
+  // the section has a row of already is told (rowsOfOneTrack) and the one
+  // taken, if any, is the one row they all are or the one at the track's
+  // place.
   void row(int position, const RowFields& fields) {
-    rowsTaken();
-    sink_.row(LoggedRow{date_, time_, reportSections[section_].kind, position, fields.driver, fields.mph});
+    rowLine();
+    hold(position, &fields);
   }
-  // Rows of the section under way taken by the stage in front and not
-  // given again, since they are the same as the last at their places.
-  void rowsTaken() {
-    if (pending_ != Pending::nothing) dropPending();
-    sectionStart_ = false;
-    blankDue_ = false;
+  // A row of the section under way taken by the stage in front and not
+  // given, since it is the same as the last at its place.
+  void rowTaken(int position) {
+    rowLine();
+    hold(position, nullptr);
+  }
+  // The rows of tracks 1 to `last`, in order, each taken so.
+  void rowsTaken(int last) {
+    rowLine();
+    for (int position = 1; position <= last; ++position) hold(position, nullptr);
+  }
+  // Told the place of each row held and not given: one of several rows of
+  // its track, which the stage in front must not take for the last row
+  // given there.
+  void onRowWithheld(std::function<void(std::size_t section, int position)> withheld) {
+    withheld_ = std::move(withheld);
   }
   // A line that is no row, without its line end.
   void line(std::string_view text);
@@ -109,6 +140,11 @@ class LogReportGrammar {
   void end();
 
   std::uint64_t skippedLines() const { return skipped_; }
+  // Each track with two rows or more in one section, the first few, and
+  // how many in all.
+  const std::vector<RowsOfOneTrack>& rowsOfOneTrack() const { return rowsOfOneTrack_; }
+  std::uint64_t rowsOfOneTrackCount() const { return rowsOfOneTrackCount_; }
+  static constexpr std::size_t rowsOfOneTrackKept = 20;
 
  private:
   enum class Expect {
@@ -129,6 +165,14 @@ class LogReportGrammar {
   void beginSection(const Line& header, bool beginsReport = false);
   void takeInRows(const Line& line);
   void dropPending();
+  void rowLine() {
+    if (pending_ != Pending::nothing) dropPending();
+    sectionStart_ = false;
+    blankDue_ = false;
+  }
+  void hold(int position, const RowFields* fields);
+  void giveHeldRows();
+  void reportBegins();
   void skip() { ++skipped_; }
   void skipHeldBlank();
 
@@ -145,6 +189,23 @@ class LogReportGrammar {
   bool heldBlank_ = false;
   std::uint64_t sectionsBegun_ = 0;
   int bannerLine_ = 0;
+  // A track's rows in the section under way: the one to give when it ends.
+  struct HeldRow {
+    enum class State : std::uint8_t { none, given, taken } state = State::none;  // taken: not to give
+    bool atItsPlace = false;  // right after the row of the track before it
+    bool differ = false;      // of several rows that are not all the same
+    std::uint64_t rows = 0;
+    std::string driver, mph;
+  };
+  std::array<HeldRow, trackCount> held_;
+  std::vector<int> heldOrder_;  // the tracks held, in the order of their first rows
+  int lastPosition_ = 0;        // of the section's last row
+  std::function<void(std::size_t, int)> withheld_ = [](std::size_t, int) {};
+  std::vector<RowsOfOneTrack> rowsOfOneTrack_;
+  std::uint64_t rowsOfOneTrackCount_ = 0;
+  std::uint64_t reports_ = 0;
+  std::string reportDate_, reportTime_;
+
   std::string date_;  // empty while the section is undated
   std::string time_;
   std::uint64_t skipped_ = 0;

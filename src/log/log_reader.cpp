@@ -178,7 +178,7 @@ LogReading readReportLog(platform::FileSystem& files, const LoggedRowSink& sink,
     reader.bytes(std::string_view(reinterpret_cast<const char*>(buffer.get()), got));
   }
   reader.end();
-  return {reader.skippedLines()};
+  return {reader.skippedLines(), reader.rowsOfOneTrack(), reader.rowsOfOneTrackCount()};
 }
 
 }  // namespace torvelin

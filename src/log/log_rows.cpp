@@ -172,6 +172,18 @@ void LogRowReader::resolveWaiting() {
     giveRow(waitingPosition_, waitingUnchanged_);
     return;
   }
+  if (waiting == Waiting::row) {
+    // Another row of a track the section has: the grammar judges the two.
+    if (waitingUnchanged_ && given_ == RowsGiven::changed) {
+      grammar_.rowTaken(waitingPosition_);
+    } else {
+      grammar_.row(waitingPosition_, waitingUnchanged_ ? rememberedAt(section_, waitingPosition_).fields()
+                                                       : waitingLine_.fields());
+    }
+    lastLineWasRow_ = false;
+    rowsSoFarUsable_ = false;
+    return;
+  }
   if (!waitingLineFeeds_) {
     passingOn_.assign(waitingText());  // the grammar alone reads it
     passOn(passingOn_, false);
@@ -197,7 +209,7 @@ void LogRowReader::giveRow(int position, bool unchanged) {
     }
   }
   if (unchanged && given_ == RowsGiven::changed) {
-    grammar_.rowsTaken();
+    grammar_.rowTaken(position);
   } else {
     grammar_.row(position, remembered.fields());
   }
@@ -255,7 +267,7 @@ std::size_t LogRowReader::takeRepeatedRows(std::string_view ahead) {
   if (given_ == RowsGiven::all) {
     for (int position = 1; position < last; ++position) grammar_.row(position, rememberedAt(section_, position).fields());
   } else {
-    grammar_.rowsTaken();
+    grammar_.rowsTaken(last - 1);
   }
   givenMask_ = allTracks & ~bit(last);
   lastTrack_ = last - 1;

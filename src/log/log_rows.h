@@ -40,7 +40,16 @@ enum class RowsGiven { all, changed };
 // name that looks like the very row deleted before it can pass for a row.
 class LogRowReader {
  public:
-  LogRowReader(LogReportGrammar& grammar, RowsGiven given) : grammar_(grammar), given_(given) {}
+  LogRowReader(LogReportGrammar& grammar, RowsGiven given) : grammar_(grammar), given_(given) {
+    // A row withheld is not the last given at its place: the next row
+    // there is read afresh.
+    grammar_.onRowWithheld([this](std::size_t section, int position) {
+      rememberedAt(section, position).line.clear();
+      repeatedRows_[section].clear();
+    });
+  }
+  LogRowReader(const LogRowReader&) = delete;
+  LogRowReader& operator=(const LogRowReader&) = delete;
 
   // When the bytes ahead begin with the sixteen rows a section had the
   // last time it was read whole, each a line of its own, takes them as

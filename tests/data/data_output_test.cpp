@@ -220,7 +220,7 @@ TEST(DataOutput, HistoryTextsAreTheListingsOfTheLog) {
   const HistoryTexts texts = historyTexts(files, CsvStart::byteOrderMark);
   const auto listing = [&files](DataFormat format, CsvStart start) {
     std::string out;
-    EXPECT_EQ(1u, writeHistory(files, format, start, [&out](std::string_view piece) { out += piece; }));
+    EXPECT_EQ(1u, writeHistory(files, format, start, [&out](std::string_view piece) { out += piece; }).skippedLines);
     return out;
   };
   EXPECT_EQ(listing(DataFormat::text, CsvStart::plain), texts.text);

@@ -32,6 +32,7 @@ LoggedRow loggedRow(const Row& row) {
 struct Reading {
   std::vector<Row> rows;
   std::uint64_t skipped = 0;
+  std::vector<RowsOfOneTrack> rowsOfOneTrack;
 };
 
 Reading everyRowOf(std::string_view bytes) {
@@ -43,6 +44,7 @@ Reading everyRowOf(std::string_view bytes) {
   reader.bytes(bytes);
   reader.end();
   reading.skipped = reader.skippedLines();
+  reading.rowsOfOneTrack = reader.rowsOfOneTrack();
   return reading;
 }
 
@@ -153,6 +155,14 @@ TEST(RecordHistory, OfALogEditedDiffersByTheLineEditedAlone) {
     std::function<void(Lines&)> edit;
     std::function<void(Rows&)> expect;
     std::uint64_t skipped;
+    struct Told {
+      std::uint64_t report;
+      SectionKind section;
+      int position;
+      RowsOfOneTrack::Taken taken;
+      bool operator==(const Told&) const = default;
+    };
+    std::vector<Told> told = {};  // the tracks with two rows in a section
   } cases[] = {
       {"a note typed after a row",
        [&](Lines& l) { l.insert(l.begin() + at(lineOf(0, 4) + 1), "My best night so far"); }, [](Rows&) {}, 1},
@@ -164,8 +174,25 @@ TEST(RecordHistory, OfALogEditedDiffersByTheLineEditedAlone) {
        [&](Rows& r) { r.erase(r.begin() + at(rowOf(0, 3))); }, 0},
       {"two rows swapped", [&](Lines& l) { std::swap(l[lineOf(2, 5)], l[lineOf(2, 6)]); },
        [&](Rows& r) { std::swap(r[rowOf(2, 5)], r[rowOf(2, 6)]); }, 0},
+      // Rows of one track twice in a section: one taken where they are the
+      // same, or where only one stands at the track's place; none where
+      // nothing tells which is the report's own. Each case is told.
       {"a row typed twice", [&](Lines& l) { l.insert(l.begin() + at(lineOf(1, 10)), l[lineOf(1, 10)]); },
-       [&](Rows& r) { r.insert(r.begin() + at(rowOf(1, 10)), r[rowOf(1, 10)]); }, 0},
+       [](Rows&) {}, 0, {{2, SectionKind::OpponentBest, 10, RowsOfOneTrack::Taken::same}}},
+      {"an older row pasted after its own track's row",
+       [&](Lines& l) { l.insert(l.begin() + at(lineOf(0, 2) + 1), l[lineOf(0, 2) - reportLineCount]); },
+       [&](Rows& r) { r.erase(r.begin() + at(rowOf(0, 2))); }, 0,
+       {{2, SectionKind::PlayerBest, 2, RowsOfOneTrack::Taken::none}}},
+      {"an older row pasted before its own track's row",
+       [&](Lines& l) { l.insert(l.begin() + at(lineOf(0, 3)), l[lineOf(0, 3) - reportLineCount]); },
+       [&](Rows& r) { r.erase(r.begin() + at(rowOf(0, 3))); }, 0,
+       {{2, SectionKind::PlayerBest, 3, RowsOfOneTrack::Taken::none}}},
+      {"another section's row pasted before its track's place",
+       [&](Lines& l) { l.insert(l.begin() + at(lineOf(0, 2) + 1), l[lineOf(1, 7)]); }, [](Rows&) {}, 0,
+       {{2, SectionKind::PlayerBest, 7, RowsOfOneTrack::Taken::atItsPlace}}},
+      {"another section's row pasted after its track's place",
+       [&](Lines& l) { l.insert(l.begin() + at(lineOf(2, 12) + 1), l[lineOf(1, 7)]); }, [](Rows&) {}, 0,
+       {{2, SectionKind::TrackRecords, 7, RowsOfOneTrack::Taken::atItsPlace}}},
       {"a speed that is not a number",
        [&](Lines& l) {
          std::string& row = l[lineOf(0, 7)];
@@ -275,6 +302,11 @@ TEST(RecordHistory, OfALogEditedDiffersByTheLineEditedAlone) {
     const Reading read = everyRowOf(bytes);
     EXPECT_EQ(expected, read.rows);
     EXPECT_EQ(c.skipped, read.skipped);
+    std::vector<Case::Told> told;
+    for (const RowsOfOneTrack& rows : read.rowsOfOneTrack) {
+      told.push_back({rows.report, rows.section, rows.position, rows.taken});
+    }
+    EXPECT_EQ(c.told, told);
     for (const std::size_t piece : {std::size_t{7}, std::size_t{1} << 20}) {
       EXPECT_EQ(historyOfRows(expected), historyOfLog(bytes, piece));
     }

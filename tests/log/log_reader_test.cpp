@@ -276,8 +276,8 @@ TEST(LogReader, ReadsEachSectionWhereItsHeaderStandsAndSkipsTheRest) {
       {"the 29th of February of a year that is no leap year",
        replaced(1, "Best Player Lap Speeds as of 02-29-2100 07:05:09"), 48, badHeader},
       {"a time past 24:00:00", replaced(1, "Best Player Lap Speeds as of 03-09-2026 24:00:01"), 48, badHeader},
-      // Charlotte's row is missing, Darlington's doubled.
-      {"a row of the next track instead of its own", replaced(5, report[6]), 48, 0},
+      // Charlotte's row is missing, Darlington's doubled and taken once.
+      {"a row of the next track instead of its own", replaced(5, report[6]), 47, 0},
       {"a row edited by hand", replaced(4, report[4] + "!"), 47, 1},
       {"a row with its speed missing", replaced(3, report[3].substr(0, 53) + " mph"), 47, 1},
       // The opponent rows begin where their header and its blank line were.
