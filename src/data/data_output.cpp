@@ -7,6 +7,7 @@
 
 #include "report/report_texts.h"
 #include "screen/cp437.h"
+#include "platform/system_error.h"
 #include "speed/speed_change.h"
 
 namespace torvelin {
@@ -199,6 +200,51 @@ void handOnWhenFull(std::string& buffer, const TextOutput& out) {
 
 }  // namespace
 
+namespace {
+
+// A section's title, where its first track with changes begins.
+void appendSectionTitle(std::string& out, std::size_t section, bool first) {
+  if (!first) out += '\n';
+  out += reportSections[section].title;
+  out += '\n';
+}
+
+void appendTrackTitle(std::string& out, std::size_t track) {
+  out += '\n';
+  out += trackName(trackTable()[track]);
+  out += '\n';
+}
+
+// One change of a track's history: its date and time, driver, speed and,
+// after the first, the change from `previousMph`.
+void appendChange(std::string& out, std::string_view date, std::string_view time, std::string_view driver,
+                  std::string_view mph, std::optional<std::string_view> previousMph) {
+  const std::string lead = "  " + textStamp(date, time) + "  ";
+  std::string rest = alignedSpeed(mph);
+  if (previousMph) {
+    const std::string change = speedChange(*previousMph, mph);
+    const std::size_t end = lead.size() + driverWidth + 1 + rest.size() + 2 + change.size();
+    // A change too long for the line (only absurd speeds make one) goes on
+    // lines of its own.
+    if (end <= lineWidth) {
+      rest += "  " + change;
+    } else {
+      rest = withoutTrailingSpaces(rest);
+      constexpr std::size_t indent = 4;
+      for (std::size_t at = 0; at < change.size(); at += lineWidth - indent) {
+        rest += '\n';
+        rest.append(indent, ' ');
+        rest += change.substr(at, lineWidth - indent);
+      }
+    }
+  }
+  appendTextRow(out, lead, driver, rest);
+}
+
+constexpr std::string_view noReport = "The log holds no report.\n";
+
+}  // namespace
+
 void writeHistoryText(const RecordHistory& history, const TextOutput& output) {
   std::string out;
   bool anything = false;
@@ -208,45 +254,104 @@ void writeHistoryText(const RecordHistory& history, const TextOutput& output) {
       const TrackHistory entries = history.entries(s, t);
       if (entries.empty()) continue;
       if (!titled) {
-        if (anything) out += '\n';
-        out += reportSections[s].title;
-        out += "\n";
+        appendSectionTitle(out, s, !anything);
         titled = true;
         anything = true;
       }
-      out += '\n';
-      out += trackName(trackTable()[t]);
-      out += '\n';
+      appendTrackTitle(out, t);
       std::string previousMph;
       for (std::size_t i = 0; i < entries.size(); ++i) {
         const HistoryEntry entry = entries[i];
-        const std::string lead = "  " + textStamp(entry.date, entry.time) + "  ";
-        std::string rest = alignedSpeed(entry.mph);
-        if (i > 0) {
-          const std::string change = speedChange(previousMph, entry.mph);
-          const std::size_t end = lead.size() + driverWidth + 1 + rest.size() + 2 + change.size();
-          // A change too long for the line (only absurd speeds make one)
-          // goes on lines of its own.
-          if (end <= lineWidth) {
-            rest += "  " + change;
-          } else {
-            rest = withoutTrailingSpaces(rest);
-            constexpr std::size_t indent = 4;
-            for (std::size_t at = 0; at < change.size(); at += lineWidth - indent) {
-              rest += '\n';
-              rest.append(indent, ' ');
-              rest += change.substr(at, lineWidth - indent);
-            }
-          }
-        }
-        appendTextRow(out, lead, entry.driver, rest);
+        appendChange(out, entry.date, entry.time, entry.driver, entry.mph,
+                     i > 0 ? std::optional<std::string_view>(previousMph) : std::nullopt);
         previousMph.assign(entry.mph);
         handOnWhenFull(out, output);
       }
     }
   }
-  if (!anything) out += "The log holds no report.\n";
+  if (!anything) out += noReport;
   output(out);
+}
+
+HistoryTextWriter::HistoryTextWriter(TextOutput out, ScratchOpener openScratch, std::size_t heldLimit)
+    : out_(std::move(out)), openScratch_(std::move(openScratch)), heldLimit_(heldLimit) {}
+
+LoggedRowSink HistoryTextWriter::sink() {
+  return {[this](const LoggedRow& row) { add(row); }};
+}
+
+void HistoryTextWriter::add(const LoggedRow& row) {
+  if (!changed_.isChange(row)) return;
+  Place& place = places_[static_cast<std::size_t>(row.section) * trackCount + static_cast<std::size_t>(row.position - 1)];
+  const std::size_t before = place.held.size();
+  appendChange(place.held, isoDate(row.date), row.time, row.driver, row.mph,
+               place.any ? std::optional<std::string_view>(place.previousMph) : std::nullopt);
+  place.any = true;
+  place.previousMph.assign(row.mph);
+  held_ += place.held.size() - before;
+  if (held_ > heldLimit_) setAside();
+}
+
+void HistoryTextWriter::setAside() {
+  try {
+    if (!scratch_) scratch_ = openScratch_();
+    for (Place& place : places_) {
+      if (place.held.empty()) continue;
+      scratch_->append(std::as_bytes(std::span(place.held)));
+      place.setAside.push_back({scratchLength_, place.held.size()});
+      scratchLength_ += place.held.size();
+      place.held.clear();
+      place.held.shrink_to_fit();
+    }
+  } catch (const platform::SystemError& refusal) {
+    throw HistoryTooLong("its history is too long to hold in memory, and the system's folder for temporary files "
+                         "refused the rest (" + std::string(platform::errorKindName(refusal.kind())) + ")");
+  }
+  held_ = 0;
+}
+
+void HistoryTextWriter::finish() {
+  std::string out;
+  bool anything = false;
+  std::string piece;
+  for (std::size_t s = 0; s < reportSections.size(); ++s) {
+    bool titled = false;
+    for (std::size_t t = 0; t < trackCount; ++t) {
+      Place& place = places_[s * trackCount + t];
+      if (!place.any) continue;
+      if (!titled) {
+        appendSectionTitle(out, s, !anything);
+        titled = true;
+        anything = true;
+      }
+      appendTrackTitle(out, t);
+      for (const Extent& extent : place.setAside) {
+        for (std::uint64_t at = 0; at < extent.size;) {
+          handOnWhenFull(out, out_);
+          piece.resize(static_cast<std::size_t>(std::min<std::uint64_t>(pieceBytes, extent.size - at)));
+          std::size_t got = 0;
+          try {
+            got = scratch_->readAt(extent.offset + at, std::as_writable_bytes(std::span(piece)));
+          } catch (const platform::SystemError& refusal) {
+            throw HistoryTooLong("the system's folder for temporary files gave back none of its history (" +
+                                 std::string(platform::errorKindName(refusal.kind())) + ")");
+          }
+          if (got != piece.size()) {
+            throw HistoryTooLong("the system's folder for temporary files gave back only part of its history");
+          }
+          out += piece;
+          at += got;
+        }
+      }
+      for (std::size_t at = 0; at < place.held.size(); at += pieceBytes) {
+        out.append(std::string_view(place.held).substr(at, pieceBytes));
+        handOnWhenFull(out, out_);
+      }
+      std::string().swap(place.held);
+    }
+  }
+  if (!anything) out += noReport;
+  out_(out);
 }
 
 HistoryRowsWriter::HistoryRowsWriter(DataFormat format, CsvStart start, TextOutput out)
@@ -288,11 +393,12 @@ void HistoryRowsWriter::finish() {
   buffer_.clear();
 }
 
-LogReading writeHistory(platform::FileSystem& files, DataFormat format, CsvStart start, const TextOutput& out) {
+LogReading writeHistory(platform::FileSystem& files, DataFormat format, CsvStart start, const TextOutput& out,
+                        const ScratchOpener& openScratch) {
   if (format == DataFormat::text) {
-    HistoryBuilder builder;
-    LogReading reading = readReportLog(files, builder.sink(), RowsGiven::changed);
-    writeHistoryText(builder.finish(reading.skippedLines), out);
+    HistoryTextWriter writer(out, openScratch);
+    LogReading reading = readReportLog(files, writer.sink(), RowsGiven::changed);
+    writer.finish();
     return reading;
   }
   HistoryRowsWriter writer(format, start, out);

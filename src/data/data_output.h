@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "data/current_records.h"
 #include "data/record_history.h"
 #include "platform/file_system.h"
+#include "platform/scratch_file.h"
 #include "vocabulary/data_format.h"
 
 namespace torvelin {
@@ -29,6 +31,45 @@ enum class CsvStart { plain, byteOrderMark };
 
 // The history as text: by section, then track, then the log's order.
 void writeHistoryText(const RecordHistory& history, const TextOutput& out);
+
+// Where the text form sets aside what is too large to hold in memory.
+using ScratchOpener = std::function<std::unique_ptr<platform::ScratchFile>()>;
+
+// The history as text, written as the log's rows come, the same text as
+// writeHistoryText's: each change's lines go to its section and track's
+// part, held in memory up to `heldLimit` bytes in all and past it set
+// aside in a scratch file (opened only then, and closed, so gone, when the
+// writer goes), and the parts are written in order at the end.
+class HistoryTextWriter {
+ public:
+  static constexpr std::size_t defaultHeldLimit = std::size_t{16} << 20;
+  HistoryTextWriter(TextOutput out, ScratchOpener openScratch, std::size_t heldLimit = defaultHeldLimit);
+  LoggedRowSink sink();
+  void add(const LoggedRow& row);
+  // Throws HistoryTooLong where the scratch file is refused.
+  void finish();
+
+ private:
+  struct Extent {
+    std::uint64_t offset, size;
+  };
+  struct Place {
+    bool any = false;
+    std::string previousMph;
+    std::string held;
+    std::vector<Extent> setAside;
+  };
+  void setAside();
+
+  TextOutput out_;
+  ScratchOpener openScratch_;
+  std::size_t heldLimit_;
+  std::size_t held_ = 0;
+  ChangedRows changed_;
+  std::array<Place, reportSections.size() * trackCount> places_;
+  std::unique_ptr<platform::ScratchFile> scratch_;
+  std::uint64_t scratchLength_ = 0;
+};
 
 // The history as CSV or JSON, columns date,time,section,track,driver,mph:
 // each change written as the log's rows come, in the log's order, so that
@@ -53,7 +94,8 @@ class HistoryRowsWriter {
 // Reads the log in the current directory and writes its history in
 // `format`; gives what the reading met besides rows. Throws
 // platform::SystemError and HistoryTooLong, and what `out` throws.
-LogReading writeHistory(platform::FileSystem& files, DataFormat format, CsvStart start, const TextOutput& out);
+LogReading writeHistory(platform::FileSystem& files, DataFormat format, CsvStart start, const TextOutput& out,
+                        const ScratchOpener& openScratch);
 
 // What a player reads of a track with several rows in one section of a
 // report, after the log's name.

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "support/data_parsing.h"
 #include "support/fake_file_system.h"
+#include "support/memory_scratch_file.h"
 #include "support/written_log.h"
 
 namespace torvelin {
@@ -220,13 +222,47 @@ TEST(DataOutput, HistoryTextsAreTheListingsOfTheLog) {
   const HistoryTexts texts = historyTexts(files, CsvStart::byteOrderMark);
   const auto listing = [&files](DataFormat format, CsvStart start) {
     std::string out;
-    EXPECT_EQ(1u, writeHistory(files, format, start, [&out](std::string_view piece) { out += piece; }).skippedLines);
+    const LogReading reading = writeHistory(
+        files, format, start, [&out](std::string_view piece) { out += piece; },
+        [] { return std::make_unique<testing::MemoryScratchFile>(); });
+    EXPECT_EQ(1u, reading.skippedLines);
     return out;
   };
   EXPECT_EQ(listing(DataFormat::text, CsvStart::plain), texts.text);
   EXPECT_EQ(listing(DataFormat::csv, CsvStart::byteOrderMark), texts.csv);
   EXPECT_EQ(textOf(historyOf(threeRuns())), texts.text);
   EXPECT_EQ("\xef\xbb\xbf" + rowsOf(threeRuns(), DataFormat::csv), texts.csv);
+}
+
+// The text form set aside in a scratch file as it grows is the same text;
+// a scratch file that fills up ends it with the words of a history too long.
+TEST(DataOutput, HistoryTextSetAsideIsTheSameText) {
+  const std::string log = threeRuns();
+  for (const std::size_t heldLimit : {std::size_t{0}, std::size_t{700}, HistoryTextWriter::defaultHeldLimit}) {
+    SCOPED_TRACE(heldLimit);
+    std::string text;
+    std::size_t opened = 0;
+    HistoryTextWriter writer([&text](std::string_view piece) { text += piece; },
+                             [&opened] {
+                               ++opened;
+                               return std::make_unique<testing::MemoryScratchFile>();
+                             },
+                             heldLimit);
+    LogReader reader(writer.sink(), RowsGiven::changed);
+    reader.bytes(log);
+    reader.end();
+    writer.finish();
+    EXPECT_EQ(textOf(historyOf(log)), text);
+    EXPECT_EQ(heldLimit == HistoryTextWriter::defaultHeldLimit ? 0u : 1u, opened);
+  }
+  HistoryTextWriter full([](std::string_view) {}, [] { return std::make_unique<testing::MemoryScratchFile>(100); }, 0);
+  LogReader reader(full.sink(), RowsGiven::changed);
+  EXPECT_THROW(
+      {
+        reader.bytes(log);
+        reader.end();
+      },
+      HistoryTooLong);
 }
 
 std::size_t characters(const std::string& utf8) {
