@@ -283,12 +283,13 @@ LoggedRowSink HistoryTextWriter::sink() {
 void HistoryTextWriter::add(const LoggedRow& row) {
   if (!changed_.isChange(row)) return;
   Place& place = places_[static_cast<std::size_t>(row.section) * trackCount + static_cast<std::size_t>(row.position - 1)];
-  const std::size_t before = place.held.size();
+  // The memory held is what the parts take, room to grow included.
+  const std::size_t before = place.held.capacity();
   appendChange(place.held, isoDate(row.date), row.time, row.driver, row.mph,
                place.any ? std::optional<std::string_view>(place.previousMph) : std::nullopt);
   place.any = true;
   place.previousMph.assign(row.mph);
-  held_ += place.held.size() - before;
+  held_ += place.held.capacity() - before;
   if (held_ > heldLimit_) setAside();
 }
 
