@@ -1,6 +1,7 @@
 #include "data/data_output.h"
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <string_view>
@@ -35,16 +36,20 @@ std::string withoutTrailingSpaces(std::string text) {
 }
 
 // The speed and its unit, the point in one column whatever the digits.
-std::string alignedSpeed(std::string_view mph) {
+void appendAlignedSpeed(std::string& text, std::string_view mph) {
   std::size_t point = 0;
   while (point < mph.size() && mph[point] != '.' && mph[point] != 'E') ++point;
   const std::size_t width = std::max(point, speedWholeWidth) + speedFractionWidth + 4;
-  std::string text;
-  text.reserve(width);
+  const std::size_t start = text.size();
   if (point < speedWholeWidth) text.append(speedWholeWidth - point, ' ');
   text += mph;
   text += " mph";
-  if (text.size() < width) text.append(width - text.size(), ' ');
+  if (text.size() - start < width) text.append(width - (text.size() - start), ' ');
+}
+
+std::string alignedSpeed(std::string_view mph) {
+  std::string text;
+  appendAlignedSpeed(text, mph);
   return text;
 }
 
@@ -84,11 +89,16 @@ std::string speedWithin(std::size_t before, std::string_view mph) {
   return "\n    " + std::string(mph) + " mph";
 }
 
+// Whether a spreadsheet would read a cell that begins so as a formula.
+bool looksLikeFormula(std::string_view text) {
+  return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
 // A text cell as CSV: one that a spreadsheet would read as a formula is
 // taken as text by the ' before it.
 std::string csvText(std::string_view text) {
   std::string cell;
-  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) cell += '\'';
+  if (looksLikeFormula(text)) cell += '\'';
   cell += text;
   return cell;
 }
@@ -113,6 +123,14 @@ void appendCsvField(std::string& out, std::string_view text) {
   out += '"';
 }
 
+// MM-DD-YYYY as YYYY-MM-DD, as isoDate gives it.
+void appendIsoDate(std::string& out, std::string_view logDate) {
+  if (logDate.empty()) return;
+  const char date[10] = {logDate[6], logDate[7], logDate[8], logDate[9], '-', logDate[0], logDate[1], '-',
+                         logDate[3], logDate[4]};
+  out.append(date, sizeof date);
+}
+
 void appendCsvLine(std::string& out, std::initializer_list<std::string_view> fields) {
   bool first = true;
   for (const std::string_view field : fields) {
@@ -123,10 +141,8 @@ void appendCsvLine(std::string& out, std::initializer_list<std::string_view> fie
   out += "\r\n";
 }
 
-std::string jsonString(std::string_view text) {
+void appendJsonString(std::string& quoted, std::string_view text) {
   static constexpr char hex[] = "0123456789abcdef";
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
   quoted += '"';
   // The characters that need no escape go in runs.
   std::size_t plain = 0;
@@ -147,10 +163,24 @@ std::string jsonString(std::string_view text) {
   }
   quoted.append(text.substr(plain));
   quoted += '"';
+}
+
+std::string jsonString(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  appendJsonString(quoted, text);
   return quoted;
 }
 
 // A printed speed as a JSON number: JSON wants a digit before the point.
+void appendJsonNumber(std::string& out, std::string_view mph) {
+  const bool negative = mph.starts_with('-');
+  const std::string_view digits = negative ? mph.substr(1) : mph;
+  if (negative) out += '-';
+  if (digits.starts_with('.')) out += '0';
+  out += digits;
+}
+
 std::string jsonNumber(std::string_view mph) {
   const bool negative = mph.starts_with('-');
   const std::string_view digits = negative ? mph.substr(1) : mph;
@@ -185,8 +215,6 @@ std::string textStamp(std::string_view date, std::string_view time) {
   return std::string(date) + ' ' + std::string(time);
 }
 
-// Undated: JSON's null.
-std::string jsonStringOrNull(std::string_view text) { return text.empty() ? "null" : jsonString(text); }
 
 constexpr std::string_view byteOrderMark = "\xef\xbb\xbf";
 // The text is handed on in pieces of about this size.
@@ -219,10 +247,41 @@ void appendTrackTitle(std::string& out, std::size_t track) {
 // after the first, the change from `previousMph`.
 void appendChange(std::string& out, std::string_view date, std::string_view time, std::string_view driver,
                   std::string_view mph, std::optional<std::string_view> previousMph) {
+  constexpr std::size_t leadWidth = 2 + 19 + 2;
+  std::string change = previousMph ? speedChange(*previousMph, mph) : std::string();
+  // Most changes: a name that fits its column and a change that fits the
+  // line, laid out in place as appendTextRow would.
+  if (driver.size() <= driverWidth && (!previousMph || leadWidth + driverWidth + 1 + 20 + 2 + change.size() <= lineWidth)) {
+    const std::size_t start = out.size();
+    out += "  ";
+    if (date.empty()) {
+      out += "undated            ";
+    } else {
+      out += date;
+      out += ' ';
+      out += time;
+    }
+    out += "  ";
+    appendCp437AsUtf8(out, driver);
+    out.append(driverWidth - driver.size() + 1, ' ');
+    const std::size_t speedAt = out.size();
+    appendAlignedSpeed(out, mph);
+    if (previousMph && out.size() - speedAt + leadWidth + driverWidth + 1 + 2 + change.size() <= lineWidth) {
+      out += "  ";
+      out += change;
+      out += '\n';
+      return;
+    }
+    if (!previousMph) {
+      out.erase(out.find_last_not_of(' ') + 1);
+      out += '\n';
+      return;
+    }
+    out.resize(start);  // a wide speed: the general way below
+  }
   const std::string lead = "  " + textStamp(date, time) + "  ";
   std::string rest = alignedSpeed(mph);
   if (previousMph) {
-    const std::string change = speedChange(*previousMph, mph);
     const std::size_t end = lead.size() + driverWidth + 1 + rest.size() + 2 + change.size();
     // A change too long for the line (only absurd speeds make one) goes on
     // lines of its own.
@@ -285,7 +344,14 @@ void HistoryTextWriter::add(const LoggedRow& row) {
   Place& place = places_[static_cast<std::size_t>(row.section) * trackCount + static_cast<std::size_t>(row.position - 1)];
   // The memory held is what the parts take, room to grow included.
   const std::size_t before = place.held.capacity();
-  appendChange(place.held, isoDate(row.date), row.time, row.driver, row.mph,
+  char date[10];
+  if (!row.date.empty()) {
+    const std::string_view log = row.date;
+    const char iso[10] = {log[6], log[7], log[8], log[9], '-', log[0], log[1], '-', log[3], log[4]};
+    std::memcpy(date, iso, sizeof iso);
+  }
+  appendChange(place.held, row.date.empty() ? std::string_view() : std::string_view(date, sizeof date), row.time,
+               row.driver, row.mph,
                place.any ? std::optional<std::string_view>(place.previousMph) : std::nullopt);
   place.any = true;
   place.previousMph.assign(row.mph);
@@ -369,20 +435,72 @@ LoggedRowSink HistoryRowsWriter::sink() {
 
 void HistoryRowsWriter::add(const LoggedRow& row) {
   if (!changed_.isChange(row)) return;
-  const std::string date = isoDate(row.date);
   const std::string_view section = reportSection(row.section).key;
   const std::string_view track = trackName(trackTable()[static_cast<std::size_t>(row.position - 1)]);
-  const std::string driver = cp437ToUtf8(row.driver);
+  driver_.clear();
+  appendCp437AsUtf8(driver_, row.driver);
   if (format_ == DataFormat::csv) {
-    appendCsvLine(buffer_, {date, row.time, section, track, csvText(driver), row.mph});
+    // Every row of a long log comes this way: the fields that never need
+    // quotes are copied straight into room made for the line at once.
+    const std::size_t start = buffer_.size();
+    const std::size_t longest = 10 + 1 + row.time.size() + 1 + section.size() + 1 + track.size() + 1 +
+                                (2 * driver_.size() + 3) + 1 + row.mph.size() + 2;
+    buffer_.resize(start + longest);
+    char* at = buffer_.data() + start;
+    const auto put = [&at](std::string_view text) {
+      std::memcpy(at, text.data(), text.size());
+      at += text.size();
+    };
+    if (!row.date.empty()) {
+      const char date[10] = {row.date[6], row.date[7], row.date[8], row.date[9], '-', row.date[0], row.date[1], '-',
+                             row.date[3], row.date[4]};
+      put({date, sizeof date});
+    }
+    *at++ = ',';
+    put(row.time);
+    *at++ = ',';
+    put(section);
+    *at++ = ',';
+    put(track);  // no track's name needs quotes
+    *at++ = ',';
+    if (const bool guarded = looksLikeFormula(driver_); needsQuotes(driver_)) {
+      *at++ = '"';
+      if (guarded) *at++ = '\'';
+      for (const char c : driver_) {
+        if (c == '"') *at++ = '"';
+        *at++ = c;
+      }
+      *at++ = '"';
+    } else {
+      if (guarded) *at++ = '\'';
+      put(driver_);
+    }
+    *at++ = ',';
+    put(row.mph);
+    put("\r\n");
+    buffer_.resize(static_cast<std::size_t>(at - buffer_.data()));
   } else {
-    appendJsonObject(buffer_, empty_,
-                     {{"date", jsonStringOrNull(date)},
-                      {"time", jsonStringOrNull(row.time)},
-                      {"section", jsonString(section)},
-                      {"track", jsonString(track)},
-                      {"driver", jsonString(driver)},
-                      {"mph", jsonNumber(row.mph)}});
+    // As appendJsonObject lays an object out, each field straight into the
+    // buffer.
+    buffer_ += empty_ ? "[\n  {\"date\": " : ",\n  {\"date\": ";
+    if (row.date.empty()) {
+      buffer_ += "null, \"time\": null";
+    } else {
+      buffer_ += '"';
+      appendIsoDate(buffer_, row.date);
+      buffer_ += "\", \"time\": \"";
+      buffer_ += row.time;
+      buffer_ += '"';
+    }
+    buffer_ += ", \"section\": \"";
+    buffer_ += section;
+    buffer_ += "\", \"track\": \"";
+    buffer_ += track;
+    buffer_ += "\", \"driver\": ";
+    appendJsonString(buffer_, driver_);
+    buffer_ += ", \"mph\": ";
+    appendJsonNumber(buffer_, row.mph);
+    buffer_ += '}';
   }
   empty_ = false;
   handOnWhenFull(buffer_, out_);

@@ -87,6 +87,7 @@ class HistoryRowsWriter {
   DataFormat format_;
   TextOutput out_;
   std::string buffer_;
+  std::string driver_;  // the row's driver in UTF-8
   ChangedRows changed_;
   bool empty_ = true;
 };

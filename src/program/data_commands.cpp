@@ -64,9 +64,16 @@ void listHistory(const ProgramOptions& options, platform::Platform& system, Hist
       reading = readReportLog(system.files(), charts->rows(), RowsGiven::changed);
     } else {
       // Written as it is read: a long log's rows need not wait for its end.
-      reading = writeHistory(system.files(), options.format, csvStart(system), [&system, &options](std::string_view text) {
-        writeStandardOutput(system.streams(), forReading(std::string(text), options.format));
-      }, [&system] { return system.openScratchFile(); });
+      reading = writeHistory(
+          system.files(), options.format, csvStart(system),
+          [&system, &options](std::string_view text) {
+            if (options.format == DataFormat::csv) {
+              writeStandardOutput(system.streams(), text);
+            } else {
+              writeStandardOutput(system.streams(), forReading(std::string(text), options.format));
+            }
+          },
+          [&system] { return system.openScratchFile(); });
     }
   } catch (const platform::SystemError& refusal) {
     throw Refusal("cannot read " + logNameFound(system.files()) + ": " +

@@ -134,10 +134,23 @@ void appendUtf8(std::string& out, char32_t codePoint) {
   }
 }
 
+void appendCp437AsUtf8(std::string& out, std::string_view text) {
+  // Most names are plain ASCII, which is its own glyph: they go in runs.
+  std::size_t plain = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const auto code = static_cast<std::uint8_t>(text[at]);
+    if (code >= 0x20 && code < 0x7F) continue;
+    out.append(text.data() + plain, at - plain);
+    appendUtf8(out, cp437Glyph(code));
+    plain = at + 1;
+  }
+  out.append(text.data() + plain, text.size() - plain);
+}
+
 std::string cp437ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (const char c : text) appendUtf8(out, cp437Glyph(static_cast<std::uint8_t>(c)));
+  appendCp437AsUtf8(out, text);
   return out;
 }
 

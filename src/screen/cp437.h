@@ -30,5 +30,7 @@ std::optional<std::string> cp437FromSavedUtf8(std::string_view text);
 // Every byte of `text` as its glyph, in UTF-8: what a person sees on the
 // display, with no control byte left.
 std::string cp437ToUtf8(std::string_view text);
+// The same, added to `out`.
+void appendCp437AsUtf8(std::string& out, std::string_view text);
 
 }  // namespace torvelin
