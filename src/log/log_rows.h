@@ -29,7 +29,11 @@ enum class RowsGiven { all, changed };
 // track a row names is its place, so a row deleted, moved or typed twice
 // costs only itself. A section takes each track's row once, and a row
 // again only straight after itself (a row doubled; once the section has
-// all sixteen, only a one-line row); any other line is skipped alone.
+// all sixteen, only a one-line row); another row of a track it has is
+// handed to the grammar to judge (log_grammar.h), and any other line is
+// skipped alone. A line that reads as no row is read again as an editor
+// may have left it: without the blanks after it, and as a UTF-8 save of
+// its code page 437 (cp437FromSavedUtf8).
 //
 // A line that reads as a whole row may still be a long name that only looks
 // like one, so each row waits for the line after it. Where that line is the
