@@ -121,6 +121,10 @@ void LogReportGrammar::overlongLine(std::string_view tail) {
 
 void LogReportGrammar::hold(int position, const RowFields* fields) {
   HeldRow& held = held_[static_cast<std::size_t>(position - 1)];
+  if (position <= bulkTaken_ && held.rows == 0) {
+    held = {HeldRow::State::taken, true, false, 1, {}, {}};
+    heldOrder_.push_back(position);
+  }
   const bool atItsPlace = position == lastPosition_ + 1;
   const bool nextToItself = position == lastPosition_;
   lastPosition_ = position;
@@ -185,6 +189,7 @@ void LogReportGrammar::giveHeldRows() {
   }
   heldOrder_.clear();
   lastPosition_ = 0;
+  bulkTaken_ = 0;
 }
 
 void LogReportGrammar::end() {

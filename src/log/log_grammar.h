@@ -120,10 +120,13 @@ class LogReportGrammar {
     rowLine();
     hold(position, nullptr);
   }
-  // The rows of tracks 1 to `last`, in order, each taken so.
+  // The rows of tracks 1 to `last`, in order, each taken so, at the
+  // section's start.
   void rowsTaken(int last) {
     rowLine();
-    for (int position = 1; position <= last; ++position) hold(position, nullptr);
+    // Held only where another row of one of those tracks comes.
+    bulkTaken_ = last;
+    lastPosition_ = last;
   }
   // Told the place of each row held and not given: one of several rows of
   // its track, which the stage in front must not take for the last row
@@ -200,6 +203,7 @@ class LogReportGrammar {
   std::array<HeldRow, trackCount> held_;
   std::vector<int> heldOrder_;  // the tracks held, in the order of their first rows
   int lastPosition_ = 0;        // of the section's last row
+  int bulkTaken_ = 0;           // tracks 1 to this taken by rowsTaken, in order, not held yet
   std::function<void(std::size_t, int)> withheld_ = [](std::size_t, int) {};
   std::vector<RowsOfOneTrack> rowsOfOneTrack_;
   std::uint64_t rowsOfOneTrackCount_ = 0;

@@ -1,5 +1,6 @@
 #include "log/log_rows.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "screen/cp437.h"
@@ -59,6 +60,7 @@ void LogRowReader::end() {
 void LogRowReader::syncSection(std::size_t section) {
   if (grammar_.sectionsBegun() == sectionSerial_) return;
   sectionSerial_ = grammar_.sectionsBegun();
+  fromBlock_ = false;
   section_ = section;
   givenMask_ = 0;
   lastTrack_ = 0;
@@ -95,11 +97,11 @@ void LogRowReader::readAfresh(std::string_view text, bool lineFeeds) {
   std::optional<TrackRow> row = readRow(text);
   // A log an editor saved in UTF-8: the name's characters, not its bytes,
   // line the row's columns up.
-  if (!row) {
+  if (!row && withoutTrailingBlanks(text).ends_with("mph")) {
     if (std::optional<std::string> saved = cp437FromSavedUtf8(text)) {
       savedLine_ = std::move(*saved);
       row = readRow(savedLine_);
-      if (row || canBeNameLine(savedLine_)) text = savedLine_;
+      if (row) text = savedLine_;
     }
   }
   if (row) {
@@ -155,7 +157,13 @@ bool LogRowReader::completesWaiting(std::string_view text, bool lineFeeds) {
                               : rest->position == nextInOrder() || waitingPosition_ >= rest->position;
     if (twoLines) {
       waiting_ = Waiting::nothing;
-      giveTwoLineRow(rest->position, {trimmedName(waitingText()), rest->fields.mph});
+      // A long name an editor saved in UTF-8 is still long in letters.
+      std::string_view name = trimmedName(waitingText());
+      if (std::optional<std::string> saved = cp437FromSavedUtf8(name); saved && canBeNameLine(*saved)) {
+        savedLine_ = std::move(*saved);
+        name = savedLine_;
+      }
+      giveTwoLineRow(rest->position, {name, rest->fields.mph});
       return true;
     }
   }
@@ -197,8 +205,9 @@ void LogRowReader::giveRow(int position, bool unchanged) {
   RememberedRow& remembered = rememberedAt(section_, position);
   if (!unchanged) {
     std::swap(remembered, waitingLine_);
-    // The section's rows as last kept no longer match what is remembered.
-    repeatedRows_[section_].clear();
+    // The section's rows as last kept no longer match what is remembered,
+    // but where this is the last row of a block given whole.
+    if (!(fromBlock_ && position == static_cast<int>(trackCount))) blockIsCurrent_[section_] = false;
   }
   if (rowsSoFarUsable_) {
     if (position == nextInOrder()) {
@@ -214,7 +223,23 @@ void LogRowReader::giveRow(int position, bool unchanged) {
     grammar_.row(position, remembered.fields());
   }
   rowGiven(position);
-  if (position == static_cast<int>(trackCount) && rowsSoFarUsable_) repeatedRows_[section_] = rowsSoFar_;
+  if (position == static_cast<int>(trackCount) && rowsSoFarUsable_) keepBlock();
+}
+
+// The section's sixteen rows just given, each a line of its own in order:
+// the latest of its blocks.
+void LogRowReader::keepBlock() {
+  std::array<SectionRows, 2>& blocks = blocks_[section_];
+  if (blocks[0].bytes != rowsSoFar_) {
+    std::swap(blocks[0], blocks[1]);
+    if (blocks[0].bytes != rowsSoFar_) {
+      blocks[0].bytes = rowsSoFar_;
+      for (int position = 1; position <= static_cast<int>(trackCount); ++position) {
+        blocks[0].rows[static_cast<std::size_t>(position - 1)] = rememberedAt(section_, position);
+      }
+    }
+  }
+  blockIsCurrent_[section_] = true;
 }
 
 void LogRowReader::giveTwoLineRow(int position, const RowFields& fields) {
@@ -222,7 +247,7 @@ void LogRowReader::giveTwoLineRow(int position, const RowFields& fields) {
   grammar_.row(position, fields);
   // The place's row was another: its next one-line row is a change again.
   rememberedAt(section_, position).line.clear();
-  repeatedRows_[section_].clear();
+  blockIsCurrent_[section_] = false;
   rowGiven(position);
 }
 
@@ -257,14 +282,27 @@ std::size_t LogRowReader::takeRepeatedRows(std::string_view ahead) {
   if (waiting_ != Waiting::nothing || !grammar_.atSectionStart()) return 0;
   const std::optional<std::size_t> section = grammar_.rowsSection();
   if (!section) return 0;
-  const std::string& rows = repeatedRows_[*section];
-  if (rows.empty() || !ahead.starts_with(rows)) return 0;
+  std::array<SectionRows, 2>& blocks = blocks_[*section];
+  const auto block = std::ranges::find_if(
+      blocks, [ahead](const SectionRows& rows) { return !rows.bytes.empty() && ahead.starts_with(rows.bytes); });
+  if (block == blocks.end()) return 0;
   syncSection(*section);
   rowsSoFarUsable_ = false;  // the kept rows stay as they are
+  constexpr int last = static_cast<int>(trackCount);
+  // The rows as remembered at their places, or the section's other block,
+  // whose rows are changes: they become the places' rows, the last as it
+  // is given.
+  const bool unchanged = block == blocks.begin() && blockIsCurrent_[section_];
+  if (!unchanged) {
+    if (block != blocks.begin()) std::swap(blocks[0], blocks[1]);
+    for (int position = 1; position < last; ++position) {
+      rememberedAt(section_, position) = blocks[0].rows[static_cast<std::size_t>(position - 1)];
+    }
+    fromBlock_ = true;
+  }
   // Each row but the last is a line of its own: the next one is a row of
   // the next track.
-  constexpr int last = static_cast<int>(trackCount);
-  if (given_ == RowsGiven::all) {
+  if (given_ == RowsGiven::all || !unchanged) {
     for (int position = 1; position < last; ++position) grammar_.row(position, rememberedAt(section_, position).fields());
   } else {
     grammar_.rowsTaken(last - 1);
@@ -272,8 +310,13 @@ std::size_t LogRowReader::takeRepeatedRows(std::string_view ahead) {
   givenMask_ = allTracks & ~bit(last);
   lastTrack_ = last - 1;
   lastLineWasRow_ = true;
-  waitOnRow(last, true, {}, {}, false);
-  return rows.size();
+  if (unchanged) {
+    waitOnRow(last, true, {}, {}, false);
+  } else {
+    const RememberedRow& lastRow = blocks[0].rows[static_cast<std::size_t>(last - 1)];
+    waitOnRow(last, false, lastRow.line, lastRow.fields(), false);
+  }
+  return blocks[0].bytes.size();
 }
 
 }  // namespace torvelin

@@ -49,7 +49,7 @@ class LogRowReader {
     // there is read afresh.
     grammar_.onRowWithheld([this](std::size_t section, int position) {
       rememberedAt(section, position).line.clear();
-      repeatedRows_[section].clear();
+      blockIsCurrent_[section] = false;
     });
   }
   LogRowReader(const LogRowReader&) = delete;
@@ -102,6 +102,7 @@ class LogRowReader {
   void waitOnRow(int position, bool unchanged, std::string_view text, const RowFields& fields, bool lineFeeds);
   void giveRow(int position, bool unchanged);
   void giveTwoLineRow(int position, const RowFields& fields);
+  void keepBlock();
   void rowGiven(int position);
   void passOn(std::string_view text, bool lineFeeds);
   void afterPassedOn();
@@ -110,10 +111,19 @@ class LogRowReader {
   LogReportGrammar& grammar_;
   RowsGiven given_;
   std::array<RememberedRow, reportSections.size() * trackCount> remembered_;
-  // Each section's sixteen rows as the log last had them, line ends
-  // included, when every one of them was a line of its own; and the rows
-  // of the section under way as far as read.
-  std::array<std::string, reportSections.size()> repeatedRows_;
+  // A section's sixteen rows as the log had them, line ends included, when
+  // every one of them was a line of its own, and each as remembered.
+  struct SectionRows {
+    std::string bytes;
+    std::array<RememberedRow, trackCount> rows;
+  };
+  // Each section's last two different blocks of rows, the latest first (a
+  // log of record files swapped back and forth repeats two), whether every
+  // place's remembered row is the latest's, and the rows of the section
+  // under way as far as read.
+  std::array<std::array<SectionRows, 2>, reportSections.size()> blocks_;
+  std::array<bool, reportSections.size()> blockIsCurrent_{};
+  bool fromBlock_ = false;  // the section under way was given from a block
   std::string rowsSoFar_;
   bool rowsSoFarUsable_ = false;
 

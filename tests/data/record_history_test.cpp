@@ -271,6 +271,16 @@ TEST(RecordHistory, OfALogEditedDiffersByTheLineEditedAlone) {
       {"a name's code page 437 letters saved as UTF-8",
        [&](Lines& l) { l[lineOf(0, 5)] = renamed(0, 5, "M\x81ller \xc9\xe1", "M\xc3\xbcller \xe2\x95\x94\xc3\x9f"); },
        named(0, 5, "M\x81ller \xc9\xe1"), 0},
+      {"a long name's letters saved as UTF-8",
+       [&](Lines& l) {
+         Lines written = writtenRow("J\x81rgen M\x81ller, the fastest of them", 8, "30008");
+         ASSERT_EQ(2u, written.size());
+         ASSERT_EQ(std::string(22, ' ') + l[lineOf(0, 8)].substr(22), written[1]);
+         written[0] = "J\xc3\xbcrgen M\xc3\xbcller, the fastest of them";
+         l.erase(l.begin() + at(lineOf(0, 8)));
+         l.insert(l.begin() + at(lineOf(0, 8)), written.begin(), written.end());
+       },
+       named(0, 8, "J\x81rgen M\x81ller, the fastest of them"), 0},
       {"a name's bytes read as Windows-1252 and saved as UTF-8",
        [&](Lines& l) { l[lineOf(1, 6)] = renamed(1, 6, "Kimi \x8e\x94 M\x81ller", "Kimi \xc5\xbd\xe2\x80\x9d M\xc2\x81ller"); },
        named(1, 6, "Kimi \x8e\x94 M\x81ller"), 0},

@@ -123,6 +123,21 @@ TEST(LogReader, ReadsBackEveryRowTheProgramWrote) {
          log.run({2026, 5, 1, 20, 0, 0, 0});
        },
        0},
+      // Two players' record files swapped in turn: the log repeats two
+      // reports, one of them changed on the way, and a note among the rows.
+      {"record files swapped back and forth",
+       [](WrittenLog& log) {
+         std::map<int, WrittenLog::Names> mine, theirs;
+         for (int position = 1; position <= 16; ++position) {
+           mine[position] = {};
+           theirs[position] = {"Friend", "Their_Opponent", "Their_Holder"};
+         }
+         for (int day = 1; day <= 6; ++day) {
+           log.run({2026, 6, day, 20, 0, 0, 0}, day % 2 == 0 ? theirs : mine, day == 5 ? std::map<int, std::string>{{3, "29000"}} : std::map<int, std::string>{});
+         }
+         log.run({2026, 6, 7, 20, 0, 0, 0}, theirs);
+       },
+       0},
       {"negative and odd speeds",
        [](WrittenLog& log) { log.run(march9, {}, {{1, "-31123"}, {2, "1E+20"}, {3, "0.0001"}, {4, "7"}}); }, 0},
       {"the last half second of a day is 24:00:00",
