@@ -123,13 +123,6 @@ void appendCsvField(std::string& out, std::string_view text) {
   out += '"';
 }
 
-// MM-DD-YYYY as YYYY-MM-DD, as isoDate gives it.
-void appendIsoDate(std::string& out, std::string_view logDate) {
-  if (logDate.empty()) return;
-  const char date[10] = {logDate[6], logDate[7], logDate[8], logDate[9], '-', logDate[0], logDate[1], '-',
-                         logDate[3], logDate[4]};
-  out.append(date, sizeof date);
-}
 
 void appendCsvLine(std::string& out, std::initializer_list<std::string_view> fields) {
   bool first = true;
@@ -173,14 +166,6 @@ std::string jsonString(std::string_view text) {
 }
 
 // A printed speed as a JSON number: JSON wants a digit before the point.
-void appendJsonNumber(std::string& out, std::string_view mph) {
-  const bool negative = mph.starts_with('-');
-  const std::string_view digits = negative ? mph.substr(1) : mph;
-  if (negative) out += '-';
-  if (digits.starts_with('.')) out += '0';
-  out += digits;
-}
-
 std::string jsonNumber(std::string_view mph) {
   const bool negative = mph.starts_with('-');
   const std::string_view digits = negative ? mph.substr(1) : mph;
@@ -344,14 +329,8 @@ void HistoryTextWriter::add(const LoggedRow& row) {
   Place& place = places_[static_cast<std::size_t>(row.section) * trackCount + static_cast<std::size_t>(row.position - 1)];
   // The memory held is what the parts take, room to grow included.
   const std::size_t before = place.held.capacity();
-  char date[10];
-  if (!row.date.empty()) {
-    const std::string_view log = row.date;
-    const char iso[10] = {log[6], log[7], log[8], log[9], '-', log[0], log[1], '-', log[3], log[4]};
-    std::memcpy(date, iso, sizeof iso);
-  }
-  appendChange(place.held, row.date.empty() ? std::string_view() : std::string_view(date, sizeof date), row.time,
-               row.driver, row.mph,
+  const IsoDate date(row.date);
+  appendChange(place.held, date.text(), row.time, row.driver, row.mph,
                place.any ? std::optional<std::string_view>(place.previousMph) : std::nullopt);
   place.any = true;
   place.previousMph.assign(row.mph);
@@ -451,11 +430,7 @@ void HistoryRowsWriter::add(const LoggedRow& row) {
       std::memcpy(at, text.data(), text.size());
       at += text.size();
     };
-    if (!row.date.empty()) {
-      const char date[10] = {row.date[6], row.date[7], row.date[8], row.date[9], '-', row.date[0], row.date[1], '-',
-                             row.date[3], row.date[4]};
-      put({date, sizeof date});
-    }
+    if (!row.date.empty()) put(IsoDate(row.date).text());
     *at++ = ',';
     put(row.time);
     *at++ = ',';
@@ -480,27 +455,52 @@ void HistoryRowsWriter::add(const LoggedRow& row) {
     put("\r\n");
     buffer_.resize(static_cast<std::size_t>(at - buffer_.data()));
   } else {
-    // As appendJsonObject lays an object out, each field straight into the
-    // buffer.
-    buffer_ += empty_ ? "[\n  {\"date\": " : ",\n  {\"date\": ";
+    // As appendJsonObject lays an object out, each field straight into room
+    // made for the object at once; only the driver may need escapes.
+    const std::size_t start = buffer_.size();
+    const std::size_t longest = 96 + row.time.size() + section.size() + track.size() + 6 * driver_.size() + row.mph.size();
+    buffer_.resize(start + longest);
+    char* at = buffer_.data() + start;
+    const auto put = [&at](std::string_view text) {
+      std::memcpy(at, text.data(), text.size());
+      at += text.size();
+    };
+    put(empty_ ? "[\n  {\"date\": " : ",\n  {\"date\": ");
     if (row.date.empty()) {
-      buffer_ += "null, \"time\": null";
+      put("null, \"time\": null");
     } else {
-      buffer_ += '"';
-      appendIsoDate(buffer_, row.date);
-      buffer_ += "\", \"time\": \"";
-      buffer_ += row.time;
-      buffer_ += '"';
+      *at++ = '"';
+      put(IsoDate(row.date).text());
+      put("\", \"time\": \"");
+      put(row.time);
+      *at++ = '"';
     }
-    buffer_ += ", \"section\": \"";
-    buffer_ += section;
-    buffer_ += "\", \"track\": \"";
-    buffer_ += track;
-    buffer_ += "\", \"driver\": ";
-    appendJsonString(buffer_, driver_);
-    buffer_ += ", \"mph\": ";
-    appendJsonNumber(buffer_, row.mph);
-    buffer_ += '}';
+    put(", \"section\": \"");
+    put(section);
+    put("\", \"track\": \"");
+    put(track);
+    put("\", \"driver\": \"");
+    for (const char c : driver_) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte >= 0x20 && c != '"' && c != '\\') {
+        *at++ = c;
+      } else if (byte >= 0x20) {
+        *at++ = '\\';
+        *at++ = c;
+      } else {
+        static constexpr char hex[] = "0123456789abcdef";
+        put("\\u00");
+        *at++ = hex[byte >> 4];
+        *at++ = hex[byte & 0x0F];
+      }
+    }
+    put("\", \"mph\": ");
+    if (row.mph.starts_with('-')) *at++ = '-';
+    const std::string_view digits = row.mph.starts_with('-') ? row.mph.substr(1) : row.mph;
+    if (digits.starts_with('.')) *at++ = '0';  // JSON wants a digit before the point
+    put(digits);
+    *at++ = '}';
+    buffer_.resize(static_cast<std::size_t>(at - buffer_.data()));
   }
   empty_ = false;
   handOnWhenFull(buffer_, out_);

@@ -112,18 +112,21 @@ RecordHistory readRecordHistory(platform::FileSystem& files) {
 }
 
 std::string_view trackName(const TrackEntry& track) {
+  // Every row of a history is written with its track's name.
+  static const std::array<std::string_view, trackCount> names = [] {
+    std::array<std::string_view, trackCount> trimmed;
+    for (std::size_t t = 0; t < trackCount; ++t) {
+      const std::string_view name = trackTable()[t].displayName;
+      trimmed[t] = name.substr(0, name.find_last_not_of(' ') + 1);
+    }
+    return trimmed;
+  }();
+  const auto place = static_cast<std::size_t>(&track - trackTable().data());
+  if (place < trackCount) return names[place];
   const std::string_view name = track.displayName;
   return name.substr(0, name.find_last_not_of(' ') + 1);
 }
 
-std::string isoDate(std::string_view logDate) {
-  if (logDate.empty()) return {};
-  std::string date(logDate.substr(6, 4));
-  date += '-';
-  date += logDate.substr(0, 2);
-  date += '-';
-  date += logDate.substr(3, 2);
-  return date;
-}
+std::string isoDate(std::string_view logDate) { return std::string(IsoDate(logDate).text()); }
 
 }  // namespace torvelin

@@ -3,6 +3,7 @@
 // first row read, then each later row that differs from the one before it,
 // in another driver or another speed, in the log's order.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -157,5 +158,21 @@ std::string_view trackName(const TrackEntry& track);
 
 // MM-DD-YYYY as YYYY-MM-DD; empty stays empty (undated).
 std::string isoDate(std::string_view logDate);
+
+// The same without a string of its own, for every row of a long log.
+class IsoDate {
+ public:
+  explicit IsoDate(std::string_view logDate) : length_(logDate.empty() ? 0 : 10) {
+    if (length_ == 0) return;
+    const char digits[10] = {logDate[6], logDate[7], logDate[8], logDate[9], '-',
+                             logDate[0], logDate[1], '-',        logDate[3], logDate[4]};
+    std::copy_n(digits, 10, text_);
+  }
+  std::string_view text() const { return {text_, length_}; }
+
+ private:
+  char text_[10] = {};
+  std::size_t length_;
+};
 
 }  // namespace torvelin

@@ -230,12 +230,14 @@ void LogRowReader::giveRow(int position, bool unchanged) {
 // the latest of its blocks.
 void LogRowReader::keepBlock() {
   std::array<SectionRows, 2>& blocks = blocks_[section_];
-  if (blocks[0].bytes != rowsSoFar_) {
-    std::swap(blocks[0], blocks[1]);
-    if (blocks[0].bytes != rowsSoFar_) {
-      blocks[0].bytes = rowsSoFar_;
+  std::uint8_t& latest = latestBlock_[section_];
+  if (blocks[latest].bytes != rowsSoFar_) {
+    latest ^= 1;
+    SectionRows& block = blocks[latest];
+    if (block.bytes != rowsSoFar_) {
+      block.bytes = rowsSoFar_;
       for (int position = 1; position <= static_cast<int>(trackCount); ++position) {
-        blocks[0].rows[static_cast<std::size_t>(position - 1)] = rememberedAt(section_, position);
+        block.rows[static_cast<std::size_t>(position - 1)] = rememberedAt(section_, position);
       }
     }
   }
@@ -292,11 +294,13 @@ std::size_t LogRowReader::takeRepeatedRows(std::string_view ahead) {
   // The rows as remembered at their places, or the section's other block,
   // whose rows are changes: they become the places' rows, the last as it
   // is given.
-  const bool unchanged = block == blocks.begin() && blockIsCurrent_[section_];
+  std::uint8_t& latest = latestBlock_[section_];
+  const auto found = static_cast<std::uint8_t>(block - blocks.begin());
+  const bool unchanged = found == latest && blockIsCurrent_[section_];
   if (!unchanged) {
-    if (block != blocks.begin()) std::swap(blocks[0], blocks[1]);
+    latest = found;
     for (int position = 1; position < last; ++position) {
-      rememberedAt(section_, position) = blocks[0].rows[static_cast<std::size_t>(position - 1)];
+      rememberedAt(section_, position) = block->rows[static_cast<std::size_t>(position - 1)];
     }
     fromBlock_ = true;
   }
@@ -313,10 +317,10 @@ std::size_t LogRowReader::takeRepeatedRows(std::string_view ahead) {
   if (unchanged) {
     waitOnRow(last, true, {}, {}, false);
   } else {
-    const RememberedRow& lastRow = blocks[0].rows[static_cast<std::size_t>(last - 1)];
+    const RememberedRow& lastRow = block->rows[static_cast<std::size_t>(last - 1)];
     waitOnRow(last, false, lastRow.line, lastRow.fields(), false);
   }
-  return blocks[0].bytes.size();
+  return block->bytes.size();
 }
 
 }  // namespace torvelin

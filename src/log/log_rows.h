@@ -117,12 +117,13 @@ class LogRowReader {
     std::string bytes;
     std::array<RememberedRow, trackCount> rows;
   };
-  // Each section's last two different blocks of rows, the latest first (a
+  // Each section's last two different blocks of rows, which the latest (a
   // log of record files swapped back and forth repeats two), whether every
   // place's remembered row is the latest's, and the rows of the section
   // under way as far as read.
   std::array<std::array<SectionRows, 2>, reportSections.size()> blocks_;
   std::array<bool, reportSections.size()> blockIsCurrent_{};
+  std::array<std::uint8_t, reportSections.size()> latestBlock_{};  // 0 or 1
   bool fromBlock_ = false;  // the section under way was given from a block
   std::string rowsSoFar_;
   bool rowsSoFarUsable_ = false;

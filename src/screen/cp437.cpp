@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace torvelin {
 namespace {
@@ -134,8 +135,31 @@ void appendUtf8(std::string& out, char32_t codePoint) {
   }
 }
 
+// Whether every byte is printable ASCII, which is its own glyph, eight at a
+// time: most names are.
+bool isPrintableAscii(std::string_view text) {
+  constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    const std::uint64_t below32 = (word - ones * 0x20) & ~word;        // a byte under 0x20 sets its high bit
+    const std::uint64_t delete127 = ((word ^ (ones * 0x7F)) - ones) & ~(word ^ (ones * 0x7F));  // a 0x7F
+    if (((word | below32 | delete127) & highs) != 0) return false;
+  }
+  for (; at < text.size(); ++at) {
+    const auto code = static_cast<std::uint8_t>(text[at]);
+    if (code < 0x20 || code >= 0x7F) return false;
+  }
+  return true;
+}
+
 void appendCp437AsUtf8(std::string& out, std::string_view text) {
-  // Most names are plain ASCII, which is its own glyph: they go in runs.
+  if (isPrintableAscii(text)) {
+    out += text;
+    return;
+  }
+  // The plain characters go in runs.
   std::size_t plain = 0;
   for (std::size_t at = 0; at < text.size(); ++at) {
     const auto code = static_cast<std::uint8_t>(text[at]);
