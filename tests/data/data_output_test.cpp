@@ -131,6 +131,18 @@ TEST(DataOutput, HistoryAsCsvAndJsonReadsBackAsTheHistoryInTheLogsOrder) {
                                 "Someone Else", "122.4728"}),
             csv[50]);
 
+  // A row under a header that is no date: empty cells, null in JSON.
+  std::string undatedLog = threeRuns();
+  undatedLog.replace(undatedLog.find("03-09-2026 07:05:09"), 10, "02-30-2026");
+  const std::vector<testing::CsvRecord> undatedCsv = testing::parseCsv(rowsOf(undatedLog, DataFormat::csv));
+  const std::vector<testing::JsonObject> undatedJson = testing::parseJsonArray(rowsOf(undatedLog, DataFormat::json));
+  ASSERT_EQ(csv.size(), undatedCsv.size());
+  EXPECT_EQ((testing::CsvRecord{"", "", "player-best", "Atlanta Motor Speedway", "Smith, \"Smokey\"", "180.8038"}),
+            undatedCsv[1]);
+  EXPECT_EQ((testing::JsonValue{true, "null"}), undatedJson[0].at("date"));
+  EXPECT_EQ((testing::JsonValue{true, "null"}), undatedJson[0].at("time"));
+  EXPECT_EQ(csv[1 + 16], undatedCsv[1 + 16]);  // the opponent section has its own date
+
   EXPECT_EQ("date,time,section,track,driver,mph\r\n", rowsOf("", DataFormat::csv));
   EXPECT_EQ("[]\n", rowsOf("", DataFormat::json));
 }
