@@ -371,9 +371,13 @@ void HistoryTextWriter::finish() {
         anything = true;
       }
       appendTrackTitle(out, t);
+      // The parts go out as they are, without a copy into `out`.
+      if (!out.empty() && (!place.setAside.empty() || !place.held.empty())) {
+        out_(out);
+        out.clear();
+      }
       for (const Extent& extent : place.setAside) {
         for (std::uint64_t at = 0; at < extent.size;) {
-          handOnWhenFull(out, out_);
           piece.resize(static_cast<std::size_t>(std::min<std::uint64_t>(pieceBytes, extent.size - at)));
           std::size_t got = 0;
           try {
@@ -385,13 +389,12 @@ void HistoryTextWriter::finish() {
           if (got != piece.size()) {
             throw HistoryTooLong("the system's folder for temporary files gave back only part of its history");
           }
-          out += piece;
+          out_(piece);
           at += got;
         }
       }
       for (std::size_t at = 0; at < place.held.size(); at += pieceBytes) {
-        out.append(std::string_view(place.held).substr(at, pieceBytes));
-        handOnWhenFull(out, out_);
+        out_(std::string_view(place.held).substr(at, pieceBytes));
       }
       std::string().swap(place.held);
     }

@@ -67,7 +67,8 @@ void listHistory(const ProgramOptions& options, platform::Platform& system, Hist
       reading = writeHistory(
           system.files(), options.format, csvStart(system),
           [&system, &options](std::string_view text) {
-            if (options.format == DataFormat::csv) {
+            // Only Windows' text ends its lines otherwise.
+            if (options.format == DataFormat::csv || !buildForWindows) {
               writeStandardOutput(system.streams(), text);
             } else {
               writeStandardOutput(system.streams(), forReading(std::string(text), options.format));

@@ -97,20 +97,21 @@ std::optional<Scaled> scaledOf(std::string_view text) {
   if (negative) text.remove_prefix(1);
   if (text.empty() || text.size() > 16) return std::nullopt;
   std::int64_t value = 0;
-  int places = -1;
-  int digits = 0;
-  for (const char c : text) {
-    if (c == '.') {
-      if (places >= 0) return std::nullopt;
-      places = 0;
-      continue;
+  std::size_t point = text.size();
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const auto digit = static_cast<unsigned>(text[at] - '0');
+    if (digit <= 9) {
+      value = value * 10 + digit;
+    } else if (text[at] == '.' && point == text.size()) {
+      point = at;
+    } else {
+      return std::nullopt;
     }
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-    ++digits;
-    if (places >= 0) ++places;
   }
-  return Scaled{negative ? -value : value, places < 0 ? 0 : places, digits};
+  const bool hasPoint = point != text.size();
+  const int places = hasPoint ? static_cast<int>(text.size() - point - 1) : 0;
+  const int digits = static_cast<int>(text.size()) - (hasPoint ? 1 : 0);
+  return Scaled{negative ? -value : value, places, digits};
 }
 
 // The common case, two plain speeds of a few digits each, in integers: the
