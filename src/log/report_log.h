@@ -18,9 +18,13 @@
 namespace torvelin {
 
 inline constexpr std::string_view reportLogName = "torvelin.txt";
-// The end-of-file mark (Ctrl-Z) an editor may have left in the log: the next
-// block is written over it, and the log's reader passes over it.
-inline constexpr char endOfFileMark = 26;
+// How many of the log's last bytes are searched for that mark.
+inline constexpr std::size_t logTailSearched = 128;
+
+// Where the next block goes in a log of `length` bytes that ends in `tail`
+// (its last bytes, at most logTailSearched of them): over the first mark
+// among them, otherwise at the end.
+std::uint64_t logWritePosition(std::uint64_t length, std::string_view tail);
 
 class ReportLog final : public LogChannel {
  public:
@@ -45,7 +49,6 @@ class ReportLog final : public LogChannel {
 
  private:
   static constexpr std::size_t bufferSize = 512;
-  static constexpr std::size_t tailSearched = 128;
   // The file as this run's last block left it.
   struct LeftFile {
     platform::FileIdentity identity{};

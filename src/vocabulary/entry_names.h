@@ -4,11 +4,16 @@
 // TRACKS/ATLANTA/RECORDS.TXT.
 
 #include <string>
+#include <string_view>
 
 #include "platform/file_system.h"
 #include "platform/system_error.h"
 
 namespace torvelin {
+
+// Two names the same but for the case of their letters A to Z, as a system
+// that ignores case compares them.
+bool sameIgnoringCase(std::string_view left, std::string_view right);
 
 // `path` ('/'-separated, relative) with each component matched in the
 // directory before it: the entry of that exact name when there is one,

@@ -272,8 +272,8 @@ def compare_page(browser, number, saved):
 
 
 def wait_for_page(browser, number):
-    wait_for(browser, f"return window.torvelinRun && window.torvelinRun.pageImages.length >= {number} && "
-                      "window.torvelinTimings.firstPageDrawn !== null", f"page {number}")
+    wait_for(browser, f"return window.torvelinPage.run.pageImages.length >= {number} && "
+                      "window.torvelinPage.timings.firstPageDrawn !== null", f"page {number}")
     # The prompt's page is drawn at once after it is offered.
     time.sleep(0.1)
 
@@ -352,6 +352,9 @@ def sample_served(browser, address, linux_pages, linux_log, linux_data):
     if script_value(browser, "!document.getElementById('printer-panel').hidden"):
         fail("the printer panel shows before anything was printed")
     check_accessibility(browser, "on the start page")
+    hooks = script_value(browser, "Object.keys(window).filter(name => /^torvelin/i.test(name))")
+    if hooks != ["torvelinPage"]:
+        fail(f"the page puts {hooks} on window, not its one hook for the tests")
 
     scenario = "the sample game, page by page"
     browser.find_element(By.ID, "try-sample").click()
@@ -381,7 +384,7 @@ def sample_served(browser, address, linux_pages, linux_log, linux_data):
             press(browser, Keys.ENTER)
             time.sleep(0.3)
             if script_value(browser, "window.printedPanel") != 1 or \
-                    script_value(browser, "window.torvelinRun.pageImages.length") != 2:
+                    script_value(browser, "window.torvelinPage.run.pageImages.length") != 2:
                 fail("Enter on the focused Print button did not print, or turned the page")
             scenario = "Ctrl+C copies a selection of the printer panel"
             browser.execute_script("""
@@ -476,7 +479,7 @@ def wrong_folders(browser, address):
         problem = text_of(browser, "folder-problem")
         if not re.search(words, problem):
             fail(f"the page says {problem!r}")
-        if script_value(browser, "window.torvelinRun.started || document.querySelectorAll('#downloads a').length"):
+        if script_value(browser, "window.torvelinPage.run.started || document.querySelectorAll('#downloads a').length"):
             fail("a run started, or a log is offered")
         if script_value(browser, "!document.getElementById('use-inner-folder').hidden") != offers_inner:
             fail("the folder inside that holds tracks is offered where there is none, or not offered")
@@ -772,7 +775,7 @@ def peak_memory_of_run(browser, service, address, game):
     finally:
         sampling.set()
         sampler.join()
-    times = script_value(browser, "window.torvelinTimings")
+    times = script_value(browser, "window.torvelinPage.timings")
     return peak[0], times
 
 
@@ -797,10 +800,10 @@ def gigabyte_log(browser, service, address, linux_log):
               f"the run's end to the history offered {times['dataOffered'] - times['runEnded']:.0f} ms")
         if grown > 64:
             fail(f"the tab's memory grows by {grown:.0f} MB with a 1 GiB log")
-        size = script_value(browser, "window.torvelinRun.offeredLog.size")
+        size = script_value(browser, "window.torvelinPage.offered.log.size")
         tail = base64.b64decode(browser.execute_async_script(f"""
           const done = arguments[arguments.length - 1];
-          window.torvelinRun.offeredLog.slice(arguments[0]).arrayBuffer()
+          window.torvelinPage.offered.log.slice(arguments[0]).arrayBuffer()
             .then(buffer => {{ {BYTES_AS_BASE64} }}).then(done);
         """, GIB))
         if size != GIB + len(tail) or without_clock(tail) != without_clock(linux_log + linux_log):

@@ -49,7 +49,7 @@ EM_JS(void, offerFile, (const char* path, double pickedKept, const char* bytes, 
 // disk since it was picked).
 EM_ASYNC_JS(int, readPickedFile, (int file, double offset, std::byte* buffer, int count), {
   try {
-    return await Module.page.readPicked(file, offset, count, (bytes, at) => HEAPU8.set(bytes, buffer + at));
+    return await Module.pickedFiles.read(file, offset, count, (bytes, at) => HEAPU8.set(bytes, buffer + at));
   } catch (refusal) {
     return -1;
   }
