@@ -62,11 +62,7 @@ std::string temporaryFolder() {
 
 std::unique_ptr<ScratchFile> openPosixScratchFile() {
   const std::string folder = temporaryFolder();
-#ifdef O_TMPFILE
-  // A file that never has a name, where the file system can make one.
-  const int unnamed = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (unnamed >= 0) return std::make_unique<PosixScratchFile>(unnamed);
-#endif
+  if (const int unnamed = openUnnamedFile(folder); unnamed >= 0) return std::make_unique<PosixScratchFile>(unnamed);
   std::string path = folder + "/torvelin-XXXXXX";
   const int named = ::mkstemp(path.data());
   if (named < 0) failWith("mkstemp", errno);
