@@ -153,7 +153,7 @@ void LogReportGrammar::hold(int position, const RowFields* fields) {
     held.differ = true;
     // The writer writes each track once, in order: where one row stands at
     // its track's place and the other does not, and not right after it,
-    // the first is the report's own.
+    // the one at the place is the report's own.
     if (!nextToItself && atItsPlace != held.atItsPlace) {
       if (atItsPlace) {
         take();
