@@ -324,18 +324,72 @@ LoggedRowSink HistoryTextWriter::sink() {
   return {[this](const LoggedRow& row) { add(row); }};
 }
 
+namespace {
+
+// A change as the text form holds it until the end, in a third of its
+// text: the date as its ten characters (or none, undated), the time's
+// eight, the driver's length in three bytes and the driver, the speed's
+// length in a byte and the speed.
+void appendHeldChange(std::string& held, const LoggedRow& row) {
+  const IsoDate date(row.date);
+  held += static_cast<char>(date.text().size());
+  held += date.text();
+  held += row.date.empty() ? std::string_view() : row.time;
+  const std::size_t driver = row.driver.size();  // at most a line's length, 65,536
+  held += static_cast<char>(driver & 0xFF);
+  held += static_cast<char>((driver >> 8) & 0xFF);
+  held += static_cast<char>(driver >> 16);
+  held += row.driver;
+  held += static_cast<char>(row.mph.size());
+  held += row.mph;
+}
+
+// The held changes of `parts`, read back one by one.
+struct HeldChange {
+  std::string_view date, time, driver, mph;
+};
+std::optional<HeldChange> nextHeldChange(std::string_view& parts) {
+  if (parts.empty()) return std::nullopt;
+  HeldChange change;
+  const auto take = [&parts](std::size_t count) {
+    const std::string_view taken = parts.substr(0, count);
+    parts.remove_prefix(count);
+    return taken;
+  };
+  const auto dateLength = static_cast<std::size_t>(static_cast<unsigned char>(parts[0]));
+  parts.remove_prefix(1);
+  change.date = take(dateLength);
+  change.time = take(dateLength == 0 ? 0 : 8);
+  const auto byte = [&parts](std::size_t at) { return static_cast<std::size_t>(static_cast<unsigned char>(parts[at])); };
+  const std::size_t driver = byte(0) | byte(1) << 8 | byte(2) << 16;
+  parts.remove_prefix(3);
+  change.driver = take(driver);
+  const auto mph = static_cast<std::size_t>(static_cast<unsigned char>(parts[0]));
+  parts.remove_prefix(1);
+  change.mph = take(mph);
+  return change;
+}
+
+}  // namespace
+
 void HistoryTextWriter::add(const LoggedRow& row) {
   if (!changed_.isChange(row)) return;
   Place& place = places_[static_cast<std::size_t>(row.section) * trackCount + static_cast<std::size_t>(row.position - 1)];
   // The memory held is what the parts take, room to grow included.
   const std::size_t before = place.held.capacity();
-  const IsoDate date(row.date);
-  appendChange(place.held, date.text(), row.time, row.driver, row.mph,
-               place.any ? std::optional<std::string_view>(place.previousMph) : std::nullopt);
+  appendHeldChange(place.held, row);
   place.any = true;
-  place.previousMph.assign(row.mph);
   held_ += place.held.capacity() - before;
   if (held_ > heldLimit_) setAside();
+}
+
+void HistoryTextWriter::writeHeld(std::string& out, std::string_view parts, Place& place) {
+  while (const std::optional<HeldChange> change = nextHeldChange(parts)) {
+    appendChange(out, change->date, change->time, change->driver, change->mph,
+                 place.previousMph ? std::optional<std::string_view>(*place.previousMph) : std::nullopt);
+    place.previousMph.emplace(change->mph);
+    handOnWhenFull(out, out_);
+  }
 }
 
 void HistoryTextWriter::setAside() {
@@ -371,31 +425,22 @@ void HistoryTextWriter::finish() {
         anything = true;
       }
       appendTrackTitle(out, t);
-      // The parts go out as they are, without a copy into `out`.
-      if (!out.empty() && (!place.setAside.empty() || !place.held.empty())) {
-        out_(out);
-        out.clear();
-      }
+      // Each part set aside is read back whole: it is at most what was held.
       for (const Extent& extent : place.setAside) {
-        for (std::uint64_t at = 0; at < extent.size;) {
-          piece.resize(static_cast<std::size_t>(std::min<std::uint64_t>(pieceBytes, extent.size - at)));
-          std::size_t got = 0;
-          try {
-            got = scratch_->readAt(extent.offset + at, std::as_writable_bytes(std::span(piece)));
-          } catch (const platform::SystemError& refusal) {
-            throw HistoryTooLong("the system's folder for temporary files gave back none of its history (" +
-                                 std::string(platform::errorKindName(refusal.kind())) + ")");
-          }
-          if (got != piece.size()) {
-            throw HistoryTooLong("the system's folder for temporary files gave back only part of its history");
-          }
-          out_(piece);
-          at += got;
+        piece.resize(static_cast<std::size_t>(extent.size));
+        std::size_t got = 0;
+        try {
+          got = scratch_->readAt(extent.offset, std::as_writable_bytes(std::span(piece)));
+        } catch (const platform::SystemError& refusal) {
+          throw HistoryTooLong("the system's folder for temporary files gave back none of its history (" +
+                               std::string(platform::errorKindName(refusal.kind())) + ")");
         }
+        if (got != piece.size()) {
+          throw HistoryTooLong("the system's folder for temporary files gave back only part of its history");
+        }
+        writeHeld(out, piece, place);
       }
-      for (std::size_t at = 0; at < place.held.size(); at += pieceBytes) {
-        out_(std::string_view(place.held).substr(at, pieceBytes));
-      }
+      writeHeld(out, place.held, place);
       std::string().swap(place.held);
     }
   }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,11 +36,12 @@ void writeHistoryText(const RecordHistory& history, const TextOutput& out);
 // Where the text form sets aside what is too large to hold in memory.
 using ScratchOpener = std::function<std::unique_ptr<platform::ScratchFile>()>;
 
-// The history as text, written as the log's rows come, the same text as
-// writeHistoryText's: each change's lines go to its section and track's
-// part, held in memory up to `heldLimit` bytes in all and past it set
-// aside in a scratch file (opened only then, and closed, so gone, when the
-// writer goes), and the parts are written in order at the end.
+// The history as text, the same text as writeHistoryText's, from the log's
+// rows as they come: each change goes to its section and track's part, in
+// a third of the room its text takes, held in memory up to `heldLimit`
+// bytes in all and past it set aside in a scratch file (opened only then,
+// and closed, so gone, when the writer goes); the parts are written out as
+// text in order at the end.
 class HistoryTextWriter {
  public:
   static constexpr std::size_t defaultHeldLimit = std::size_t{16} << 20;
@@ -55,11 +57,13 @@ class HistoryTextWriter {
   };
   struct Place {
     bool any = false;
-    std::string previousMph;
-    std::string held;
+    std::optional<std::string> previousMph;  // as the text is written at the end
+    std::string held;                        // the changes not set aside, in the log's order
     std::vector<Extent> setAside;
   };
   void setAside();
+  // The changes held in `parts` as text, after the place's changes before.
+  void writeHeld(std::string& out, std::string_view parts, Place& place);
 
   TextOutput out_;
   ScratchOpener openScratch_;

@@ -1,6 +1,7 @@
 #include "log/log_grammar.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace torvelin {
 namespace {
@@ -64,16 +65,6 @@ constexpr std::size_t lastSection = reportSections.size() - 1;
 
 }  // namespace
 
-std::string_view withoutLineEnd(std::string_view piece) {
-  while (piece.ends_with('\r')) piece.remove_suffix(1);
-  return piece;
-}
-
-std::string_view withoutTrailingBlanks(std::string_view text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
-  return text;
-}
-
 // What a line that is no row can be in a report.
 struct LogReportGrammar::Line {
   enum class Kind { header, dashes, asterisks, blank, other } kind = Kind::other;
@@ -121,10 +112,13 @@ void LogReportGrammar::overlongLine(std::string_view tail) {
 
 void LogReportGrammar::hold(int position, const RowFields* fields) {
   HeldRow& held = held_[static_cast<std::size_t>(position - 1)];
+  const std::uint32_t bit = std::uint32_t{1} << position;
   if (position <= bulkTaken_ && held.rows == 0) {
-    held = {HeldRow::State::taken, true, false, 1, {}, {}};
-    heldOrder_.push_back(position);
+    held.state = HeldRow::State::taken;
+    held.atItsPlace = true;
+    held.rows = 1;
   }
+  touched_ |= bit;
   const bool atItsPlace = position == lastPosition_ + 1;
   const bool nextToItself = position == lastPosition_;
   lastPosition_ = position;
@@ -138,7 +132,7 @@ void LogReportGrammar::hold(int position, const RowFields* fields) {
     }
   };
   if (held.rows++ == 0) {
-    heldOrder_.push_back(position);
+    if (fields != nullptr) heldOrder_.push_back(position);  // only rows given need their order
     take();
     return;
   }
@@ -168,11 +162,19 @@ void LogReportGrammar::hold(int position, const RowFields* fields) {
 }
 
 void LogReportGrammar::giveHeldRows() {
+  lastPosition_ = 0;
+  bulkTaken_ = 0;
+  if (touched_ == 0) return;
   for (const int position : heldOrder_) {
-    HeldRow& held = held_[static_cast<std::size_t>(position - 1)];
+    const HeldRow& held = held_[static_cast<std::size_t>(position - 1)];
     if (held.state == HeldRow::State::given) {
       sink_.row(LoggedRow{date_, time_, reportSections[section_].kind, position, held.driver, held.mph});
     }
+  }
+  heldOrder_.clear();
+  for (; touched_ != 0; touched_ &= touched_ - 1) {
+    const int position = std::countr_zero(touched_);
+    HeldRow& held = held_[static_cast<std::size_t>(position - 1)];
     if (held.rows > 1) {
       withheld_(section_, position);
       if (rowsOfOneTrackCount_++ < rowsOfOneTrackKept) {
@@ -187,9 +189,6 @@ void LogReportGrammar::giveHeldRows() {
     held.rows = 0;
     held.differ = false;
   }
-  heldOrder_.clear();
-  lastPosition_ = 0;
-  bulkTaken_ = 0;
 }
 
 void LogReportGrammar::end() {

@@ -20,11 +20,18 @@ namespace torvelin {
 
 // A piece of a line cut at its line feeds, without the carriage returns
 // that ended it (CR LF, CR CR LF).
-std::string_view withoutLineEnd(std::string_view piece);
+inline std::string_view withoutLineEnd(std::string_view piece) {
+  while (piece.ends_with('\r')) piece.remove_suffix(1);
+  return piece;
+}
 // Without the spaces, tabs and carriage returns that an editor or a
 // transfer left at a line's end: no line of the writer's ends in one but
 // a long name's own line.
-std::string_view withoutTrailingBlanks(std::string_view text);
+inline bool isTrailingBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+inline std::string_view withoutTrailingBlanks(std::string_view text) {
+  while (!text.empty() && isTrailingBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
 
 // One row as the log shows it. The texts live only for the call they are
 // handed to.
@@ -201,7 +208,8 @@ class LogReportGrammar {
     std::string driver, mph;
   };
   std::array<HeldRow, trackCount> held_;
-  std::vector<int> heldOrder_;  // the tracks held, in the order of their first rows
+  std::vector<int> heldOrder_;  // the tracks whose rows are given, in the order of those rows
+  std::uint32_t touched_ = 0;   // bit 1 to 16: the tracks held, given or not
   int lastPosition_ = 0;        // of the section's last row
   int bulkTaken_ = 0;           // tracks 1 to this taken by rowsTaken, in order, not held yet
   std::function<void(std::size_t, int)> withheld_ = [](std::size_t, int) {};

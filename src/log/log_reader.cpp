@@ -46,7 +46,8 @@ void LogLineSplitter::bytes(std::string_view chunk) {
       giveOverlong();
     } else if (partial_.empty()) {
       // Most lines: a whole line in the chunk, ended by CR LF.
-      if (end > 1 && end <= longestLine && chunk[end - 1] == '\r' && chunk[end - 2] != '\r' && joined_.empty()) {
+      if (end > 0 && end <= longestLine && chunk[end - 1] == '\r' && (end == 1 || chunk[end - 2] != '\r') &&
+          joined_.empty()) {
         rows_.line(chunk.substr(0, end - 1));
       } else {
         piece(chunk.substr(0, end));

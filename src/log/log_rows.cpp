@@ -18,9 +18,8 @@ constexpr std::uint32_t allTracks = ((std::uint32_t{1} << trackCount) - 1) << 1;
 // left after it.
 std::optional<TrackRow> readRow(std::string_view text) {
   if (std::optional<TrackRow> row = parseRowOfAnyTrack(text)) return row;
-  const std::string_view trimmed = withoutTrailingBlanks(text);
-  if (trimmed.size() == text.size()) return std::nullopt;
-  return parseRowOfAnyTrack(trimmed);
+  if (text.empty() || !isTrailingBlank(text.back())) return std::nullopt;
+  return parseRowOfAnyTrack(withoutTrailingBlanks(text));
 }
 
 }  // namespace
@@ -97,7 +96,8 @@ void LogRowReader::readAfresh(std::string_view text, bool lineFeeds) {
   std::optional<TrackRow> row = readRow(text);
   // A log an editor saved in UTF-8: the name's characters, not its bytes,
   // line the row's columns up.
-  if (!row && withoutTrailingBlanks(text).ends_with("mph")) {
+  if (!row && (text.ends_with("mph") || (!text.empty() && isTrailingBlank(text.back()))) &&
+      withoutTrailingBlanks(text).ends_with("mph")) {
     if (std::optional<std::string> saved = cp437FromSavedUtf8(text)) {
       savedLine_ = std::move(*saved);
       row = readRow(savedLine_);
@@ -285,9 +285,13 @@ std::size_t LogRowReader::takeRepeatedRows(std::string_view ahead) {
   const std::optional<std::size_t> section = grammar_.rowsSection();
   if (!section) return 0;
   std::array<SectionRows, 2>& blocks = blocks_[*section];
-  const auto block = std::ranges::find_if(
-      blocks, [ahead](const SectionRows& rows) { return !rows.bytes.empty() && ahead.starts_with(rows.bytes); });
-  if (block == blocks.end()) return 0;
+  // The latest first: a log that repeats one report matches it.
+  const auto matches = [ahead](const SectionRows& rows) { return !rows.bytes.empty() && ahead.starts_with(rows.bytes); };
+  auto block = blocks.begin() + latestBlock_[*section];
+  if (!matches(*block)) {
+    block = blocks.begin() + (latestBlock_[*section] ^ 1);
+    if (!matches(*block)) return 0;
+  }
   syncSection(*section);
   rowsSoFarUsable_ = false;  // the kept rows stay as they are
   constexpr int last = static_cast<int>(trackCount);
