@@ -318,7 +318,7 @@ void writeHistoryText(const RecordHistory& history, const TextOutput& output) {
 }
 
 HistoryTextWriter::HistoryTextWriter(TextOutput out, ScratchOpener openScratch, std::size_t heldLimit)
-    : out_(std::move(out)), openScratch_(std::move(openScratch)), heldLimit_(heldLimit) {}
+    : out_(std::move(out)), openScratch_(std::move(openScratch)), placeLimit_(heldLimit / (reportSections.size() * trackCount)) {}
 
 LoggedRowSink HistoryTextWriter::sink() {
   return {[this](const LoggedRow& row) { add(row); }};
@@ -375,12 +375,12 @@ std::optional<HeldChange> nextHeldChange(std::string_view& parts) {
 void HistoryTextWriter::add(const LoggedRow& row) {
   if (!changed_.isChange(row)) return;
   Place& place = places_[static_cast<std::size_t>(row.section) * trackCount + static_cast<std::size_t>(row.position - 1)];
-  // The memory held is what the parts take, room to grow included.
-  const std::size_t before = place.held.capacity();
+  // Each place holds its share of the memory, its room made once and kept
+  // when its part is set aside: no memory is given back and asked for again.
+  if (!place.any) place.held.reserve(placeLimit_);
   appendHeldChange(place.held, row);
   place.any = true;
-  held_ += place.held.capacity() - before;
-  if (held_ > heldLimit_) setAside();
+  if (place.held.size() >= placeLimit_) setAside(place);
 }
 
 void HistoryTextWriter::writeHeld(std::string& out, std::string_view parts, Place& place) {
@@ -392,22 +392,17 @@ void HistoryTextWriter::writeHeld(std::string& out, std::string_view parts, Plac
   }
 }
 
-void HistoryTextWriter::setAside() {
+void HistoryTextWriter::setAside(Place& place) {
   try {
     if (!scratch_) scratch_ = openScratch_();
-    for (Place& place : places_) {
-      if (place.held.empty()) continue;
-      scratch_->append(std::as_bytes(std::span(place.held)));
-      place.setAside.push_back({scratchLength_, place.held.size()});
-      scratchLength_ += place.held.size();
-      place.held.clear();
-      place.held.shrink_to_fit();
-    }
+    scratch_->append(std::as_bytes(std::span(place.held)));
   } catch (const platform::SystemError& refusal) {
     throw HistoryTooLong("its history is too long to hold in memory, and the system's folder for temporary files "
                          "refused the rest (" + std::string(platform::errorKindName(refusal.kind())) + ")");
   }
-  held_ = 0;
+  place.setAside.push_back({scratchLength_, place.held.size()});
+  scratchLength_ += place.held.size();
+  place.held.clear();
 }
 
 void HistoryTextWriter::finish() {

@@ -38,8 +38,8 @@ using ScratchOpener = std::function<std::unique_ptr<platform::ScratchFile>()>;
 
 // The history as text, the same text as writeHistoryText's, from the log's
 // rows as they come: each change goes to its section and track's part, in
-// a third of the room its text takes, held in memory up to `heldLimit`
-// bytes in all and past it set aside in a scratch file (opened only then,
+// a third of the room its text takes, held in memory up to its share of
+// `heldLimit` bytes and past it set aside in a scratch file (opened only then,
 // and closed, so gone, when the writer goes); the parts are written out as
 // text in order at the end.
 class HistoryTextWriter {
@@ -61,14 +61,13 @@ class HistoryTextWriter {
     std::string held;                        // the changes not set aside, in the log's order
     std::vector<Extent> setAside;
   };
-  void setAside();
+  void setAside(Place& place);
   // The changes held in `parts` as text, after the place's changes before.
   void writeHeld(std::string& out, std::string_view parts, Place& place);
 
   TextOutput out_;
   ScratchOpener openScratch_;
-  std::size_t heldLimit_;
-  std::size_t held_ = 0;
+  std::size_t placeLimit_;  // each place's share of what is held
   ChangedRows changed_;
   std::array<Place, reportSections.size() * trackCount> places_;
   std::unique_ptr<platform::ScratchFile> scratch_;
