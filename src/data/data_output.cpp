@@ -234,6 +234,45 @@ void appendChange(std::string& out, std::string_view date, std::string_view time
                   std::string_view mph, std::optional<std::string_view> previousMph) {
   constexpr std::size_t leadWidth = 2 + 19 + 2;
   std::string change = previousMph ? speedChange(*previousMph, mph) : std::string();
+  // Nearly every change of a long log: a plain name that fits its column,
+  // a speed of the usual width, a change that fits the line; the line made
+  // in one piece.
+  const std::size_t point = std::min(mph.find_first_of(".E"), mph.size());
+  if (driver.size() <= driverWidth && point <= speedWholeWidth && mph.size() - point <= speedFractionWidth &&
+      mph.find('E') == std::string_view::npos && change.size() <= lineWidth - leadWidth - driverWidth - 1 - 22 &&
+      isPrintableAscii(driver)) {
+    char line[lineWidth + 1];
+    char* at = line;
+    const auto put = [&at](std::string_view text) {
+      std::memcpy(at, text.data(), text.size());
+      at += text.size();
+    };
+    const auto spaces = [&at](std::size_t count) {
+      std::memset(at, ' ', count);
+      at += count;
+    };
+    spaces(2);
+    if (date.empty()) {
+      put("undated            ");
+    } else {
+      put(date);
+      *at++ = ' ';
+      put(time);
+    }
+    spaces(2);
+    put(driver);
+    spaces(driverWidth - driver.size() + 1);
+    spaces(speedWholeWidth - point);
+    put(mph);
+    put(" mph");
+    if (previousMph) {
+      spaces(speedFractionWidth - (mph.size() - point) + 2);
+      put(change);
+    }
+    *at++ = '\n';
+    out.append(line, static_cast<std::size_t>(at - line));
+    return;
+  }
   // Most changes: a name that fits its column and a change that fits the
   // line, laid out in place as appendTextRow would.
   if (driver.size() <= driverWidth && (!previousMph || leadWidth + driverWidth + 1 + 20 + 2 + change.size() <= lineWidth)) {

@@ -135,8 +135,8 @@ void appendUtf8(std::string& out, char32_t codePoint) {
   }
 }
 
-// Whether every byte is printable ASCII, which is its own glyph, eight at a
-// time: most names are.
+
+// Eight bytes at a time: most names are printable ASCII.
 bool isPrintableAscii(std::string_view text) {
   constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
   std::size_t at = 0;
@@ -153,6 +153,7 @@ bool isPrintableAscii(std::string_view text) {
   }
   return true;
 }
+
 
 void appendCp437AsUtf8(std::string& out, std::string_view text) {
   if (isPrintableAscii(text)) {

@@ -19,6 +19,9 @@ std::optional<std::uint8_t> cp437CodeOf(char32_t glyph);
 
 void appendUtf8(std::string& out, char32_t codePoint);
 
+// Whether every byte is printable ASCII, its own glyph and its own UTF-8.
+bool isPrintableAscii(std::string_view text);
+
 // Code page 437 text that an editor saved as UTF-8, back in its bytes:
 // each character as the code whose glyph it is (Müller as M, 0x81, ller)
 // or, where a character is no glyph of the code page, each as the byte

@@ -141,6 +141,7 @@ TEST(DataOutput, HistoryAsCsvAndJsonReadsBackAsTheHistoryInTheLogsOrder) {
   EXPECT_EQ((testing::JsonValue{true, "null"}), undatedJson[0].at("date"));
   EXPECT_EQ((testing::JsonValue{true, "null"}), undatedJson[0].at("time"));
   EXPECT_EQ(csv[1 + 16], undatedCsv[1 + 16]);  // the opponent section has its own date
+  EXPECT_NE(std::string::npos, textOf(historyOf(undatedLog)).find("\n  undated" + std::string(14, ' ') + "Smith, \"Smokey\""));
 
   EXPECT_EQ("date,time,section,track,driver,mph\r\n", rowsOf("", DataFormat::csv));
   EXPECT_EQ("[]\n", rowsOf("", DataFormat::json));
