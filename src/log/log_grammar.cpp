@@ -110,7 +110,16 @@ void LogReportGrammar::overlongLine(std::string_view tail) {
   take(tail.ends_with(asteriskLine) ? Line{Line::Kind::asterisks, 0, {}, {}} : Line{});
 }
 
-void LogReportGrammar::hold(int position, const RowFields* fields) {
+void LogReportGrammar::keepOwnCopy(int position) {
+  HeldRow& held = held_[static_cast<std::size_t>(position - 1)];
+  if (held.rows == 0 || held.driver.data() == held.driverCopy.data()) return;
+  held.driverCopy.assign(held.driver);
+  held.mphCopy.assign(held.mph);
+  held.driver = held.driverCopy;
+  held.mph = held.mphCopy;
+}
+
+void LogReportGrammar::hold(int position, const RowFields* fields, bool kept) {
   HeldRow& held = held_[static_cast<std::size_t>(position - 1)];
   const std::uint32_t bit = std::uint32_t{1} << position;
   if (position <= bulkTaken_ && held.rows == 0) {
@@ -126,10 +135,16 @@ void LogReportGrammar::hold(int position, const RowFields* fields) {
   const auto take = [&] {
     held.state = state;
     held.atItsPlace = atItsPlace;
-    if (fields != nullptr) {
-      held.driver.assign(fields->driver);
-      held.mph.assign(fields->mph);
+    if (fields == nullptr) return;
+    if (kept) {
+      held.driver = fields->driver;
+      held.mph = fields->mph;
+      return;
     }
+    held.driverCopy.assign(fields->driver);
+    held.mphCopy.assign(fields->mph);
+    held.driver = held.driverCopy;
+    held.mph = held.mphCopy;
   };
   if (held.rows++ == 0) {
     if (fields != nullptr) heldOrder_.push_back(position);  // only rows given need their order

@@ -119,13 +119,21 @@ class LogReportGrammar {
   // place.
   void row(int position, const RowFields& fields) {
     rowLine();
-    hold(position, &fields);
+    hold(position, &fields, false);
   }
+  // The same, where the texts of `fields` last until the section ends, or
+  // until keepOwnCopy of the track.
+  void rowKept(int position, const RowFields& fields) {
+    rowLine();
+    hold(position, &fields, true);
+  }
+  // The texts that rowKept's row of the track points to are about to change.
+  void keepOwnCopy(int position);
   // A row of the section under way taken by the stage in front and not
   // given, since it is the same as the last at its place.
   void rowTaken(int position) {
     rowLine();
-    hold(position, nullptr);
+    hold(position, nullptr, false);
   }
   // The rows of tracks 1 to `last`, in order, each taken so, at the
   // section's start.
@@ -180,7 +188,7 @@ class LogReportGrammar {
     sectionStart_ = false;
     blankDue_ = false;
   }
-  void hold(int position, const RowFields* fields);
+  void hold(int position, const RowFields* fields, bool kept);
   void giveHeldRows();
   void reportBegins();
   void skip() { ++skipped_; }
@@ -205,7 +213,10 @@ class LogReportGrammar {
     bool atItsPlace = false;  // right after the row of the track before it
     bool differ = false;      // of several rows that are not all the same
     std::uint64_t rows = 0;
-    std::string driver, mph;
+    // The row's texts: views into the stage in front's rows where they last
+    // until the section ends (rowKept), else into the copies here.
+    std::string_view driver, mph;
+    std::string driverCopy, mphCopy;
   };
   std::array<HeldRow, trackCount> held_;
   std::vector<int> heldOrder_;  // the tracks whose rows are given, in the order of those rows

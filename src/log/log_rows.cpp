@@ -203,6 +203,9 @@ void LogRowReader::resolveWaiting() {
 
 void LogRowReader::giveRow(int position, bool unchanged) {
   RememberedRow& remembered = rememberedAt(section_, position);
+  // A row again at a place the section has given: the grammar's view of the
+  // one before is taken over by its own copy.
+  if ((givenMask_ & bit(position)) != 0) grammar_.keepOwnCopy(position);
   if (!unchanged) {
     std::swap(remembered, waitingLine_);
     // The section's rows as last kept no longer match what is remembered,
@@ -220,7 +223,8 @@ void LogRowReader::giveRow(int position, bool unchanged) {
   if (unchanged && given_ == RowsGiven::changed) {
     grammar_.rowTaken(position);
   } else {
-    grammar_.row(position, remembered.fields());
+    // The place's row stays as it is until the place's next row.
+    grammar_.rowKept(position, remembered.fields());
   }
   rowGiven(position);
   if (position == static_cast<int>(trackCount) && rowsSoFarUsable_) keepBlock();
@@ -246,6 +250,7 @@ void LogRowReader::keepBlock() {
 
 void LogRowReader::giveTwoLineRow(int position, const RowFields& fields) {
   rowsSoFarUsable_ = false;
+  if ((givenMask_ & bit(position)) != 0) grammar_.keepOwnCopy(position);
   grammar_.row(position, fields);
   // The place's row was another: its next one-line row is a change again.
   rememberedAt(section_, position).line.clear();
@@ -311,7 +316,9 @@ std::size_t LogRowReader::takeRepeatedRows(std::string_view ahead) {
   // Each row but the last is a line of its own: the next one is a row of
   // the next track.
   if (given_ == RowsGiven::all || !unchanged) {
-    for (int position = 1; position < last; ++position) grammar_.row(position, rememberedAt(section_, position).fields());
+    for (int position = 1; position < last; ++position) {
+      grammar_.rowKept(position, rememberedAt(section_, position).fields());
+    }
   } else {
     grammar_.rowsTaken(last - 1);
   }
