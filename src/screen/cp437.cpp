@@ -60,11 +60,12 @@ std::optional<std::u32string> decodeUtf8(std::string_view text) {
     const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
                                : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
     if (length == 0 || at + length > text.size()) return std::nullopt;
-    char32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
+    const auto bits = static_cast<char32_t>(lead);
+    char32_t codePoint = length == 1 ? bits : bits & (char32_t{0x7F} >> length);
     for (std::size_t i = 1; i < length; ++i) {
       const auto next = static_cast<unsigned char>(text[at + i]);
       if ((next & 0xC0) != 0x80) return std::nullopt;
-      codePoint = (codePoint << 6) | (next & 0x3F);
+      codePoint = (codePoint << 6) | static_cast<char32_t>(next & 0x3F);
     }
     constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
     if (codePoint < least[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint < 0xE000)) {
