@@ -271,7 +271,7 @@ TEST(Watch, TheStartAppendsOnlyWhatTheLogDoesNotEndWithAndNoLogAppendsNothing) {
   const std::string forgedLog = runAppends({{1, forgedFile}}, {2026, 4, 30, 18, 0, 0, 0});
   forged.files.addFile("torvelin.txt", forgedLog);
   forged.press(milliseconds(3000), quit);
-  runWatch(forged.parts());
+  forged.watchOnScreen();
   EXPECT_EQ(forgedLog, forged.logBytes());
 
   WatchScenario changed;
