@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the libraries the browser build links, zlib and libpng, as static
-# WebAssembly libraries with emscripten from Debian's own source packages, of
-# the upstream releases the Linux build links, so that the page images come
-# out byte for byte the same. Each goes into a prefix of its own in the cache,
+# Builds the libraries the browser build links, zlib and libpng, and those its
+# speed tests' exact reference links, GMP (with its C++ interface) and MPFR,
+# as static WebAssembly libraries with emscripten from Debian's own source
+# packages, of the upstream releases the Linux build links, so that the page
+# images come out byte for byte the same. Each goes into a prefix of its own in the cache,
 #   ${TORVELIN_CACHE:-$HOME/.cache/torvelin}/emscripten/<source>-<version>/
 # and is built only once. Prints the prefixes, separated by ';', for
 # CMAKE_FIND_ROOT_PATH.
@@ -56,4 +57,21 @@ build_into "$png_tree" "$png_prefix" \
   -DZLIB_ROOT="$zlib_prefix" -DZLIB_INCLUDE_DIR="$zlib_prefix/include" -DZLIB_LIBRARY="$zlib_prefix/lib/libz.a" \
   -DPNG_HARDWARE_OPTIMIZATIONS=OFF
 
-printf '%s;%s\n' "$zlib_prefix" "$png_prefix"
+# No assembly for an unknown processor: GMP's portable C. Its tables are made
+# by programs it compiles for the machine that builds. The C++ interface
+# throws as the program does.
+# configure links whole test programs, which emcc finishes with Debian's
+# acorn (node-acorn), as the web preset does.
+configure_with=emconfigure
+make_with=emmake
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+gmp_tree=$(fetch_source gmp libgmp-dev)
+gmp_prefix=$cache/$(basename "$(dirname "$gmp_tree")" | tr _ -)
+build_autotools_into --autoreconf "$gmp_tree" "$gmp_prefix" --host=none --disable-assembly --enable-cxx \
+  CC_FOR_BUILD=gcc CFLAGS=-O2 CXXFLAGS="-O2 -fexceptions"
+
+mpfr_tree=$(fetch_source mpfr4 libmpfr-dev)
+mpfr_prefix=$cache/$(basename "$(dirname "$mpfr_tree")" | tr _ -)
+build_autotools_into "$mpfr_tree" "$mpfr_prefix" --host=none --with-gmp="$gmp_prefix" CFLAGS=-O2
+
+printf '%s;%s;%s;%s\n' "$zlib_prefix" "$png_prefix" "$gmp_prefix" "$mpfr_prefix"
