@@ -18,10 +18,6 @@
 namespace torvelin {
 
 inline constexpr std::string_view reportLogName = "torvelin.txt";
-<<<<<<< HEAD
-// The end-of-file mark (Ctrl-Z) an editor may have left in the log: the next
-// block is written over it, and the log's reader passes over it.
-inline constexpr char endOfFileMark = 26;
 // How many of the log's last bytes are searched for that mark.
 inline constexpr std::size_t logTailSearched = 128;
 
@@ -29,8 +25,6 @@ inline constexpr std::size_t logTailSearched = 128;
 // (its last bytes, at most logTailSearched of them): over the first mark
 // among them, otherwise at the end.
 std::uint64_t logWritePosition(std::uint64_t length, std::string_view tail);
-=======
->>>>>>> copies
 
 class ReportLog final : public LogChannel {
  public:
