@@ -20,35 +20,22 @@ jobs=$(nproc)
 # zlib's own CMake build wants the Windows resources Debian's source leaves
 # out, and renames a header in the source tree: its library sources are
 # compiled here instead, as its own makefile does for a static library.
-build_zlib_into() {
-  local tree=$1 prefix=$2
-  [ -e "$prefix/.built" ] && return
-  local work=$prefix.build
-  rm -rf "$work" "$prefix"
-  mkdir -p "$work" "$prefix/lib" "$prefix/include"
-  (
-    cd "$work"
-    for name in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees \
-                uncompr zutil; do
-      emcc -O2 -D_LARGEFILE64_SOURCE=1 -DHAVE_UNISTD_H -c "$tree/$name.c" -o "$name.o"
-    done
-    emar rcs "$prefix/lib/libz.a" ./*.o
-  ) > "$work.log" 2>&1 || {
-    echo "$0: building $prefix failed; the last lines of $work.log:" >&2
-    tail -n 30 "$work.log" >&2
-    exit 1
-  }
+zlib_steps() {
+  local tree=$1 prefix=$2 work=$3 name
+  mkdir -p "$work" "$prefix/lib" "$prefix/include" || return
+  for name in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees \
+              uncompr zutil; do
+    emcc -O2 -D_LARGEFILE64_SOURCE=1 -DHAVE_UNISTD_H -c "$tree/$name.c" -o "$work/$name.o" || return
+  done
+  emar rcs "$prefix/lib/libz.a" "$work"/*.o &&
   cp "$tree/zlib.h" "$tree/zconf.h" "$prefix/include/"
-  cp "$tree/debian/copyright" "$prefix/copyright"
-  touch "$prefix/.built"
-  rm -rf "$work" "$work.log"
 }
 
 mkdir -p "$cache"
 
 zlib_tree=$(fetch_source zlib zlib1g-dev)
 zlib_prefix=$cache/$(basename "$(dirname "$zlib_tree")" | tr _ -)
-build_zlib_into "$zlib_tree" "$zlib_prefix"
+build_once zlib_steps "$zlib_tree" "$zlib_prefix"
 
 png_tree=$(fetch_source libpng1.6 libpng-dev)
 png_prefix=$cache/$(basename "$(dirname "$png_tree")" | tr _ -)
