@@ -168,7 +168,8 @@ else
   start_watch --no-log
   hide() { mv "$dover" "$work/dover"; }
   show() { mv "$work/dover" "$dover"; }
-  told="tracks/dover/records.txt: File not found; see torvelin --explain 0201:0103"
+  # Told as a run tells it, the path as Windows spells it.
+  told='tracks\dover\records.txt: File not found; see torvelin --explain 0201:0103'
 fi
 sleep 1.5
 hide
