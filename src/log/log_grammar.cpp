@@ -162,8 +162,8 @@ void LogReportGrammar::beginSection(const Line& header, bool beginsReport) {
     date_.assign(header.stamp.substr(0, 10));
     time_.assign(header.stamp.substr(11));
     if (beginsReport) sink_.reportBegins(date_, time_);
-    sink_.headerDated(date_, time_);
   }
+  sink_.sectionBegins(reportSections[header.section].kind, date_, time_);
   expect_ = Expect::rows;
   pending_ = Pending::nothing;
   section_ = header.section;

@@ -27,13 +27,17 @@ struct LoggedRow {
   std::string_view mph;     // the printed speed: "-" for a negative one, then the digits
 };
 
-// Where the rows go, and the date and time of each dated header read, in
-// the log's order: a report's first header and the opponent section's.
+// Where the rows go, in the log's order, and where reports and sections
+// begin.
 struct LoggedRowSink {
   std::function<void(const LoggedRow&)> row;
-  std::function<void(std::string_view date, std::string_view time)> headerDated = [](auto, auto) {};
+  // The start of each section, before its rows, with the date and time its
+  // rows take: each section's dates are known also in reports where none
+  // of its rows is given (RowsGiven::changed).
+  std::function<void(SectionKind section, std::string_view date, std::string_view time)> sectionBegins =
+      [](auto, auto, auto) {};
   // The start of each report, with the date and time of its first header,
-  // before that header's headerDated.
+  // before its first section's sectionBegins.
   std::function<void(std::string_view date, std::string_view time)> reportBegins = [](auto, auto) {};
 };
 

@@ -350,6 +350,47 @@ TEST(LogReader, TellsEachReportsStartOnce) {
   EXPECT_EQ(both, starts(first.bytes() + nextBytes.substr(nextBytes.find("\r\n") + 2)));
 }
 
+// Each section's start is told before its rows, with the date its rows
+// take: the opponents' header's own, which the track records share, also
+// where it differs from the player header's.
+TEST(LogReader, TellsEachSectionsStartWithTheDateOfItsRows) {
+  WrittenLog log;
+  log.run(march9);
+  log.run(april2);
+  std::string bytes = log.bytes();
+  const std::string opponentHeader = "Best Opponent Lap Speeds as of 04-02-2026 21:30:00";
+  bytes.replace(bytes.find(opponentHeader), opponentHeader.size(),
+                "Best Opponent Lap Speeds as of 04-05-2026 08:00:00");
+
+  std::vector<std::string> begun;
+  std::string sectionDate;
+  SectionKind sectionBegun{};
+  std::size_t rows = 0, rowsOutOfSection = 0;
+  LoggedRowSink sink{[&](const LoggedRow& row) {
+    ++rows;
+    if (row.section != sectionBegun || std::string(row.date) + " " + std::string(row.time) != sectionDate) {
+      ++rowsOutOfSection;
+    }
+  }};
+  sink.reportBegins = [&begun](std::string_view date, std::string_view time) {
+    begun.push_back("report " + std::string(date) + " " + std::string(time));
+  };
+  sink.sectionBegins = [&](SectionKind section, std::string_view date, std::string_view time) {
+    sectionBegun = section;
+    sectionDate = std::string(date) + " " + std::string(time);
+    begun.push_back(std::to_string(static_cast<int>(section)) + " " + sectionDate);
+  };
+  LogReader reader(sink);
+  reader.bytes(bytes);
+  reader.end();
+  const std::vector<std::string> expected = {
+      "report 03-09-2026 07:05:09", "0 03-09-2026 07:05:09", "1 03-09-2026 07:05:09", "2 03-09-2026 07:05:09",
+      "report 04-02-2026 21:30:00", "0 04-02-2026 21:30:00", "1 04-05-2026 08:00:00", "2 04-05-2026 08:00:00"};
+  EXPECT_EQ(expected, begun);
+  EXPECT_EQ(96u, rows);
+  EXPECT_EQ(0u, rowsOutOfSection) << "a row came with another section or date than the start told before it";
+}
+
 TEST(LogReader, ReadsTheLogOfTheCurrentDirectoryWhateverTheCaseOfItsName) {
   testing::FakeFileSystem files;
   files.addFile("TORVELIN.TXT", joinedLines(reportLines()) + "typed\r\n");

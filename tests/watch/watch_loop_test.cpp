@@ -129,6 +129,23 @@ TEST(Watch, AStandInGameWritingInPiecesGetsOneReportForEachWholeStateAsARunWould
   EXPECT_EQ(0u, game.files.openFileCount());
 }
 
+TEST(Watch, WaitsOutTheQuietTimeItIsGivenAfterAChange) {
+  WatchScenario game;
+  game.write(milliseconds(2000), 1, recordFile("39000").substr(0, 40));
+  game.write(milliseconds(2100), 1, recordFile("39000"));
+  game.press(milliseconds(6000), quit);
+  WatchTiming timing;
+  timing.quiet = milliseconds(250);
+  game.watchOnScreen(timing);
+
+  const std::vector<std::string> reports = reportsIn(game.logBytes());
+  ASSERT_EQ(2u, reports.size());
+  EXPECT_EQ(runAppends({{1, recordFile("39000")}}, momentOf(reports[1])), reports[1]);
+  const milliseconds shownAt = firstMarkedAfter(game, milliseconds(2100));
+  EXPECT_GE(shownAt, milliseconds(2100 + 250));
+  EXPECT_LE(shownAt, milliseconds(2100 + 750));
+}
+
 TEST(Watch, ARewriteThatChangesNothingTheReportShowsAppendsNothing) {
   WatchScenario game;
   game.write(milliseconds(2000), 1, recordFile("40000"));
