@@ -3,7 +3,8 @@
 # speed tests' exact reference links, GMP (with its C++ interface) and MPFR,
 # as static WebAssembly libraries with emscripten from Debian's own source
 # packages, of the upstream releases the Linux build links, so that the page
-# images come out byte for byte the same. Each goes into a prefix of its own in the cache,
+# images come out byte for byte the same. Each goes into a prefix of its own
+# in the cache,
 #   ${TORVELIN_CACHE:-$HOME/.cache/torvelin}/emscripten/<source>-<version>/
 # and is built only once. Prints the prefixes, separated by ';', for
 # CMAKE_FIND_ROOT_PATH.
@@ -44,11 +45,11 @@ build_into "$png_tree" "$png_prefix" \
   -DZLIB_ROOT="$zlib_prefix" -DZLIB_INCLUDE_DIR="$zlib_prefix/include" -DZLIB_LIBRARY="$zlib_prefix/lib/libz.a" \
   -DPNG_HARDWARE_OPTIMIZATIONS=OFF
 
-# No assembly for an unknown processor: GMP's portable C. Its tables are made
-# by programs it compiles for the machine that builds. The C++ interface
-# throws as the program does.
-# configure links whole test programs, which emcc finishes with Debian's
-# acorn (node-acorn), as the web preset does.
+# GMP and MPFR by their configure scripts, which link whole test programs:
+# emcc finishes those with Debian's acorn (node-acorn), as in the web preset.
+# GMP has no assembly for an unknown processor, so its portable C is built;
+# its tables come from programs it compiles for the machine that builds; its
+# C++ interface throws as the program does.
 configure_with=emconfigure
 make_with=emmake
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
