@@ -201,7 +201,7 @@ std::vector<Paragraph> paragraphsOf(const FailureScene& scene) {
   if (!scene.createdLog.empty()) {
     paragraphs.push_back({colours::lightGrey,
                           "This run created " + scene.createdLog +
-                              " before it failed. It holds only this run's start, and may be deleted.",
+                              " before it failed. It holds only what this run wrote, and may be deleted.",
                           true});
   }
   return paragraphs;

@@ -123,8 +123,8 @@ TEST(FailureWordsScreen, NamesTheGameFolderAndTheLogTheRunCreated) {
     EXPECT_TRUE((toDo + 1 + static_cast<std::ptrdiff_t>(says.size()))->starts_with("Start " + program + " there"));
     EXPECT_NE(std::string::npos,
               joined(rows, 0, rows.size()).find("This run created " + current + spelled("/torvelin.txt") +
-                                                " before it failed. It holds only this run's start, and may be "
-                                                "deleted."));
+                                                " before it failed. It holds only what this run wrote, and "
+                                                "may be deleted."));
     // The watch's status tells the same words.
     const std::vector<std::string> lines = failureWordsLines(scene);
     for (const std::string& line : says) EXPECT_NE(lines.end(), std::ranges::find(lines, line)) << line;
