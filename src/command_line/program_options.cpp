@@ -46,6 +46,7 @@ constexpr OptionDefinition optionTable[] = {
     {'\0', "explain", ProgramAction::Explain, &ProgramOptions::explainAddress, "an address"},
     {'\0', "records", ProgramAction::Records, nullptr, ""},
     {'\0', "history", ProgramAction::History, nullptr, ""},
+    {'\0', "league", ProgramAction::League, nullptr, ""},
     {'\0', "format", ProgramAction::Report, &ReadOptions::formatName, "a form"},
     {'\0', "chart", ProgramAction::Report, &ProgramOptions::chartDirectory, "a directory"},
     {'\0', "watch", ProgramAction::Watch, nullptr, ""},
@@ -94,8 +95,7 @@ class OptionReader {
     while (next_ < arguments_.size()) {
       const std::string_view argument = arguments_[next_++];
       if (argument == "--") {
-        if (next_ < arguments_.size()) takeOperand(arguments_[next_++]);
-        if (next_ < arguments_.size()) refuse("unexpected argument", arguments_[next_]);
+        while (next_ < arguments_.size()) takeOperand(arguments_[next_++]);
       } else if (buildForWindows && (argument == "/?" || argument == "-?")) {
         take(optionTable[0], argument, std::nullopt);
       } else if (argument.starts_with("--")) {
@@ -106,7 +106,6 @@ class OptionReader {
         takeOperand(argument);
       }
     }
-    if (options_.directory && options_.directoryOperand) refuse("unexpected argument", *options_.directoryOperand);
     return finished();
   }
 
@@ -146,10 +145,22 @@ class OptionReader {
     }
   }
 
-  // One operand at most: the directory to run in.
+  // One operand at most, the directory to run in; --league takes any
+  // number, its players' folders.
   void takeOperand(std::string_view argument) {
-    if (options_.directoryOperand) refuse("unexpected argument", argument);
-    options_.directoryOperand.emplace(folderAsTyped(argument));
+    operands_.push_back(folderAsTyped(argument));
+  }
+
+  void placeOperands() {
+    if (options_.action == ProgramAction::League) {
+      if (operands_.empty()) refuse("option", "--league", " needs the players' folders or zips, or a folder of them");
+      options_.leagueSources = operands_;
+      return;
+    }
+    if (operands_.size() > 1) refuse("unexpected argument", operands_[1]);
+    if (operands_.empty()) return;
+    if (options_.directory) refuse("unexpected argument", operands_.front());
+    options_.directoryOperand = operands_.front();
   }
 
   // Every option is taken once: a second one, in either spelling, is a
@@ -208,8 +219,10 @@ class OptionReader {
     }
     const ProgramAction action = options_.action;
     if (decidesAlone(action)) return options_;
-    const bool listing = action == ProgramAction::Records || action == ProgramAction::History;
-    if (options_.formatName && !listing) refuse("option", "--format", " goes with --records or --history");
+    placeOperands();
+    const bool listing =
+        action == ProgramAction::Records || action == ProgramAction::History || action == ProgramAction::League;
+    if (options_.formatName && !listing) refuse("option", "--format", " goes with --records, --history or --league");
     if (options_.chartDirectory && action != ProgramAction::History) {
       refuse("option", "--chart", " goes with --history");
     }
@@ -227,6 +240,7 @@ class OptionReader {
   ReadOptions options_;
   std::string_view actionOption_;
   std::array<bool, std::size(optionTable)> given_{};
+  std::vector<std::string> operands_;
 };
 
 }  // namespace
@@ -261,6 +275,7 @@ std::string withSystemLineEnds(std::string text) {
 std::string usageText(const ProgramIdentity& program) {
   const std::string name(program.name);
   return withSystemLineEnds("Usage: " + name + " [OPTION]... [DIR]\n"
+         "  or:  " + name + " --league [--format FORM] DIR...\n"
          "\n"
          "Run in a racing game's installation directory, " + name + " reads\n"
          "tracks/<name>/records.txt for each of the game's sixteen tracks, shows the\n" +
@@ -277,8 +292,11 @@ std::string usageText(const ProgramIdentity& program) {
          "  --records         write the records of the sixteen files to standard output\n"
          "                    instead of the report: no screen, nothing appended\n"
          "  --history         write how each record progressed, read from torvelin.txt\n"
-         "  --format FORM     the form of --records and --history: text (the default),\n"
-         "                    csv or json\n" +
+         "  --league DIR...   compare players: each DIR one player's game folder or its\n"
+         "                    zip, or a single DIR holding them; best laps per track\n"
+         "                    and the standings, to standard output\n"
+         "  --format FORM     the form of --records, --history and --league: text (the\n"
+         "                    default), csv or json\n" +
          "  --chart DIR       with --history: draw each section's history as a PNG in DIR\n"
          "  --watch           show the report's pages live, without prompts: read again\n"
          "                    once the game has written its records and the folder is\n"

@@ -24,24 +24,10 @@ std::string recordFilePath(const TrackEntry& track) {
   return path + "/" + std::string(recordFileName);
 }
 
-// Text and JSON end their lines as the system's texts do; CSV's line ends
-// are CR LF everywhere, as RFC 4180 has them.
-std::string forReading(std::string output, DataFormat format) {
-  return format == DataFormat::csv ? output : withSystemLineEnds(std::move(output));
-}
-
 // The log's name as the directory holds it (TORVELIN.TXT from another
 // system), as the reader matched it, for the messages.
 std::string logNameFound(platform::FileSystem& files) {
   return matchPathIgnoringCase(files, std::string(reportLogName));
-}
-
-// A spreadsheet is what opens a CSV on Windows, and it reads one without a
-// byte-order mark in the system's code page; a script on a POSIX system
-// wants the bytes alone, and a console shows the mark as three odd
-// characters.
-CsvStart csvStart(platform::Platform& system) {
-  return buildForWindows && !system.streams().outputIsTerminal() ? CsvStart::byteOrderMark : CsvStart::plain;
 }
 
 void writeRecords(const ProgramOptions& options, platform::Platform& system) {
@@ -82,6 +68,19 @@ void listHistory(const ProgramOptions& options, platform::Platform& system, Hist
 }
 
 }  // namespace
+
+// CSV's line ends are CR LF everywhere, as RFC 4180 has them.
+std::string forReading(std::string output, DataFormat format) {
+  return format == DataFormat::csv ? output : withSystemLineEnds(std::move(output));
+}
+
+// A spreadsheet is what opens a CSV on Windows, and it reads one without a
+// byte-order mark in the system's code page; a script on a POSIX system
+// wants the bytes alone, and a console shows the mark as three odd
+// characters.
+CsvStart csvStart(platform::Platform& system) {
+  return buildForWindows && !system.streams().outputIsTerminal() ? CsvStart::byteOrderMark : CsvStart::plain;
+}
 
 void runDataCommand(const ProgramOptions& options, platform::Platform& system, HistoryCharts* charts,
                     MessageSink& messages) {

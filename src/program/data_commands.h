@@ -4,11 +4,18 @@
 // game's directory.
 
 #include "command_line/program_options.h"
+#include "data/data_output.h"
 #include "platform/platform.h"
 #include "program/history_charts.h"
 #include "program/message_sink.h"
 
 namespace torvelin {
+
+// Text and JSON end their lines as the system's texts do; CSV's line ends
+// are CR LF everywhere.
+std::string forReading(std::string output, DataFormat format);
+// Whether a CSV to standard output begins with the byte-order mark.
+CsvStart csvStart(platform::Platform& system);
 
 // Runs the action `options` asks for in the current directory; lines the
 // program skipped are told to `messages`. Throws Refusal when a file cannot

@@ -10,6 +10,7 @@
 #include "report/failure_guide.h"
 #include "screen/cp437.h"
 #include "vocabulary/display_colours.h"
+#include "vocabulary/entry_names.h"
 
 namespace torvelin {
 namespace {
@@ -20,13 +21,6 @@ constexpr std::string_view separators = buildForWindows ? "\\/" : "/";
 // As the guide's entries are wrapped: no line fills the last column.
 constexpr std::size_t lineWidth = screenColumns - 1;
 constexpr std::string_view tracksFolder = "tracks";
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
-}
 
 std::string programFile(std::string_view programName) {
   return std::string(programName) + (buildForWindows ? ".exe" : "");
@@ -51,7 +45,7 @@ std::string wholePath(const std::string& folder, const std::string& path) {
 
 bool holdsTracks(platform::FileSystem& files) {
   const std::vector<std::string> names = files.listDirectory(".");
-  return std::ranges::any_of(names, [](const std::string& name) { return sameIgnoringCase(name, tracksFolder); });
+  return std::ranges::any_of(names, [](const std::string& name) { return sameNameIgnoringCase(name, tracksFolder); });
 }
 
 // `text`, in UTF-8, as the display's codes: a letter the code page lacks is
@@ -126,9 +120,7 @@ std::vector<Paragraph> paragraphsOf(const FailureScene& scene) {
     paragraphs.push_back({colours::lightGreen, "What to do", true});
     paragraphs.push_back({colours::lightGrey, "The folder " + name + " ran in holds no TRACKS folder:"});
     paragraphs.push_back({colours::white, scene.folder});
-    const std::string start = "Start " + name +
-                              " in the game's folder, the one that holds TRACKS (for a game played in DOSBox, "
-                              "the folder DOSBox mounts), ";
+    const std::string start = "Start " + name + " in " + std::string(gameFolderWords) + ", ";
     // Explorer runs a program inside a zip from a temporary folder.
     paragraphs.push_back({colours::lightGrey, buildForWindows
                                                   ? start + "or drop that folder on " + name +

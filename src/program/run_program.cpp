@@ -10,6 +10,7 @@
 #include "program/data_commands.h"
 #include "program/failure_stop.h"
 #include "program/failure_words.h"
+#include "program/league_command.h"
 #include "program/live_watch.h"
 #include "program/printing_actions.h"
 #include "program/read_command_line.h"
@@ -119,10 +120,13 @@ int showReport(ProgramParts& program, SavedPages* savedPages) {
 // --records and --history print their listing, and a window program started
 // from the desktop has nowhere to print it: a usage error, told in a box.
 void requireStandardOutput(ProgramParts& program, const ProgramOptions& options) {
-  const bool printsListing =
-      (options.action == ProgramAction::Records || options.action == ProgramAction::History) && !options.chartDirectory;
+  const bool printsListing = (options.action == ProgramAction::Records || options.action == ProgramAction::History ||
+                              options.action == ProgramAction::League) &&
+                             !options.chartDirectory;
   if (!printsListing || !program.system().streams().outputIsMissing()) return;
-  const std::string option = options.action == ProgramAction::Records ? "--records" : "--history";
+  const std::string option = options.action == ProgramAction::Records ? "--records"
+                             : options.action == ProgramAction::History ? "--history"
+                                                                        : "--league";
   const std::string name(program.identity().name);
   throw UsageError(name + ": " + option + " needs a console or a file to write to: run it from cmd, or with > file, " +
                    "such as " + name + " " + option + " > " + option.substr(2) + ".txt");
@@ -139,6 +143,10 @@ int runToTheEnd(ProgramParts& program, std::span<const std::string> arguments) {
     PreparedRun run = prepareRun(program, options);
     if (options.action == ProgramAction::Records || options.action == ProgramAction::History) {
       runDataCommand(options, program.system(), run.charts.get(), program.messages());
+      return 0;
+    }
+    if (options.action == ProgramAction::League) {
+      runLeague(options, program.system(), program.identity().name, program.messages());
       return 0;
     }
     if (options.action == ProgramAction::Watch) return runLiveWatch(program, run.pages.get(), !options.noLog);

@@ -7,12 +7,13 @@ namespace torvelin {
 
 using platform::FileSystem;
 using platform::SystemError;
-namespace {
 
-bool sameIgnoringCase(std::string_view left, std::string_view right) {
+bool sameNameIgnoringCase(std::string_view left, std::string_view right) {
   const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
   return std::ranges::equal(left, right, {}, lower, lower);
 }
+
+namespace {
 
 std::string matchName(FileSystem& files, const std::string& directory, const std::string& name) {
   std::vector<std::string> entries;
@@ -24,7 +25,7 @@ std::string matchName(FileSystem& files, const std::string& directory, const std
   if (std::ranges::find(entries, name) != entries.end()) return name;
   const std::string* match = nullptr;
   for (const std::string& entry : entries) {
-    if (!sameIgnoringCase(entry, name)) continue;
+    if (!sameNameIgnoringCase(entry, name)) continue;
     if (match != nullptr) return name;  // ambiguous: no single entry
     match = &entry;
   }

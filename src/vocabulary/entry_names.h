@@ -4,6 +4,7 @@
 // TRACKS/ATLANTA/RECORDS.TXT.
 
 #include <string>
+#include <string_view>
 
 #include "platform/file_system.h"
 #include "platform/system_error.h"
@@ -15,6 +16,9 @@ namespace torvelin {
 // otherwise the single entry whose name differs only in case. A component
 // that finds neither, or lies in a directory that cannot be listed, stays as
 // written, so the operation that uses the path reports what is wrong.
+// Whether two names differ in the case of ASCII letters at most.
+bool sameNameIgnoringCase(std::string_view left, std::string_view right);
+
 std::string matchPathIgnoringCase(platform::FileSystem& files, const std::string& path);
 
 // Runs `attempt` on the exact path first, which costs nothing when the names

@@ -3,8 +3,9 @@
 # - each folder includes only itself and the folders below it, in this order:
 #   platform (interfaces) < vocabulary < speed < records < report < screen
 #   < console, log, command_line < data (the records and their history as
-#   data) < watch (the records shown live) < vga (the page, its images and
-#   the window) < program (the composition)
+#   data) < league (players side by side) < watch (the records shown live)
+#   < vga (the page, its images and the window) < archive (zips, minizip)
+#   < program (the composition)
 #   (a platform implementation folder includes only the interfaces and itself,
 #   and its files are named <service>_<system>);
 # - no POSIX header, errno name or signal name outside src/platform/posix/;
@@ -21,8 +22,8 @@ complain() { echo "$1"; status=1; }
 rank() {
   case $1 in
     platform) echo 0 ;; vocabulary) echo 10 ;; speed) echo 20 ;; records) echo 30 ;;
-    report) echo 40 ;; screen) echo 45 ;; console | log | command_line) echo 50 ;; data) echo 55 ;;
-    watch) echo 58 ;; vga) echo 60 ;;
+    report) echo 40 ;; screen) echo 45 ;; console | log | command_line) echo 50 ;; data) echo 55 ;; league) echo 56 ;;
+    watch) echo 58 ;; vga) echo 60 ;; archive) echo 62 ;;
     program) echo 70 ;; *) echo 99 ;;
   esac
 }

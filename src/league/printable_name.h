@@ -1,0 +1,17 @@
+#pragma once
+// A name from elsewhere (a folder's, a zip's or one of its entries') as
+// words on a terminal can show it: UTF-8 as it is, and a control character
+// or a byte that is no UTF-8 as a question mark, so that no name can move
+// the cursor or change the colours.
+
+#include <string>
+#include <string_view>
+
+namespace torvelin {
+
+std::string printableName(std::string_view name);
+
+// The columns `text`, in UTF-8, takes: one a character.
+std::size_t columnsOf(std::string_view text);
+
+}  // namespace torvelin

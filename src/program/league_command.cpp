@@ -1,0 +1,237 @@
+#include "program/league_command.h"
+
+#include <algorithm>
+#include <set>
+
+#include "archive/zip_archive.h"
+#include "command_line/build_features.h"
+#include "league/league_output.h"
+#include "league/printable_name.h"
+#include "platform/system_error.h"
+#include "program/data_commands.h"
+#include "program/failure_stop.h"
+#include "program/failure_words.h"
+#include "records/track_record_file.h"
+#include "vocabulary/entry_names.h"
+#include "vocabulary/refusal.h"
+
+namespace torvelin {
+namespace {
+
+using platform::FileSystem;
+using platform::SystemError;
+
+constexpr std::string_view separators = buildForWindows ? "\\/" : "/";
+
+std::string within(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return separators.find(folder.back()) != std::string_view::npos ? folder + name : folder + "/" + name;
+}
+
+// The last name of a path, without the separators after it.
+std::string lastNameOf(std::string path) {
+  while (path.size() > 1 && separators.find(path.back()) != std::string_view::npos) path.pop_back();
+  const std::size_t last = path.find_last_of(separators);
+  return last == std::string::npos ? path : path.substr(last + 1);
+}
+
+bool isZipName(std::string_view name) {
+  return name.size() > 4 && sameNameIgnoringCase(name.substr(name.size() - 4), ".zip");
+}
+
+bool holdsName(const std::vector<std::string>& names, std::string_view wanted) {
+  return std::ranges::any_of(names, [&](const std::string& name) { return sameNameIgnoringCase(name, wanted); });
+}
+
+bool isTrackFolderName(std::string_view name) {
+  return std::ranges::any_of(trackTable(), [&](const TrackEntry& track) {
+    return sameNameIgnoringCase(name, track.directory.substr(track.directory.find('\\') + 1));
+  });
+}
+
+std::string quoted(const std::string& path) { return "'" + printableName(systemSpelling(path)) + "'"; }
+
+// A few of the names, for words that say what a folder holds.
+std::string someNames(std::vector<std::string> names) {
+  std::ranges::sort(names);
+  constexpr std::size_t shown = 5;
+  std::string text;
+  for (std::size_t i = 0; i < names.size() && i < shown; ++i) text += (i == 0 ? "" : ", ") + printableName(names[i]);
+  if (names.size() > shown) text += " and " + std::to_string(names.size() - shown) + " more";
+  return text;
+}
+
+const std::string askForGame = "Give --league " + std::string(gameFolderWords) + ", or its zip.";
+
+struct Source {
+  std::string path;  // as given, or inside the league folder given
+  bool zipped;
+};
+
+// What the names given stand for: games, zips, or one folder of them.
+class SourceFinder {
+ public:
+  explicit SourceFinder(FileSystem& files) : files_(files) {}
+
+  std::vector<Source> find(const std::vector<std::string>& given) {
+    std::vector<Source> sources;
+    for (const std::string& path : given) {
+      const std::optional<std::vector<std::string>> names = listed(path);
+      if (!names) {
+        if (isZipName(path)) {
+          sources.push_back({path, true});
+          continue;
+        }
+        throw Refusal("cannot read " + quoted(path) + ": no such folder or zip");
+      }
+      if (holdsName(*names, "tracks")) {
+        sources.push_back({path, false});
+        continue;
+      }
+      refuseTrackFolders(path, *names);
+      std::vector<Source> games = gamesIn(path, *names);
+      if (games.empty()) {
+        throw Refusal(quoted(path) + (names->empty() ? " is empty" : " holds no TRACKS folder, but " + someNames(*names)) +
+                      ". " + askForGame);
+      }
+      if (given.size() > 1) {
+        throw Refusal(quoted(path) + " holds " + std::to_string(games.size()) + " games, not one. Give it alone, as " +
+                      "a league's folder, or give each of its games.");
+      }
+      return games;
+    }
+    return sources;
+  }
+
+ private:
+  std::optional<std::vector<std::string>> listed(const std::string& path) {
+    try {
+      return files_.listDirectory(path);
+    } catch (const SystemError& refusal) {
+      if (refusal.kind() == platform::ErrorKind::refused) {
+        throw Refusal("cannot read " + quoted(path) + ": " + std::string(whyRefused(refusal.kind(), "")));
+      }
+      return std::nullopt;
+    }
+  }
+
+  // A track's folder, or the TRACKS folder itself, given for the game.
+  void refuseTrackFolders(const std::string& path, const std::vector<std::string>& names) {
+    if (holdsName(names, recordFileName)) {
+      throw Refusal(quoted(path) + " is one track's folder: it holds " + std::string(recordFileName) + ". " +
+                    askForGame);
+    }
+    if (sameNameIgnoringCase(lastNameOf(path), "tracks") && std::ranges::any_of(names, isTrackFolderName)) {
+      throw Refusal(quoted(path) + " is the game's TRACKS folder. " + askForGame);
+    }
+  }
+
+  // The folder's games, where it is a league's folder: its folders that
+  // hold TRACKS, and its zips, in the order of their names.
+  std::vector<Source> gamesIn(const std::string& path, std::vector<std::string> names) {
+    std::ranges::sort(names);
+    std::vector<Source> games;
+    for (const std::string& name : names) {
+      const std::string inside = within(path, name);
+      const std::optional<std::vector<std::string>> held = listed(inside);
+      if (held && holdsName(*held, "tracks")) {
+        games.push_back({inside, false});
+      } else if (!held && isZipName(name)) {
+        games.push_back({inside, true});
+      }
+    }
+    return games;
+  }
+
+  FileSystem& files_;
+};
+
+// Where the game is, as the system names it in whole, so that two names of
+// one game are known for one.
+std::string wholeName(FileSystem& files, const Source& source) {
+  const std::string folder = source.zipped ? source.path.substr(0, source.path.size() - lastNameOf(source.path).size()) : source.path;
+  const platform::FileHandle start = files.openCurrentDirectory();
+  std::string name;
+  try {
+    if (!folder.empty()) files.changeDirectory(folder);
+    name = files.currentDirectoryName();
+  } catch (const SystemError&) {
+    name = source.path;  // the reading tells what is wrong
+  }
+  files.returnToDirectory(start);
+  files.close(start);
+  return source.zipped ? within(name, lastNameOf(source.path)) : name;
+}
+
+void refuseSameGameTwice(FileSystem& files, const std::vector<Source>& sources) {
+  std::map<std::string, const Source*> seen;
+  for (const Source& source : sources) {
+    const auto [at, added] = seen.emplace(wholeName(files, source), &source);
+    if (!added) {
+      throw Refusal(quoted(at->second->path) + " and " + quoted(source.path) +
+                    " are the same game: give each player's game once.");
+    }
+  }
+}
+
+PlayerLaps readGameFolder(FileSystem& files, const std::string& path) {
+  const platform::FileHandle start = files.openCurrentDirectory();
+  PlayerLaps laps;
+  try {
+    files.changeDirectory(path);
+    laps = readPlayerLaps(files);
+  } catch (const SystemError& refusal) {
+    laps = refusedLaps("cannot be entered: " + std::string(whyRefused(refusal.kind(), "no such folder")));
+  }
+  files.returnToDirectory(start);
+  files.close(start);
+  return laps;
+}
+
+PlayerLaps readZippedGame(FileSystem& files, const std::string& path) {
+  try {
+    ZipArchive zip(files, path);
+    const std::unique_ptr<FileSystem> game = gameInArchive(zip);
+    return readPlayerLaps(*game);
+  } catch (const ArchiveRefusal& refusal) {
+    return refusedLaps(refusal.what());
+  } catch (const SystemError& refusal) {
+    return refusedLaps("cannot be read: " + std::string(whyRefused(refusal.kind(), "no such file")));
+  }
+}
+
+// Each track without a time on standard error, in the form of a report's
+// failure, or the game refused as a whole, once.
+void tellMissingTimes(const LeaguePlayer& player, std::string_view programName, MessageSink& messages) {
+  for (const TrackLap& lap : player.laps) {
+    if (lap.timed) continue;
+    if (lap.address.empty()) {
+      messages.complain(printableName(systemSpelling(player.source)) + ": " + lap.message);
+      return;
+    }
+    messages.complain(failureHintLine(
+        programName, StoppedBy{lap.message, lap.address, printableName(within(player.source, lap.path))}));
+  }
+}
+
+}  // namespace
+
+void runLeague(const ProgramOptions& options, platform::Platform& system, std::string_view programName,
+               MessageSink& messages) {
+  FileSystem& files = system.files();
+  const std::vector<Source> sources = SourceFinder(files).find(options.leagueSources);
+  refuseSameGameTwice(files, sources);
+  std::vector<LeaguePlayer> players;
+  players.reserve(sources.size());
+  for (const Source& source : sources) {
+    LeaguePlayer player{source.path, lastNameOf(source.path),
+                        source.zipped ? readZippedGame(files, source.path) : readGameFolder(files, source.path)};
+    tellMissingTimes(player, programName, messages);
+    players.push_back(std::move(player));
+  }
+  const League league = rankLeague(std::move(players));
+  writeStandardOutput(system.streams(),
+                      forReading(leagueOutput(league, options.format, csvStart(system)), options.format));
+}
+
+}  // namespace torvelin
