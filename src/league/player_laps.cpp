@@ -5,6 +5,7 @@
 #include "platform/system_error.h"
 #include "report/failure_guide.h"
 #include "report/report_row_layout.h"
+#include "report/report_run.h"
 #include "report/report_texts.h"
 #include "report/section_fields.h"
 #include "speed/lap_speed.h"
@@ -24,22 +25,18 @@ std::string trackFolder(const TrackEntry& track) {
   return folder;
 }
 
-// The report names a folder it could not enter or leave by the track's
-// folder, and anything else by the record file.
+// The report names a folder it could not enter or leave by its path, and
+// anything else by the record file: the track's folder stands for both.
 std::string failedPath(const TrackEntry& track, const RunFailure& failure) {
-  const bool folderFailed = failure.place() == FailurePlace::enterTrackDirectory ||
-                            failure.place() == FailurePlace::leaveTrackDirectory ||
-                            failure.place() == FailurePlace::leaveTracksDirectory ||
-                            failure.place() == FailurePlace::holdStartDirectory ||
-                            failure.place() == FailurePlace::returnToStartDirectory;
-  return folderFailed ? trackFolder(track) : trackFolder(track) + "/" + std::string(recordFileName);
+  const bool fileFailed = failure.path().empty() || failure.path() == recordFileName;
+  return fileFailed ? trackFolder(track) + "/" + std::string(recordFileName) : trackFolder(track);
 }
 
-void noTime(TrackLap& lap, const TrackEntry& track, const RunFailure& failure, ReportStep step) {
+void noTime(TrackLap& lap, const TrackEntry& track, const RunFailure& failure, RowWork work) {
   lap.timed = false;
   lap.message = failure.message();
   lap.path = failedPath(track, failure);
-  lap.address = addressText({step, failure.place()});
+  lap.address = addressText({rowStep(work), failure.place()});
 }
 
 }  // namespace
@@ -69,7 +66,7 @@ PlayerLaps readPlayerLaps(platform::FileSystem& files) {
     try {
       file = records.readTrackRecordFile(track.directory, [] {});
     } catch (const RunFailure& failure) {
-      noTime(lap, track, failure, ReportStep::rowReadRecordFile);
+      noTime(lap, track, failure, RowWork::readRecordFile);
       try {
         records.closeTrackRecordFile();
       } catch (const RunFailure&) {
@@ -81,7 +78,7 @@ PlayerLaps readPlayerLaps(platform::FileSystem& files) {
     try {
       records.closeTrackRecordFile();
     } catch (const RunFailure& failure) {
-      noTime(lap, track, failure, ReportStep::rowCloseRecordFile);
+      noTime(lap, track, failure, RowWork::closeRecordFile);
       continue;
     }
     lap.driver = trimmedName(cleanDriverName(sectionDriverName(file, section)));
@@ -94,7 +91,7 @@ PlayerLaps readPlayerLaps(platform::FileSystem& files) {
       lap.mph = speedField(lap.speed);
       lap.timed = true;
     } catch (const RunFailure& failure) {
-      noTime(lap, track, failure, ReportStep::rowLogWrite);
+      noTime(lap, track, failure, RowWork::workOutSpeed);
     }
   }
   return laps;

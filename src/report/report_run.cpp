@@ -11,6 +11,11 @@
 namespace torvelin {
 namespace {
 
+// The row's steps that others tell failures by, too (rowStep).
+constexpr ReportStep readRecordFileStep = ReportStep::rowReadRecordFile;
+constexpr ReportStep closeRecordFileStep = ReportStep::rowCloseRecordFile;
+constexpr ReportStep workOutSpeedStep = ReportStep::rowLogWrite;
+
 class ReportRun {
  public:
   ReportRun(ReportOutput output, RecordFileReader& records, platform::Clock& clock,
@@ -91,7 +96,7 @@ class ReportRun {
 
   void writeRow(const ReportSection& section, int position, const TrackEntry& track) {
     progress_.rowLabel = section.rowLabelBase + position;
-    step(ReportStep::rowReadRecordFile);
+    step(readRecordFileStep);
     const TrackRecordFile file =
         records_.readTrackRecordFile(track.directory, [this] { screen_.checkKeyboard(); });
     step(ReportStep::rowLogOpen);
@@ -104,11 +109,11 @@ class ReportRun {
     std::string driverName = cleanDriverName(nameValue);
     step(ReportStep::rowForm);
     const ReportRow row{std::move(driverName), &track, std::move(lapTimeText)};
-    step(ReportStep::rowLogWrite);
+    step(workOutSpeedStep);
     log_.writeLogRow(row);
     step(ReportStep::rowLogClose);
     log_.closeLogBlock();
-    step(ReportStep::rowCloseRecordFile);
+    step(closeRecordFileStep);
     records_.closeTrackRecordFile();
     step(ReportStep::rowScreenWrite);
     screen_.writeScreenRow(row);
@@ -166,6 +171,15 @@ class ReportRun {
 };
 
 }  // namespace
+
+ReportStep rowStep(RowWork work) {
+  switch (work) {
+    case RowWork::readRecordFile: return readRecordFileStep;
+    case RowWork::closeRecordFile: return closeRecordFileStep;
+    case RowWork::workOutSpeed: return workOutSpeedStep;
+  }
+  return readRecordFileStep;
+}
 
 void runReport(ReportOutput output, RecordFileReader& records, platform::Clock& clock,
                RunProgress& progress) {

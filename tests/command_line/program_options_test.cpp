@@ -165,10 +165,10 @@ TEST(ProgramOptions, RefusalsNameTheOffendingArgumentAndPointToHelp) {
       {{"--records", "--explain", "0201:0102"}, "option '--explain' does not go with '--records'"},
       {{"--explain", "0201:0102", "--history"}, "option '--history' does not go with '--explain'"},
       {{"--explain", "0201:0102", "--save-pages", "p"}, "option '--save-pages' does not go with '--explain'"},
-      {{"--explain", "0201:0102", "--format", "csv"}, "option '--format' goes with --records or --history"},
+      {{"--explain", "0201:0102", "--format", "csv"}, "option '--format' goes with --records, --history or --league"},
       {{"--history", "--format", "xml"}, "unknown form 'xml': text, csv or json"},
       {{"--history", "--format"}, "option '--format' needs a form"},
-      {{"--format", "csv"}, "option '--format' goes with --records or --history"},
+      {{"--format", "csv"}, "option '--format' goes with --records, --history or --league"},
       {{"--records", "--save-pages", "pages"}, "option '--save-pages' does not go with '--records'"},
       {{"--chart", "charts"}, "option '--chart' goes with --history"},
       {{"--records", "--chart", "charts"}, "option '--chart' goes with --history"},
@@ -178,7 +178,7 @@ TEST(ProgramOptions, RefusalsNameTheOffendingArgumentAndPointToHelp) {
       {{"--history", "--watch"}, "option '--watch' does not go with '--history'"},
       {{"--no-log"}, "option '--no-log' goes with --watch"},
       {{"--watch", "--no-log=yes"}, "option '--no-log' takes no value"},
-      {{"--watch", "--format", "csv"}, "option '--format' goes with --records or --history"},
+      {{"--watch", "--format", "csv"}, "option '--format' goes with --records, --history or --league"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(joined(c.arguments));
