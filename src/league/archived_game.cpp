@@ -99,7 +99,8 @@ std::unique_ptr<platform::FileSystem> gameInArchive(Archive& archive) {
   std::vector<std::string> games;
   for (const std::string& folder : folders) {
     if (folder.empty() || !isTracksFolderName(lastNameOf(folder))) continue;
-    games.push_back(parentOf(folder));
+    // TRACKS and tracks side by side are one game's, spelt two ways.
+    if (std::ranges::find(games, parentOf(folder)) == games.end()) games.push_back(parentOf(folder));
   }
   if (games.empty()) {
     std::vector<std::string> top;

@@ -58,7 +58,8 @@ void appendWrapped(std::string& out, std::string prefix, std::string_view text, 
     std::string_view word = text.substr(0, space);
     text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
     while (!word.empty()) {
-      const std::size_t room = lineWidth - columnsOf(line) - (lineHasWord ? 1 : 0);
+      const std::size_t used = columnsOf(line) + (lineHasWord ? 1 : 0);
+      const std::size_t room = used < lineWidth ? lineWidth - used : 0;
       if (columnsOf(word) <= room) {
         if (lineHasWord) line += ' ';
         line += word;
