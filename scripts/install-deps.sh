@@ -4,7 +4,7 @@
 # Safe to run again; does nothing when everything is there.
 set -euo pipefail
 
-build_packages=(cmake g++ make libncurses-dev gzip libpng-dev zlib1g-dev libsdl2-dev)
+build_packages=(cmake g++ make libncurses-dev gzip libpng-dev zlib1g-dev libsdl2-dev libminizip-dev)
 test_packages=(locales dpkg-dev file libgtest-dev libgmock-dev libbenchmark-dev tmux util-linux time strace clang libclang-rt-14-dev hyperfine
                libx11-dev xvfb xdotool imagemagick dosbox nasm
                libreoffice-calc-nogui
