@@ -11,12 +11,17 @@
 
 namespace torvelin {
 
+// minizip reads a zip's headers a few bytes at a time: they come from a
+// window of the file read in one piece.
 struct ZipArchive::Source {
   platform::FileSystem& files;
   platform::FileHandle handle;
   std::uint64_t size = 0;
   std::uint64_t position = 0;
   bool failed = false;
+  std::array<std::byte, 16 * 1024> window{};
+  std::uint64_t windowStart = 0;
+  std::size_t windowBytes = 0;
 };
 
 namespace {
@@ -50,13 +55,20 @@ voidpf ZCALLBACK openSource(voidpf opaque, const void*, int) { return opaque; }
 
 uLong ZCALLBACK readSource(voidpf, voidpf stream, void* buffer, uLong size) {
   auto& source = *static_cast<Source*>(stream);
+  auto* const to = static_cast<std::byte*>(buffer);
   std::size_t total = 0;
   try {
     while (total < size) {
-      const std::size_t count = source.files.readAt(
-          source.handle, source.position,
-          std::span<std::byte>(static_cast<std::byte*>(buffer) + total, static_cast<std::size_t>(size) - total));
-      if (count == 0) break;
+      const bool inWindow =
+          source.position >= source.windowStart && source.position < source.windowStart + source.windowBytes;
+      if (!inWindow) {
+        source.windowStart = source.position;
+        source.windowBytes = source.files.readAt(source.handle, source.position, source.window);
+        if (source.windowBytes == 0) break;
+      }
+      const auto from = static_cast<std::size_t>(source.position - source.windowStart);
+      const std::size_t count = std::min<std::size_t>(source.windowBytes - from, static_cast<std::size_t>(size) - total);
+      std::memcpy(to + total, source.window.data() + from, count);
       total += count;
       source.position += count;
     }

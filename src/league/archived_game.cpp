@@ -42,7 +42,7 @@ std::string lastNameOf(const std::string& path) { return path.substr(path.rfind(
 std::string checkedName(const ArchiveEntry& entry) {
   std::string name = entry.name;
   std::ranges::replace(name, '\\', '/');
-  const std::string shown = "'" + printableName(name) + "'";
+  const std::string shown = enclosed("'", printableName(name), "'");
   if (entry.link) throw ArchiveRefusal("its entry " + shown + " is a link: refused");
   if (name.starts_with('/') || (name.size() >= 2 && name[1] == ':')) {
     throw ArchiveRefusal("its entry " + shown + " has an absolute path: refused");
@@ -115,7 +115,7 @@ std::unique_ptr<platform::FileSystem> gameInArchive(Archive& archive) {
                                            ": a game's zip holds its TRACKS folder");
   }
   if (games.size() > 1) {
-    for (std::string& game : games) game = game.empty() ? "its top" : "'" + game + "'";
+    for (std::string& game : games) game = game.empty() ? "its top" : enclosed("'", game, "'");
     throw ArchiveRefusal("it holds " + std::to_string(games.size()) + " games, in " + someNames(games) +
                          ": give each game a zip of its own");
   }
@@ -132,7 +132,7 @@ std::unique_ptr<platform::FileSystem> gameInArchive(Archive& archive) {
     if (!names[i].starts_with(prefix) || folders.contains(names[i])) continue;
     const std::string path = names[i].substr(prefix.size());
     if (!isRecordFilePath(path)) continue;
-    const std::string shown = "'" + printableName(names[i]) + "'";
+    const std::string shown = enclosed("'", printableName(names[i]), "'");
     if (entries[i].encrypted) throw ArchiveRefusal("its record file " + shown + " is encrypted: refused");
     if (entries[i].size > archivedRecordFileLimit) {
       throw ArchiveRefusal("its record file " + shown + " unpacks to " + std::to_string(entries[i].size) +

@@ -174,8 +174,8 @@ std::string noTimeLine(const League& league, std::size_t player, const TrackLap&
 std::string shownPlayerName(const League& league, std::size_t player) {
   const std::string name = cp437ToUtf8(league.names[player]);
   if (!league.nameShared[player]) return name;
-  const std::string source = "(" + printableName(league.players[player].sourceName) + ")";
-  return name.empty() ? source : name + " " + source;
+  const std::string source = enclosed("(", printableName(league.players[player].sourceName), ")");
+  return name.empty() ? source : enclosed(name, " ", source);
 }
 
 std::string noTimeReason(const TrackLap& lap) {

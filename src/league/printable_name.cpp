@@ -31,6 +31,13 @@ std::string printableName(std::string_view name) {
   return shown;
 }
 
+std::string enclosed(std::string_view before, std::string_view text, std::string_view after) {
+  std::string whole;
+  whole.reserve(before.size() + text.size() + after.size());
+  whole.append(before).append(text).append(after);
+  return whole;
+}
+
 std::size_t columnsOf(std::string_view text) {
   std::size_t columns = 0;
   for (const char c : text) {

@@ -11,6 +11,9 @@ namespace torvelin {
 
 std::string printableName(std::string_view name);
 
+// `text` between two others, as "'name'" or "(name)".
+std::string enclosed(std::string_view before, std::string_view text, std::string_view after);
+
 // The columns `text`, in UTF-8, takes: one a character.
 std::size_t columnsOf(std::string_view text);
 

@@ -49,7 +49,7 @@ bool isTrackFolderName(std::string_view name) {
   });
 }
 
-std::string quoted(const std::string& path) { return "'" + printableName(systemSpelling(path)) + "'"; }
+std::string quoted(const std::string& path) { return enclosed("'", printableName(systemSpelling(path)), "'"); }
 
 // A few of the names, for words that say what a folder holds.
 std::string someNames(std::vector<std::string> names) {

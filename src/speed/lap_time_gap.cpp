@@ -45,8 +45,8 @@ Thousandths splitChange(const std::string& change) {
   Thousandths split{change.front() == '-', {}, false};
   const std::string magnitude = change.substr(1);
   const std::size_t point = magnitude.find('.');
-  split.whole = magnitude.substr(0, point);
-  if (split.whole.empty()) split.whole = "0";
+  split.whole.assign(magnitude, 0, point);
+  if (split.whole.empty()) split.whole.push_back('0');
   split.roundsUp = point != std::string::npos && point + 1 < magnitude.size() && magnitude[point + 1] >= '5';
   return split;
 }
@@ -85,7 +85,11 @@ std::string lapTimeGapSeconds(float fastestLapTime, float lapTime) {
   if (gap.whole.size() < 4) gap.whole.insert(0, 4 - gap.whole.size(), '0');
   const std::size_t point = gap.whole.size() - 3;
   const bool zero = gap.whole.find_first_not_of('0') == std::string::npos;
-  return std::string(gap.negative && !zero ? "-" : "+") + gap.whole.substr(0, point) + "." + gap.whole.substr(point);
+  std::string seconds(1, gap.negative && !zero ? '-' : '+');
+  seconds.append(gap.whole, 0, point);
+  seconds.push_back('.');
+  seconds.append(gap.whole, point);
+  return seconds;
 }
 
 }  // namespace torvelin
