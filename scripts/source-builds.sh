@@ -1,7 +1,8 @@
 # What the scripts that build libraries from Debian's source packages share:
 # finding the source of the release the Linux build links, and building a
 # CMake project into a prefix of the cache once. Sourced, from the top of the
-# checkout, with `toolchain` (the CMake toolchain file) and `jobs` set.
+# checkout, with `toolchain` (the CMake toolchain file, empty for the host)
+# and `jobs` set.
 
 sources=${TORVELIN_CACHE:-$HOME/.cache/torvelin}/debian-source
 
@@ -39,7 +40,7 @@ build_into() {
   [ -e "$prefix/.built" ] && return
   local work=$prefix.build
   rm -rf "$work" "$prefix"
-  cmake -S "$tree" -B "$work" -G "Unix Makefiles" --toolchain "$toolchain" \
+  cmake -S "$tree" -B "$work" -G "Unix Makefiles" ${toolchain:+--toolchain "$toolchain"} \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" > "$work.log" 2>&1 &&
   cmake --build "$work" -j "$jobs" >> "$work.log" 2>&1 &&
   cmake --install "$work" >> "$work.log" 2>&1 || {

@@ -56,7 +56,10 @@ constexpr OptionDefinition optionTable[] = {
 constexpr struct {
   std::string_view name;
   DataFormat format;
-} formatNames[] = {{"text", DataFormat::text}, {"csv", DataFormat::csv}, {"json", DataFormat::json}};
+} formatNames[] = {{"text", DataFormat::text},
+                   {"csv", DataFormat::csv},
+                   {"json", DataFormat::json},
+                   {buildWritesWorkbooks ? "xlsx" : "", DataFormat::xlsx}};
 
 // The actions asked for over anything else on the line: the first of them
 // decides, and the rest of the line is only read for mistakes.
@@ -214,7 +217,10 @@ class OptionReader {
     if (options_.formatName) {
       const auto known = std::find_if(std::begin(formatNames), std::end(formatNames),
                                       [&](const auto& entry) { return entry.name == *options_.formatName; });
-      if (known == std::end(formatNames)) refuse("unknown form", *options_.formatName, ": text, csv or json");
+      if (known == std::end(formatNames)) {
+        refuse("unknown form", *options_.formatName,
+               buildWritesWorkbooks ? ": text, csv, json or xlsx" : ": text, csv or json");
+      }
       options_.format = known->format;
     }
     const ProgramAction action = options_.action;
@@ -295,8 +301,9 @@ std::string usageText(const ProgramIdentity& program) {
          "  --league DIR...   compare players: each DIR one player's game folder or its\n"
          "                    zip, or a single DIR holding them; best laps per track\n"
          "                    and the standings, to standard output\n"
-         "  --format FORM     the form of --records, --history and --league: text (the\n"
-         "                    default), csv or json\n" +
+         "  --format FORM     the form of --records, --history and --league: text (the\n" +
+         std::string(buildWritesWorkbooks ? "                    default), csv, json or xlsx (a workbook)\n"
+                                          : "                    default), csv or json\n") +
          "  --chart DIR       with --history: draw each section's history as a PNG in DIR\n"
          "  --watch           show the report's pages live, without prompts: read again\n"
          "                    once the game has written its records and the folder is\n"

@@ -239,6 +239,8 @@ std::string recordsOutput(const std::vector<CurrentRecord>& records, DataFormat 
         appendCsvLine(out, {reportSection(record.section).key, position, track, csvText(driver),
                             csvText(cp437ToUtf8(record.lapTime)), record.mph});
         break;
+      case DataFormat::xlsx:  // written by the workbook's own writer
+        break;
       case DataFormat::json:
         appendJsonObject(out, &record == &records.front(),
                          {{"section", jsonString(reportSection(record.section).key)},

@@ -1,5 +1,8 @@
 #include "program/data_commands.h"
 
+#include <array>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -7,10 +10,12 @@
 #include "data/data_output.h"
 #include "log/log_reader.h"
 #include "log/report_log.h"
+#include "platform/scratch_file.h"
 #include "platform/system_error.h"
 #include "records/track_record_file.h"
 #include "vocabulary/entry_names.h"
 #include "vocabulary/refusal.h"
+#include "workbook/workbook_files.h"
 
 namespace torvelin {
 namespace {
@@ -38,6 +43,12 @@ void writeRecords(const ProgramOptions& options, platform::Platform& system) {
   } catch (const TrackRecordsFailure& failure) {
     throw Refusal(recordFilePath(failure.track()) + ": " + std::string(failure.message()));
   }
+  if constexpr (buildWritesWorkbooks) {
+    if (options.format == DataFormat::xlsx) {
+      writeWorkbook(system, [&records](const std::string& path) { writeRecordsWorkbook(records, path); });
+      return;
+    }
+  }
   writeStandardOutput(system.streams(),
                       forReading(recordsOutput(records, options.format, csvStart(system)), options.format));
 }
@@ -48,6 +59,12 @@ void listHistory(const ProgramOptions& options, platform::Platform& system, Hist
   try {
     if (charts != nullptr) {
       skipped = readReportLog(system.files(), charts->rows(), RowsGiven::changed).skippedLines;
+    } else if (buildWritesWorkbooks && options.format == DataFormat::xlsx) {
+      const RecordHistory history = readRecordHistory(system.files());
+      skipped = history.skippedLines;
+      if constexpr (buildWritesWorkbooks) {
+        writeWorkbook(system, [&history](const std::string& path) { writeHistoryWorkbook(history, path); });
+      }
     } else {
       // Written as it is read: a long log's rows need not wait for its end.
       skipped = writeHistory(system.files(), options.format, csvStart(system), [&system, &options](std::string_view text) {
@@ -80,6 +97,28 @@ std::string forReading(std::string output, DataFormat format) {
 // characters.
 CsvStart csvStart(platform::Platform& system) {
   return buildForWindows && !system.streams().outputIsTerminal() ? CsvStart::byteOrderMark : CsvStart::plain;
+}
+
+void writeWorkbook(platform::Platform& system, const std::function<void(const std::string&)>& write) {
+  std::unique_ptr<platform::ScratchFile> scratch;
+  try {
+    scratch = platform::makeScratchFile(".xlsx");
+  } catch (const platform::SystemError& refusal) {
+    throw Refusal("cannot make the workbook's temporary file: " + std::string(whyRefused(refusal.kind(), "no such folder")));
+  }
+  try {
+    write(scratch->path());
+  } catch (const WorkbookFailure& failure) {
+    throw Refusal(std::string("cannot write the workbook: ") + failure.what());
+  }
+  std::ifstream workbook(scratch->path(), std::ios::binary);
+  std::array<char, 1 << 16> piece{};
+  while (workbook) {
+    workbook.read(piece.data(), piece.size());
+    const auto count = static_cast<std::size_t>(workbook.gcount());
+    if (count > 0) writeStandardOutput(system.streams(), std::string_view(piece.data(), count));
+  }
+  if (workbook.bad()) throw Refusal("cannot read the workbook back from " + scratch->path());
 }
 
 void runDataCommand(const ProgramOptions& options, platform::Platform& system, HistoryCharts* charts,

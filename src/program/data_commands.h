@@ -3,6 +3,9 @@
 // standard output, without the report's screen and without writing to the
 // game's directory.
 
+#include <functional>
+#include <string>
+
 #include "command_line/program_options.h"
 #include "data/data_output.h"
 #include "platform/platform.h"
@@ -16,6 +19,10 @@ namespace torvelin {
 std::string forReading(std::string output, DataFormat format);
 // Whether a CSV to standard output begins with the byte-order mark.
 CsvStart csvStart(platform::Platform& system);
+
+// Writes the workbook that `write` makes in a file of its own, which it is
+// given the path of, to standard output. Throws Refusal where it cannot.
+void writeWorkbook(platform::Platform& system, const std::function<void(const std::string&)>& write);
 
 // Runs the action `options` asks for in the current directory; lines the
 // program skipped are told to `messages`. Throws Refusal when a file cannot

@@ -14,6 +14,7 @@
 #include "records/track_record_file.h"
 #include "vocabulary/entry_names.h"
 #include "vocabulary/refusal.h"
+#include "workbook/workbook_files.h"
 
 namespace torvelin {
 namespace {
@@ -230,6 +231,12 @@ void runLeague(const ProgramOptions& options, platform::Platform& system, std::s
     players.push_back(std::move(player));
   }
   const League league = rankLeague(std::move(players));
+  if constexpr (buildWritesWorkbooks) {
+    if (options.format == DataFormat::xlsx) {
+      writeWorkbook(system, [&league](const std::string& path) { writeLeagueWorkbook(league, path); });
+      return;
+    }
+  }
   writeStandardOutput(system.streams(),
                       forReading(leagueOutput(league, options.format, csvStart(system)), options.format));
 }

@@ -132,6 +132,20 @@ void requireStandardOutput(ProgramParts& program, const ProgramOptions& options)
                    "such as " + name + " " + option + " > " + option.substr(2) + ".txt");
 }
 
+// A workbook is bytes that a terminal would show as noise.
+void refuseWorkbookToTerminal(ProgramParts& program, const ProgramOptions& options) {
+  if (options.format != DataFormat::xlsx || !program.system().streams().outputIsTerminal()) return;
+  const std::string name(program.identity().name);
+  const std::string option = options.action == ProgramAction::Records ? "--records"
+                             : options.action == ProgramAction::History ? "--history"
+                                                                        : "--league DIR...";
+  const std::string file = options.action == ProgramAction::Records ? "records"
+                           : options.action == ProgramAction::History ? "history"
+                                                                      : "league";
+  throw UsageError(name + ": --format xlsx writes a workbook, which a terminal cannot show: redirect it to a file, " +
+                   "such as " + name + " " + option + " --format xlsx > " + file + ".xlsx");
+}
+
 int runToTheEnd(ProgramParts& program, std::span<const std::string> arguments) {
   try {
     const ProgramOptions options = readCommandLine(program.identity(), arguments);
@@ -140,6 +154,7 @@ int runToTheEnd(ProgramParts& program, std::span<const std::string> arguments) {
       return 0;
     }
     requireStandardOutput(program, options);
+    refuseWorkbookToTerminal(program, options);
     PreparedRun run = prepareRun(program, options);
     if (options.action == ProgramAction::Records || options.action == ProgramAction::History) {
       runDataCommand(options, program.system(), run.charts.get(), program.messages());

@@ -166,7 +166,7 @@ TEST(ProgramOptions, RefusalsNameTheOffendingArgumentAndPointToHelp) {
       {{"--explain", "0201:0102", "--history"}, "option '--history' does not go with '--explain'"},
       {{"--explain", "0201:0102", "--save-pages", "p"}, "option '--save-pages' does not go with '--explain'"},
       {{"--explain", "0201:0102", "--format", "csv"}, "option '--format' goes with --records, --history or --league"},
-      {{"--history", "--format", "xml"}, "unknown form 'xml': text, csv or json"},
+      {{"--history", "--format", "xml"}, "unknown form 'xml': text, csv, json or xlsx"},
       {{"--history", "--format"}, "option '--format' needs a form"},
       {{"--format", "csv"}, "option '--format' goes with --records, --history or --league"},
       {{"--records", "--save-pages", "pages"}, "option '--save-pages' does not go with '--records'"},

@@ -5,6 +5,7 @@
 #   < console, log, command_line < data (the records and their history as
 #   data) < league (players side by side) < watch (the records shown live)
 #   < vga (the page, its images and the window) < archive (zips, minizip)
+#   < workbook (xlsx, libxlsxwriter)
 #   < program (the composition)
 #   (a platform implementation folder includes only the interfaces and itself,
 #   and its files are named <service>_<system>);
@@ -23,7 +24,7 @@ rank() {
   case $1 in
     platform) echo 0 ;; vocabulary) echo 10 ;; speed) echo 20 ;; records) echo 30 ;;
     report) echo 40 ;; screen) echo 45 ;; console | log | command_line) echo 50 ;; data) echo 55 ;; league) echo 56 ;;
-    watch) echo 58 ;; vga) echo 60 ;; archive) echo 62 ;;
+    watch) echo 58 ;; vga) echo 60 ;; archive) echo 62 ;; workbook) echo 64 ;;
     program) echo 70 ;; *) echo 99 ;;
   esac
 }

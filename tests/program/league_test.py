@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 # --league as an organiser runs it, from one table of leagues: ties in a
 # track and in the standings, a missing track, shared names, broken record
 # files, names of any byte, zips good and hostile, and wrong folders. Each
@@ -17,7 +17,7 @@ import tempfile
 import zipfile
 from decimal import Decimal
 
-PROGRAM = os.path.realpath(sys.argv[1])
+PROGRAM = None  # the program under test, from the command line
 TRACKS = ["atlanta", "bristol", "chrltte", "darlingt", "dover", "mrtnsvil", "michigan", "nwenglnd",
           "rocking", "wilkes", "phoenix", "pocono", "richmond", "searspt", "taladega", "watglen"]
 TRACK_NAMES = ["Atlanta Motor Speedway", "Bristol International Raceway", "Charlotte Motor Speedway",
@@ -294,6 +294,8 @@ WRONG = [
 
 
 def main():
+    global PROGRAM
+    PROGRAM = os.path.realpath(sys.argv[1])
     with tempfile.TemporaryDirectory() as work:
         ties_league(f"{work}/league")
         check_forms("a league folder", work, ["league"], TIES)
@@ -323,4 +325,5 @@ def main():
     return 1 if failures else 0
 
 
-sys.exit(main())
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,35 @@
+#include "platform/scratch_file.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "error_posix.h"
+
+namespace torvelin::platform {
+namespace {
+
+class PosixScratchFile final : public ScratchFile {
+ public:
+  explicit PosixScratchFile(std::string path) : path_(std::move(path)) {}
+  ~PosixScratchFile() override { ::unlink(path_.c_str()); }
+  const std::string& path() const override { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+std::unique_ptr<ScratchFile> makeScratchFile(std::string_view suffix) {
+  const char* const folder = ::getenv("TMPDIR");
+  std::string name = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/torvelin-XXXXXX";
+  name += suffix;
+  const int descriptor = ::mkstemps(name.data(), static_cast<int>(suffix.size()));
+  if (descriptor < 0) failWith("mkstemps", errno);
+  ::close(descriptor);
+  return std::make_unique<PosixScratchFile>(std::move(name));
+}
+
+}  // namespace torvelin::platform

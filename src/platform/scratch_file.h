@@ -1,0 +1,23 @@
+#pragma once
+// A file of the program's own for a library that writes only to a named file
+// (the workbook's): made new and empty, under a name no other file has, in
+// the system's folder for temporary files, and removed with the object, so
+// that nothing of it is left once the program has its bytes.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace torvelin::platform {
+
+class ScratchFile {
+ public:
+  virtual ~ScratchFile() = default;
+  // Whole, as the C library's fopen takes it (UTF-8 on Windows too).
+  virtual const std::string& path() const = 0;
+};
+
+// Throws SystemError where no such file can be made.
+std::unique_ptr<ScratchFile> makeScratchFile(std::string_view suffix);
+
+}  // namespace torvelin::platform
