@@ -17,7 +17,8 @@ class ScratchFile {
   virtual const std::string& path() const = 0;
 };
 
+// `kind` ("xlsx") is part of the file's name, for one who comes across it.
 // Throws SystemError where no such file can be made.
-std::unique_ptr<ScratchFile> makeScratchFile(std::string_view suffix);
+std::unique_ptr<ScratchFile> makeScratchFile(std::string_view kind);
 
 }  // namespace torvelin::platform

@@ -102,7 +102,7 @@ CsvStart csvStart(platform::Platform& system) {
 void writeWorkbook(platform::Platform& system, const std::function<void(const std::string&)>& write) {
   std::unique_ptr<platform::ScratchFile> scratch;
   try {
-    scratch = platform::makeScratchFile(".xlsx");
+    scratch = platform::makeScratchFile("xlsx");
   } catch (const platform::SystemError& refusal) {
     throw Refusal("cannot make the workbook's temporary file: " + std::string(whyRefused(refusal.kind(), "no such folder")));
   }

@@ -29,7 +29,7 @@ PosixSpoolerPrinter::~PosixSpoolerPrinter() { finish(); }
 
 void PosixSpoolerPrinter::start() {
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) failWith("pipe2", errno);
+  openPipe(ends);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);

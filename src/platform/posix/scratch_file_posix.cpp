@@ -22,12 +22,14 @@ class PosixScratchFile final : public ScratchFile {
 
 }  // namespace
 
-std::unique_ptr<ScratchFile> makeScratchFile(std::string_view suffix) {
+std::unique_ptr<ScratchFile> makeScratchFile(std::string_view kind) {
   const char* const folder = ::getenv("TMPDIR");
-  std::string name = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/torvelin-XXXXXX";
-  name += suffix;
-  const int descriptor = ::mkstemps(name.data(), static_cast<int>(suffix.size()));
-  if (descriptor < 0) failWith("mkstemps", errno);
+  // mkstemp takes no suffix: the name ends in its six letters.
+  std::string name = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/torvelin-";
+  name += kind;
+  name += "-XXXXXX";
+  const int descriptor = ::mkstemp(name.data());
+  if (descriptor < 0) failWith("mkstemp", errno);
   ::close(descriptor);
   return std::make_unique<PosixScratchFile>(std::move(name));
 }

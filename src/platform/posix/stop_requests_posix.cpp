@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "descriptor_io_posix.h"
 #include "error_posix.h"
 
 namespace torvelin::platform {
@@ -64,7 +65,7 @@ void drainWakePipe() {
 
 SignalWatch::SignalWatch() {
   if (watching) throw std::logic_error("one signal watch at a time");
-  if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) failWith("pipe2", errno);
+  openPipe(wakePipe, O_NONBLOCK);
   watching = true;
   for (std::size_t i = 0; i < watchedSignals.size(); ++i) install(watchedSignals[i], recordSignal, &previous[i]);
 }

@@ -21,7 +21,7 @@ class WindowsScratchFile final : public ScratchFile {
 
 }  // namespace
 
-std::unique_ptr<ScratchFile> makeScratchFile(std::string_view suffix) {
+std::unique_ptr<ScratchFile> makeScratchFile(std::string_view kind) {
   wchar_t folder[MAX_PATH + 1];
   const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
   if (length == 0 || length > MAX_PATH) failWithLastError("GetTempPathW");
@@ -30,7 +30,7 @@ std::unique_ptr<ScratchFile> makeScratchFile(std::string_view suffix) {
   for (unsigned attempt = 0;; ++attempt) {
     std::wstring wide(folder, length);
     wide += L"torvelin-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(attempt) +
-            wideFromUtf8(std::string(suffix));
+            L"." + wideFromUtf8(kind);
     const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY,
                                       nullptr);
     if (file != INVALID_HANDLE_VALUE) {
