@@ -233,7 +233,8 @@ class OptionReader {
       refuse("option", "--chart", " goes with --history");
     }
     if (options_.chartDirectory && options_.formatName) refuse("option", "--format", " does not go with '--chart'");
-    if (options_.savePagesDirectory && action != ProgramAction::Report && action != ProgramAction::Watch) {
+    if (options_.savePagesDirectory && action != ProgramAction::Report && action != ProgramAction::Watch &&
+        action != ProgramAction::League) {
       refuse("option", "--save-pages", " does not go with '--" + std::string(actionOption_) + "'");
     }
     if (options_.noLog && action != ProgramAction::Watch) refuse("option", "--no-log", " goes with --watch");

@@ -131,30 +131,49 @@ std::string lapColumns(const TrackLap& lap, const Placing& placing, bool fastest
   return columns;
 }
 
-std::string leagueText(const League& league) {
+std::string standingsText(const League& league) {
   std::string out;
-  const std::size_t count = league.players.size();
-  out += "Standings of " + std::to_string(count) + (count == 1 ? " player" : " players") + "\n\n";
   appendLine(out, " place  " + leftAligned("player", nameWidth) + "      won  places  times");
   for (const Standing& standing : league.standings) {
     appendRow(out, std::to_string(standing.place), shownPlayerName(league, standing.player),
               rightAligned(std::to_string(standing.wins), 5) + rightAligned(std::to_string(standing.placeSum), 8) +
                   rightAligned(std::to_string(standing.timedTracks), 7));
   }
+  return out;
+}
+
+std::string trackText(const League& league, std::size_t track) {
+  std::string out;
+  appendLine(out, " place  " + leftAligned("player", nameWidth) + "  " + leftAligned("lap time", timeWidth) +
+                      rightAligned("mph", mphWhole + mphRest) + rightAligned("gap mph", gapWhole + gapRest) +
+                      rightAligned("gap s", secondsWidth));
+  bool first = true;
+  for (const Placing& placing : league.tracks[track]) {
+    const TrackLap& lap = league.players[placing.player].laps[track];
+    const std::string rest = lap.timed ? lapColumns(lap, placing, first) : noTimeReason(lap);
+    appendRow(out, placeText(placing.place), shownPlayerName(league, placing.player), rest);
+    first = false;
+  }
+  return out;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string leagueText(const League& league) {
+  std::string out = standingsTitle(league) + "\n\n" + standingsText(league);
   for (std::size_t t = 0; t < trackCount; ++t) {
     out += '\n';
     out += trackName(trackTable()[t]);
     out += "\n\n";
-    appendLine(out, " place  " + leftAligned("player", nameWidth) + "  " + leftAligned("lap time", timeWidth) +
-                        rightAligned("mph", mphWhole + mphRest) + rightAligned("gap mph", gapWhole + gapRest) +
-                        rightAligned("gap s", secondsWidth));
-    bool first = true;
-    for (const Placing& placing : league.tracks[t]) {
-      const TrackLap& lap = league.players[placing.player].laps[t];
-      const std::string rest = lap.timed ? lapColumns(lap, placing, first) : noTimeReason(lap);
-      appendRow(out, placeText(placing.place), shownPlayerName(league, placing.player), rest);
-      first = false;
-    }
+    out += trackText(league, t);
   }
   return out;
 }
@@ -170,6 +189,17 @@ std::string noTimeLine(const League& league, std::size_t player, const TrackLap&
 }
 
 }  // namespace
+
+std::string standingsTitle(const League& league) {
+  const std::size_t count = league.players.size();
+  return "Standings of " + std::to_string(count) + (count == 1 ? " player" : " players");
+}
+
+std::vector<std::string> standingsLines(const League& league) { return linesOf(standingsText(league)); }
+
+std::vector<std::string> trackLines(const League& league, std::size_t track) {
+  return linesOf(trackText(league, track));
+}
 
 std::string shownPlayerName(const League& league, std::size_t player) {
   const std::string name = cp437ToUtf8(league.names[player]);

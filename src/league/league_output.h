@@ -5,6 +5,7 @@
 // game's files and UTF-8 here, as in the other listings.
 
 #include <string>
+#include <vector>
 
 #include "data/data_output.h"
 #include "league/league_table.h"
@@ -15,6 +16,13 @@ namespace torvelin {
 // The player's name as the league shows it: the folder's or zip's name
 // beside a name two players share, in UTF-8.
 std::string shownPlayerName(const League& league, std::size_t player);
+
+// "Standings of 20 players".
+std::string standingsTitle(const League& league);
+// The text form's lines, in UTF-8 and within 80 columns, without line ends:
+// the standings' header and rows, and a track's.
+std::vector<std::string> standingsLines(const League& league);
+std::vector<std::string> trackLines(const League& league, std::size_t track);
 
 // Why a track has no time, in a few words: "File not found (--explain
 // 0201:0103)".

@@ -1,11 +1,16 @@
 #include "program/league_command.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "archive/zip_archive.h"
 #include "command_line/build_features.h"
 #include "league/league_output.h"
+#include "league/league_pages.h"
+#include "report/report_texts.h"
+#include "vocabulary/display_colours.h"
+#include "vocabulary/run_failure.h"
 #include "league/printable_name.h"
 #include "platform/system_error.h"
 #include "program/data_commands.h"
@@ -201,44 +206,87 @@ PlayerLaps readZippedGame(FileSystem& files, const std::string& path) {
   }
 }
 
-// Each track without a time on standard error, in the form of a report's
-// failure, or the game refused as a whole, once.
-void tellMissingTimes(const LeaguePlayer& player, std::string_view programName, MessageSink& messages) {
+// Each track without a time, in the form of a report's failure, or the
+// game refused as a whole, once: for standard error, once the league is
+// shown.
+void noteMissingTimes(const LeaguePlayer& player, std::string_view programName, std::vector<std::string>& notes) {
   for (const TrackLap& lap : player.laps) {
     if (lap.timed) continue;
     if (lap.address.empty()) {
-      messages.complain(printableName(systemSpelling(player.source)) + ": " + lap.message);
+      notes.push_back(printableName(systemSpelling(player.source)) + ": " + lap.message);
       return;
     }
-    messages.complain(failureHintLine(
+    notes.push_back(failureHintLine(
         programName, StoppedBy{lap.message, lap.address, printableName(within(player.source, lap.path))}));
+  }
+}
+
+// The pages on the display, an Enter prompt after each; Ctrl+C at a
+// prompt ends them.
+void showPages(ProgramParts& program, const std::vector<ScreenModel>& pages, SavedPages* savedPages) {
+  program.claimDisplay();
+  const std::unique_ptr<Console> console = program.openConsole(savedPages);
+  std::optional<platform::TerminationRequest> termination;
+  try {
+    console->prepareScreen();
+    for (const ScreenModel& page : pages) {
+      console->showScreen(page);
+      console->waitForEnter(pausePrompt);
+    }
+  } catch (const RunBreak&) {
+    // The player asked to stop: the pages end here.
+  } catch (const RunTerminated& request) {
+    termination = request.request();
+  }
+  console->restoreDisplay();
+  if (termination) program.system().endProcess(*termination);
+}
+
+// The pages, each with its prompt, straight to the images.
+void savePages(const std::vector<ScreenModel>& pages, SavedPages& savedPages) {
+  for (ScreenModel page : pages) {
+    page.setColour(colours::white);
+    page.write(pausePrompt);
+    savedPages.savePage(page);
   }
 }
 
 }  // namespace
 
-void runLeague(const ProgramOptions& options, platform::Platform& system, std::string_view programName,
-               MessageSink& messages) {
+int runLeague(const ProgramOptions& options, ProgramParts& program, SavedPages* savedPages) {
+  platform::Platform& system = program.system();
   FileSystem& files = system.files();
   const std::vector<Source> sources = SourceFinder(files).find(options.leagueSources);
   refuseSameGameTwice(files, sources);
   std::vector<LeaguePlayer> players;
   players.reserve(sources.size());
+  std::vector<std::string> notes;
   for (const Source& source : sources) {
     LeaguePlayer player{source.path, lastNameOf(source.path),
                         source.zipped ? readZippedGame(files, source.path) : readGameFolder(files, source.path)};
-    tellMissingTimes(player, programName, messages);
+    noteMissingTimes(player, program.identity().name, notes);
     players.push_back(std::move(player));
   }
   const League league = rankLeague(std::move(players));
-  if constexpr (buildWritesWorkbooks) {
-    if (options.format == DataFormat::xlsx) {
+  if (options.format == DataFormat::text && program.showsPages()) {
+    showPages(program, leaguePages(league), savedPages);
+  } else if (buildWritesWorkbooks && options.format == DataFormat::xlsx) {
+    if constexpr (buildWritesWorkbooks) {
       writeWorkbook(system, [&league](const std::string& path) { writeLeagueWorkbook(league, path); });
-      return;
     }
+  } else {
+    writeStandardOutput(system.streams(),
+                        forReading(leagueOutput(league, options.format, csvStart(system)), options.format));
   }
-  writeStandardOutput(system.streams(),
-                      forReading(leagueOutput(league, options.format, csvStart(system)), options.format));
+  for (const std::string& note : notes) program.messages().complain(note);
+  if (savedPages == nullptr) return 0;
+  if (!program.showsPages() || options.format != DataFormat::text) savePages(leaguePages(league), *savedPages);
+  if (savedPages->failed()) {
+    program.messages().complain(savedPages->fault());
+    return 1;
+  }
+  if (!savedPages->notice().empty()) program.messages().complain(savedPages->notice());
+  return 0;
 }
 
 }  // namespace torvelin

@@ -3,16 +3,18 @@
 // written to standard output. Reads, and writes nothing else.
 
 #include "command_line/program_options.h"
-#include "platform/platform.h"
-#include "program/message_sink.h"
+#include "program/page_saving.h"
+#include "program/program_parts.h"
 
 namespace torvelin {
 
 // Throws Refusal, with the words to show, for a folder that is no game, a
 // track's folder, a folder of several games beside other folders, and two
 // names of the same game; a player whose files cannot be read is told to
-// `messages` and ranked without those times.
-void runLeague(const ProgramOptions& options, platform::Platform& system, std::string_view programName,
-               MessageSink& messages);
+// the program's messages and ranked without those times. The league in text
+// is shown as pages where the program shows them, and written to standard
+// output otherwise; `savedPages`, where given, takes the pages either way.
+// Gives the exit status.
+int runLeague(const ProgramOptions& options, ProgramParts& program, SavedPages* savedPages);
 
 }  // namespace torvelin

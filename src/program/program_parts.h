@@ -48,6 +48,9 @@ class ProgramParts {
   // Whether a failure's key wait is followed by a screen of words, where the
   // player is looking: the failure's line is all they would see otherwise.
   virtual bool showsFailureWords() = 0;
+  // Whether a listing shown to the player is shown on the display, as pages
+  // with prompts (--league), rather than written as text.
+  virtual bool showsPages() = 0;
 
   // The pages to be saved in `directory` (--save-pages), a relative one taken
   // from the current directory as it is now; nothing is made before

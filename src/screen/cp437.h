@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace torvelin {
 
@@ -22,5 +23,9 @@ void appendUtf8(std::string& out, char32_t codePoint);
 // Every byte of `text` as its glyph, in UTF-8: what a person sees on the
 // display, with no control byte left.
 std::string cp437ToUtf8(std::string_view text);
+
+// `text`, in UTF-8, as the codes whose glyphs it shows: a letter the code
+// page lacks, and a byte that is no UTF-8, is a question mark.
+std::vector<std::uint8_t> cp437CodesOf(std::string_view text);
 
 }  // namespace torvelin

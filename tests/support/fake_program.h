@@ -80,6 +80,7 @@ class FakeProgram final : public ProgramParts {
   }
   PageSink* pagesKeptByDisplay() override { return nullptr; }
   bool showsFailureWords() override { return failureWords; }
+  bool showsPages() override { return false; }
   std::unique_ptr<Console> openConsole(PageSink* pages) override {
     return std::make_unique<PlainConsole>(system().streams(), PlainConsole::Display::Text, nullptr, pages);
   }
