@@ -229,8 +229,8 @@ class OptionReader {
     const bool listing =
         action == ProgramAction::Records || action == ProgramAction::History || action == ProgramAction::League;
     if (options_.formatName && !listing) refuse("option", "--format", " goes with --records, --history or --league");
-    if (options_.chartDirectory && action != ProgramAction::History) {
-      refuse("option", "--chart", " goes with --history");
+    if (options_.chartDirectory && action != ProgramAction::History && action != ProgramAction::League) {
+      refuse("option", "--chart", " goes with --history or --league");
     }
     if (options_.chartDirectory && options_.formatName) refuse("option", "--format", " does not go with '--chart'");
     if (options_.savePagesDirectory && action != ProgramAction::Report && action != ProgramAction::Watch &&
@@ -305,7 +305,8 @@ std::string usageText(const ProgramIdentity& program) {
          "  --format FORM     the form of --records, --history and --league: text (the\n" +
          std::string(buildWritesWorkbooks ? "                    default), csv, json or xlsx (a workbook)\n"
                                           : "                    default), csv or json\n") +
-         "  --chart DIR       with --history: draw each section's history as a PNG in DIR\n"
+         "  --chart DIR       with --history: draw each section's history as a PNG in DIR;\n"
+         "                    with --league: each track's gaps to the fastest lap\n"
          "  --watch           show the report's pages live, without prompts: read again\n"
          "                    once the game has written its records and the folder is\n"
          "                    quiet, shown with the changed rows marked, and appended to\n"

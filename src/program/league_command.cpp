@@ -253,7 +253,7 @@ void savePages(const std::vector<ScreenModel>& pages, SavedPages& savedPages) {
 
 }  // namespace
 
-int runLeague(const ProgramOptions& options, ProgramParts& program, SavedPages* savedPages) {
+int runLeague(const ProgramOptions& options, ProgramParts& program, SavedPages* savedPages, LeagueCharts* charts) {
   platform::Platform& system = program.system();
   FileSystem& files = system.files();
   const std::vector<Source> sources = SourceFinder(files).find(options.leagueSources);
@@ -268,7 +268,9 @@ int runLeague(const ProgramOptions& options, ProgramParts& program, SavedPages* 
     players.push_back(std::move(player));
   }
   const League league = rankLeague(std::move(players));
-  if (options.format == DataFormat::text && program.showsPages()) {
+  if (charts != nullptr) {
+    charts->draw(league);
+  } else if (options.format == DataFormat::text && program.showsPages()) {
     showPages(program, leaguePages(league), savedPages);
   } else if (buildWritesWorkbooks && options.format == DataFormat::xlsx) {
     if constexpr (buildWritesWorkbooks) {
@@ -280,7 +282,7 @@ int runLeague(const ProgramOptions& options, ProgramParts& program, SavedPages* 
   }
   for (const std::string& note : notes) program.messages().complain(note);
   if (savedPages == nullptr) return 0;
-  if (!program.showsPages() || options.format != DataFormat::text) savePages(leaguePages(league), *savedPages);
+  if (charts != nullptr || !program.showsPages() || options.format != DataFormat::text) savePages(leaguePages(league), *savedPages);
   if (savedPages->failed()) {
     program.messages().complain(savedPages->fault());
     return 1;

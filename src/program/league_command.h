@@ -15,6 +15,7 @@ namespace torvelin {
 // is shown as pages where the program shows them, and written to standard
 // output otherwise; `savedPages`, where given, takes the pages either way.
 // Gives the exit status.
-int runLeague(const ProgramOptions& options, ProgramParts& program, SavedPages* savedPages);
+// `charts`, where given, draws the league's charts instead.
+int runLeague(const ProgramOptions& options, ProgramParts& program, SavedPages* savedPages, LeagueCharts* charts);
 
 }  // namespace torvelin

@@ -64,6 +64,10 @@ std::unique_ptr<HistoryCharts> PageProgram::chartsIn(const std::string&) {
   throw Refusal("--chart has no folder on the page: the history is offered for download instead");
 }
 
+std::unique_ptr<LeagueCharts> PageProgram::leagueChartsIn(const std::string&) {
+  throw Refusal("--chart has no folder on the page");
+}
+
 }  // namespace torvelin
 
 // Once the run is over: the records and their history, as --records and

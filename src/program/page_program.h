@@ -36,6 +36,7 @@ class PageProgram final : public ProgramParts {
   bool showsPages() override { return true; }
   std::unique_ptr<SavedPages> savePagesIn(const std::string& directory) override;
   std::unique_ptr<HistoryCharts> chartsIn(const std::string& directory) override;
+  std::unique_ptr<LeagueCharts> leagueChartsIn(const std::string& directory) override;
   // The page shows them beside its screen once the run is over, a failure's
   // words and what its address means among them.
   bool messagesReadAsTold() override { return true; }

@@ -13,6 +13,7 @@
 #include "console/page_sink.h"
 #include "platform/platform.h"
 #include "program/history_charts.h"
+#include "program/league_charts.h"
 #include "program/message_sink.h"
 #include "program/page_saving.h"
 
@@ -60,6 +61,8 @@ class ProgramParts {
   // The charts to be drawn in `directory` (--chart), taken from the current
   // directory as it is now, before -C changes it. Throws Refusal.
   virtual std::unique_ptr<HistoryCharts> chartsIn(const std::string& directory) = 0;
+  // The same for a league's charts (--league --chart).
+  virtual std::unique_ptr<LeagueCharts> leagueChartsIn(const std::string& directory) = 0;
 
   // Whether the player reads the messages as they are told, so that a failed
   // run tells its failure once more in a form to act on: where standard error

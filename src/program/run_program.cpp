@@ -160,7 +160,9 @@ int runToTheEnd(ProgramParts& program, std::span<const std::string> arguments) {
       runDataCommand(options, program.system(), run.charts.get(), program.messages());
       return 0;
     }
-    if (options.action == ProgramAction::League) return runLeague(options, program, run.pages.get());
+    if (options.action == ProgramAction::League) {
+      return runLeague(options, program, run.pages.get(), run.leagueCharts.get());
+    }
     if (options.action == ProgramAction::Watch) return runLiveWatch(program, run.pages.get(), !options.noLog);
     return showReport(program, run.pages.get());
   } catch (const UsageError& refusal) {

@@ -27,6 +27,7 @@ class TerminalProgram final : public ProgramParts {
   }
   std::unique_ptr<SavedPages> savePagesIn(const std::string& directory) override;
   std::unique_ptr<HistoryCharts> chartsIn(const std::string& directory) override;
+  std::unique_ptr<LeagueCharts> leagueChartsIn(const std::string& directory) override;
 };
 
 }  // namespace torvelin

@@ -24,6 +24,7 @@ class WindowProgram final : public ProgramParts {
   bool showsPages() override { return true; }
   std::unique_ptr<SavedPages> savePagesIn(const std::string& directory) override;
   std::unique_ptr<HistoryCharts> chartsIn(const std::string& directory) override;
+  std::unique_ptr<LeagueCharts> leagueChartsIn(const std::string& directory) override;
 };
 
 }  // namespace torvelin

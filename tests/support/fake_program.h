@@ -93,6 +93,9 @@ class FakeProgram final : public ProgramParts {
   std::unique_ptr<HistoryCharts> chartsIn(const std::string& directory) override {
     throw Refusal("no charts in '" + directory + "'");
   }
+  std::unique_ptr<LeagueCharts> leagueChartsIn(const std::string& directory) override {
+    throw Refusal("no charts in '" + directory + "'");
+  }
 };
 
 }  // namespace torvelin::testing
