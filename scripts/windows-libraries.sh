@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the libraries the Windows program links, SDL2 and libpng, as static
-# MinGW-w64 libraries from Debian's own source packages, of the upstream
-# release the Linux build links, and links libpng with Debian's MinGW zlib
-# (libz-mingw-w64-dev). Each goes into a prefix of its own in the cache,
+# Builds the libraries the Windows program links, SDL2, libpng, minizip and
+# libxlsxwriter, as static MinGW-w64 libraries from Debian's own source
+# packages, of the upstream release the Linux build links, and links libpng,
+# minizip and libxlsxwriter with Debian's MinGW zlib (libz-mingw-w64-dev). Each goes into a prefix of its own in the cache,
 #   ${TORVELIN_CACHE:-$HOME/.cache/torvelin}/mingw-w64/<source>-<version>/
 # and is built only once. Prints the prefixes, separated by ';', for
 # CMAKE_FIND_ROOT_PATH.
@@ -34,4 +34,34 @@ png_prefix=$cache/$(basename "$(dirname "$png_tree")" | tr _ -)
 build_into "$png_tree" "$png_prefix" \
   -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON
 
-printf '%s;%s\n' "$sdl_prefix" "$png_prefix"
+# minizip is built with autotools in Debian; its four sources make the
+# library, with the Windows file functions libxlsxwriter writes through.
+minizip_tree=$(fetch_source minizip libminizip-dev)
+minizip_prefix=$cache/$(basename "$(dirname "$minizip_tree")" | tr _ -)
+if [ ! -e "$minizip_prefix/.built" ]; then
+  rm -rf "$minizip_prefix" "$minizip_prefix.build"
+  mkdir -p "$minizip_prefix.build" "$minizip_prefix/lib" "$minizip_prefix/include/minizip"
+  for source in ioapi unzip zip iowin32; do
+    x86_64-w64-mingw32-gcc-posix -O2 -c "$minizip_tree/$source.c" -o "$minizip_prefix.build/$source.o" \
+        2>> "$minizip_prefix.build/warnings.log" ||
+      { echo "$0: building $minizip_prefix failed" >&2; exit 1; }
+  done
+  x86_64-w64-mingw32-ar rcs "$minizip_prefix/lib/libminizip.a" "$minizip_prefix.build"/*.o
+  cp "$minizip_tree"/{ioapi,unzip,zip,iowin32,crypt}.h "$minizip_prefix/include/minizip/"
+  # libxlsxwriter's build reads the version from zlib.h beside minizip's
+  # headers, where Debian has both: MinGW's zlib's, which minizip includes.
+  cp /usr/x86_64-w64-mingw32/include/{zlib,zconf}.h "$minizip_prefix/include/"
+  cp "$minizip_tree/debian/copyright" "$minizip_prefix/copyright"
+  rm -rf "$minizip_prefix.build"
+  touch "$minizip_prefix/.built"
+fi
+
+# libxlsxwriter with that minizip, as Debian builds it with its own; its MD5
+# (for images, which the program's workbooks have none of) is the bundled one.
+xlsx_tree=$(fetch_source libxlsxwriter libxlsxwriter-dev)
+xlsx_prefix=$cache/$(basename "$(dirname "$xlsx_tree")" | tr _ -)
+build_into "$xlsx_tree" "$xlsx_prefix" \
+  -DBUILD_SHARED_LIBS=OFF -DUSE_SYSTEM_MINIZIP=ON -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF \
+  -DMINIZIP_INCLUDE_DIR="$minizip_prefix/include" -DMINIZIP_LIBRARY="$minizip_prefix/lib/libminizip.a"
+
+printf '%s;%s;%s;%s\n' "$sdl_prefix" "$png_prefix" "$minizip_prefix" "$xlsx_prefix"

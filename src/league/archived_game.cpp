@@ -54,15 +54,6 @@ std::string checkedName(const ArchiveEntry& entry) {
   return name;
 }
 
-// A few names from a list, for words that say what a folder holds.
-std::string someNames(std::vector<std::string> names) {
-  std::ranges::sort(names);
-  constexpr std::size_t shownNames = 5;
-  std::string text;
-  for (std::size_t i = 0; i < names.size() && i < shownNames; ++i) text += (i == 0 ? "" : ", ") + printableName(names[i]);
-  if (names.size() > shownNames) text += " and " + std::to_string(names.size() - shownNames) + " more";
-  return text;
-}
 
 bool isTracksFolderName(const std::string& name) { return sameNameIgnoringCase(name, "tracks"); }
 

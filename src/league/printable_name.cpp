@@ -1,5 +1,6 @@
 #include "league/printable_name.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace torvelin {
@@ -29,6 +30,18 @@ std::string printableName(std::string_view name) {
     }
   }
   return shown;
+}
+
+std::string someNames(std::vector<std::string> names) {
+  std::ranges::sort(names);
+  constexpr std::size_t shown = 5;
+  std::string text;
+  for (std::size_t i = 0; i < names.size() && i < shown; ++i) {
+    if (i > 0) text += ", ";
+    text += printableName(names[i]);
+  }
+  if (names.size() > shown) text += " and " + std::to_string(names.size() - shown) + " more";
+  return text;
 }
 
 std::string enclosed(std::string_view before, std::string_view text, std::string_view after) {

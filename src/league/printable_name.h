@@ -6,10 +6,15 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace torvelin {
 
 std::string printableName(std::string_view name);
+
+// A few of `names`, sorted and printable, for words that say what a folder
+// holds: "a, b, c, d, e and 3 more".
+std::string someNames(std::vector<std::string> names);
 
 // `text` between two others, as "'name'" or "(name)".
 std::string enclosed(std::string_view before, std::string_view text, std::string_view after);

@@ -57,15 +57,6 @@ bool isTrackFolderName(std::string_view name) {
 
 std::string quoted(const std::string& path) { return enclosed("'", printableName(systemSpelling(path)), "'"); }
 
-// A few of the names, for words that say what a folder holds.
-std::string someNames(std::vector<std::string> names) {
-  std::ranges::sort(names);
-  constexpr std::size_t shown = 5;
-  std::string text;
-  for (std::size_t i = 0; i < names.size() && i < shown; ++i) text += (i == 0 ? "" : ", ") + printableName(names[i]);
-  if (names.size() > shown) text += " and " + std::to_string(names.size() - shown) + " more";
-  return text;
-}
 
 const std::string askForGame = "Give --league " + std::string(gameFolderWords) + ", or its zip.";
 
