@@ -4,7 +4,10 @@
 # files, names of any byte, zips good and hostile, and wrong folders. Each
 # league's text, CSV and JSON are read back, CSV and JSON by strict readers,
 # and nothing is ever written beside the players' files.
-# Usage: league_test.py PROGRAM
+# The Windows program runs under the emulator given: its lines end in CR LF,
+# its paths have backslashes and its CSV to a pipe begins with the
+# byte-order mark, which are read as the Linux program's for the checks.
+# Usage: league_test.py PROGRAM [EMULATOR]
 import csv
 import io
 import json
@@ -17,7 +20,8 @@ import tempfile
 import zipfile
 from decimal import Decimal
 
-PROGRAM = None  # the program under test, from the command line
+PROGRAM = None  # the program under test, with its emulator, from the command line
+WINDOWS = False
 TRACKS = ["atlanta", "bristol", "chrltte", "darlingt", "dover", "mrtnsvil", "michigan", "nwenglnd",
           "rocking", "wilkes", "phoenix", "pocono", "richmond", "searspt", "taladega", "watglen"]
 TRACK_NAMES = ["Atlanta Motor Speedway", "Bristol International Raceway", "Charlotte Motor Speedway",
@@ -60,10 +64,22 @@ def write_zip(path, files):
             archive.writestr(name, data)
 
 
+def as_on_linux(data):
+    """The Windows program's output as the Linux program's: LF line ends,
+    no byte-order mark."""
+    if not WINDOWS:
+        return data
+    return data.removeprefix(b"\xef\xbb\xbf").replace(b"\r\n", b"\n")
+
+
 def run(work, *arguments):
-    result = subprocess.run([PROGRAM, "--league", *arguments], cwd=work, capture_output=True, timeout=60,
+    result = subprocess.run([*PROGRAM, "--league", *arguments], cwd=work, capture_output=True, timeout=120,
                             stdin=subprocess.DEVNULL)
-    return result.returncode, result.stdout, result.stderr.decode("utf-8", "replace")
+    errors = as_on_linux(result.stderr).decode("utf-8", "replace")
+    if WINDOWS:
+        errors = errors.replace("\\", "/")
+    csv_form = "csv" in arguments
+    return result.returncode, result.stdout if csv_form else as_on_linux(result.stdout), errors
 
 
 def snapshot(root):
@@ -122,6 +138,9 @@ def check_forms(scenario, work, arguments, expect):
     check(scenario, not wide, f"a text line is wider than 80 columns: {wide[:1]}")
     check(scenario, not re.search(r"[\x00-\x09\x0b-\x1f\x7f]", text), "a raw control byte in the text")
     status, csv_bytes, _ = run(work, "--format", "csv", *arguments)
+    if WINDOWS:
+        check(scenario, csv_bytes.startswith(b"\xef\xbb\xbf"), "the Windows program's CSV has no byte-order mark")
+        csv_bytes = csv_bytes.removeprefix(b"\xef\xbb\xbf")
     check(scenario, status == 0, f"--format csv: exit status {status}")
     status, json_bytes, _ = run(work, "--format", "json", *arguments)
     check(scenario, status == 0, f"--format json: exit status {status}")
@@ -294,15 +313,16 @@ WRONG = [
 
 
 def main():
-    global PROGRAM
-    PROGRAM = os.path.realpath(sys.argv[1])
+    global PROGRAM, WINDOWS
+    PROGRAM = [*sys.argv[2:], os.path.realpath(sys.argv[1])]
+    WINDOWS = len(sys.argv) > 2
     with tempfile.TemporaryDirectory() as work:
         ties_league(f"{work}/league")
         check_forms("a league folder", work, ["league"], TIES)
         check_forms("the players' folders", work, [f"league/{p}" for p in ("cleo", "alma", "p1b", "bruno", "p1a")], TIES)
         _, errors = run(work, "league")[1:]
         for address in set(re.findall(r"--explain ([0-9A-F]{4}:[0-9A-F]{4})", errors)):
-            status = subprocess.run([PROGRAM, "--explain", address], capture_output=True).returncode
+            status = subprocess.run([*PROGRAM, "--explain", address], capture_output=True).returncode
             check("addresses", status == 0, f"--explain {address}: exit status {status}")
     with tempfile.TemporaryDirectory() as work:
         names_of_any_byte(f"{work}/league")
@@ -318,7 +338,7 @@ def main():
             check(scenario, status == 1, f"exit status {status}")
             check(scenario, out == b"", f"standard output has {out[:200]!r}")
             check(scenario, re.search(words, errors, re.M), f"standard error has {errors!r}")
-        status, _, errors = subprocess.run([PROGRAM, "--league"], capture_output=True, text=True).returncode, None, None
+        status = subprocess.run([*PROGRAM, "--league"], capture_output=True).returncode
         check("no DIR", status == 2, f"--league alone: exit status {status}")
     for failure in failures:
         print(failure, file=sys.stderr)

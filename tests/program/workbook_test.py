@@ -6,7 +6,10 @@
 # digits, dates and times as dates, the header frozen and filtered, the
 # columns as wide as their contents, the history's charts; a terminal
 # refused; and no file left behind.
-# Usage: workbook_test.py PROGRAM
+# The Windows program runs under the emulator given; its temporary files are
+# the emulator's, and a terminal is no console there, so those two checks
+# are the Linux program's alone.
+# Usage: workbook_test.py PROGRAM [EMULATOR]
 import csv
 import datetime
 import io
@@ -29,7 +32,8 @@ except ImportError:
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import league_test  # noqa: E402  the fixtures of the league's test
 
-PROGRAM = os.path.realpath(sys.argv[1])
+PROGRAM = [*sys.argv[2:], os.path.realpath(sys.argv[1])]
+WINDOWS = len(sys.argv) > 2
 HISTORY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples", "history")
 failures = []
 
@@ -40,13 +44,13 @@ def check(scenario, condition, message):
 
 
 def run(work, env, *arguments):
-    result = subprocess.run([PROGRAM, *arguments], cwd=work, capture_output=True, timeout=120,
+    result = subprocess.run([*PROGRAM, *arguments], cwd=work, capture_output=True, timeout=120,
                             stdin=subprocess.DEVNULL, env=env)
     return result.returncode, result.stdout, result.stderr.decode("utf-8", "replace")
 
 
 def csv_rows(data):
-    return list(csv.DictReader(io.StringIO(data.decode("utf-8"), newline="")))
+    return list(csv.DictReader(io.StringIO(data.decode("utf-8").removeprefix("\ufeff"), newline="")))
 
 
 def decimals(printed):
@@ -207,9 +211,11 @@ def main():
         formula = [c for c in book["Atlanta Motor Speedway"]["B"] if c.value == "=1+1"]
         check(scenario, len(formula) == 1 and formula[0].data_type == "s", "the name =1+1 is no text cell")
 
+        if WINDOWS:
+            return finish()
         scenario = "a terminal"
         controller, terminal = pty.openpty()
-        result = subprocess.run([PROGRAM, "-C", "game", "--records", "--format", "xlsx"], cwd=work, stdout=terminal,
+        result = subprocess.run([*PROGRAM, "-C", "game", "--records", "--format", "xlsx"], cwd=work, stdout=terminal,
                                 stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, timeout=30, env=env)
         os.close(terminal)
         os.close(controller)
@@ -218,6 +224,10 @@ def main():
                         b"file, such as torvelin --records --format xlsx > records.xlsx" in result.stderr,
               f"standard error has {result.stderr!r}")
         check("scratch files", os.listdir(scratch) == [], f"left behind: {os.listdir(scratch)}")
+    return finish()
+
+
+def finish():
     for failure in failures:
         print(failure, file=sys.stderr)
     return 1 if failures else 0
