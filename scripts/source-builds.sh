@@ -52,3 +52,30 @@ build_into() {
   touch "$prefix/.built"
   rm -rf "$work" "$work.log"
 }
+
+# Debian builds minizip with autotools; its few sources make the static
+# library here: build_minizip_into TREE PREFIX CC AR SOURCE... (ioapi,
+# unzip, zip, and iowin32 for Windows), with the compiler's flags in
+# minizip_flags. Its headers go into PREFIX/include/minizip.
+build_minizip_into() {
+  local tree=$1 prefix=$2 cc=$3 ar=$4; shift 4
+  [ -e "$prefix/.built" ] && return
+  local work=$prefix.build source
+  rm -rf "$work" "$prefix"
+  mkdir -p "$work" "$prefix/lib" "$prefix/include/minizip"
+  for source in "$@"; do
+    # shellcheck disable=SC2086
+    "$cc" -O2 ${minizip_flags:-} -c "$tree/$source.c" -o "$work/$source.o" 2>> "$work.log" || {
+      echo "$0: building $prefix failed; the last lines of $work.log:" >&2
+      tail -n 30 "$work.log" >&2
+      exit 1
+    }
+  done
+  "$ar" rcs "$prefix/lib/libminizip.a" "$work"/*.o
+  for source in "$@" crypt; do
+    [ -e "$tree/$source.h" ] && cp "$tree/$source.h" "$prefix/include/minizip/"
+  done
+  cp "$tree/debian/copyright" "$prefix/copyright"
+  touch "$prefix/.built"
+  rm -rf "$work" "$work.log"
+}

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libraries the browser build links, zlib and libpng, as static
+# Builds the libraries the browser build links, zlib, libpng and minizip, as static
 # WebAssembly libraries with emscripten from Debian's own source packages, of
 # the upstream releases the Linux build links, so that the page images come
 # out byte for byte the same. Each goes into a prefix of its own in the cache,
@@ -56,4 +56,8 @@ build_into "$png_tree" "$png_prefix" \
   -DZLIB_ROOT="$zlib_prefix" -DZLIB_INCLUDE_DIR="$zlib_prefix/include" -DZLIB_LIBRARY="$zlib_prefix/lib/libz.a" \
   -DPNG_HARDWARE_OPTIMIZATIONS=OFF
 
-printf '%s;%s\n' "$zlib_prefix" "$png_prefix"
+minizip_tree=$(fetch_source minizip libminizip-dev)
+minizip_prefix=$cache/$(basename "$(dirname "$minizip_tree")" | tr _ -)
+minizip_flags="-I$zlib_prefix/include" build_minizip_into "$minizip_tree" "$minizip_prefix" emcc emar ioapi unzip zip
+
+printf '%s;%s;%s\n' "$zlib_prefix" "$png_prefix" "$minizip_prefix"

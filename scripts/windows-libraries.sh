@@ -34,27 +34,14 @@ png_prefix=$cache/$(basename "$(dirname "$png_tree")" | tr _ -)
 build_into "$png_tree" "$png_prefix" \
   -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON
 
-# minizip is built with autotools in Debian; its four sources make the
-# library, with the Windows file functions libxlsxwriter writes through.
 minizip_tree=$(fetch_source minizip libminizip-dev)
 minizip_prefix=$cache/$(basename "$(dirname "$minizip_tree")" | tr _ -)
-if [ ! -e "$minizip_prefix/.built" ]; then
-  rm -rf "$minizip_prefix" "$minizip_prefix.build"
-  mkdir -p "$minizip_prefix.build" "$minizip_prefix/lib" "$minizip_prefix/include/minizip"
-  for source in ioapi unzip zip iowin32; do
-    x86_64-w64-mingw32-gcc-posix -O2 -c "$minizip_tree/$source.c" -o "$minizip_prefix.build/$source.o" \
-        2>> "$minizip_prefix.build/warnings.log" ||
-      { echo "$0: building $minizip_prefix failed" >&2; exit 1; }
-  done
-  x86_64-w64-mingw32-ar rcs "$minizip_prefix/lib/libminizip.a" "$minizip_prefix.build"/*.o
-  cp "$minizip_tree"/{ioapi,unzip,zip,iowin32,crypt}.h "$minizip_prefix/include/minizip/"
-  # libxlsxwriter's build reads the version from zlib.h beside minizip's
-  # headers, where Debian has both: MinGW's zlib's, which minizip includes.
-  cp /usr/x86_64-w64-mingw32/include/{zlib,zconf}.h "$minizip_prefix/include/"
-  cp "$minizip_tree/debian/copyright" "$minizip_prefix/copyright"
-  rm -rf "$minizip_prefix.build"
-  touch "$minizip_prefix/.built"
-fi
+# With the Windows file functions libxlsxwriter writes through.
+build_minizip_into "$minizip_tree" "$minizip_prefix" x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-ar \
+  ioapi unzip zip iowin32
+# libxlsxwriter's build reads the version from zlib.h beside minizip's
+# headers, where Debian has both: MinGW's zlib's, which minizip includes.
+cp /usr/x86_64-w64-mingw32/include/zlib.h /usr/x86_64-w64-mingw32/include/zconf.h "$minizip_prefix/include/"
 
 # libxlsxwriter with that minizip, as Debian builds it with its own; its MD5
 # (for images, which the program's workbooks have none of) is the bundled one.

@@ -100,25 +100,29 @@ CsvStart csvStart(platform::Platform& system) {
 }
 
 void writeWorkbook(platform::Platform& system, const std::function<void(const std::string&)>& write) {
-  std::unique_ptr<platform::ScratchFile> scratch;
-  try {
-    scratch = platform::makeScratchFile("xlsx");
-  } catch (const platform::SystemError& refusal) {
-    throw Refusal("cannot make the workbook's temporary file: " + std::string(whyRefused(refusal.kind(), "no such folder")));
+  // The page's build has no workbook: its command line takes no xlsx.
+  if constexpr (buildWritesWorkbooks) {
+    std::unique_ptr<platform::ScratchFile> scratch;
+    try {
+      scratch = platform::makeScratchFile("xlsx");
+    } catch (const platform::SystemError& refusal) {
+      throw Refusal("cannot make the workbook's temporary file: " +
+                    std::string(whyRefused(refusal.kind(), "no such folder")));
+    }
+    try {
+      write(scratch->path());
+    } catch (const WorkbookFailure& failure) {
+      throw Refusal(std::string("cannot write the workbook: ") + failure.what());
+    }
+    std::ifstream workbook(scratch->path(), std::ios::binary);
+    std::array<char, 1 << 16> piece{};
+    while (workbook) {
+      workbook.read(piece.data(), piece.size());
+      const auto count = static_cast<std::size_t>(workbook.gcount());
+      if (count > 0) writeStandardOutput(system.streams(), std::string_view(piece.data(), count));
+    }
+    if (workbook.bad()) throw Refusal("cannot read the workbook back from " + scratch->path());
   }
-  try {
-    write(scratch->path());
-  } catch (const WorkbookFailure& failure) {
-    throw Refusal(std::string("cannot write the workbook: ") + failure.what());
-  }
-  std::ifstream workbook(scratch->path(), std::ios::binary);
-  std::array<char, 1 << 16> piece{};
-  while (workbook) {
-    workbook.read(piece.data(), piece.size());
-    const auto count = static_cast<std::size_t>(workbook.gcount());
-    if (count > 0) writeStandardOutput(system.streams(), std::string_view(piece.data(), count));
-  }
-  if (workbook.bad()) throw Refusal("cannot read the workbook back from " + scratch->path());
 }
 
 void runDataCommand(const ProgramOptions& options, platform::Platform& system, HistoryCharts* charts,
