@@ -305,8 +305,8 @@ std::string usageText(const ProgramIdentity& program) {
          "  --format FORM     the form of --records, --history and --league: text (the\n" +
          std::string(buildWritesWorkbooks ? "                    default), csv, json or xlsx (a workbook)\n"
                                           : "                    default), csv or json\n") +
-         "  --chart DIR       with --history: draw each section's history as a PNG in DIR;\n"
-         "                    with --league: each track's gaps to the fastest lap\n"
+         "  --chart DIR       draw instead, as PNGs in DIR: with --history each section's\n"
+         "                    history, with --league each track's gaps to the fastest\n"
          "  --watch           show the report's pages live, without prompts: read again\n"
          "                    once the game has written its records and the folder is\n"
          "                    quiet, shown with the changed rows marked, and appended to\n"
