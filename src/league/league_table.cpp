@@ -42,7 +42,10 @@ League rankLeague(std::vector<LeaguePlayer> players) {
   // the order they were given.
   std::vector<std::size_t> byName(count);
   std::iota(byName.begin(), byName.end(), std::size_t{0});
-  std::ranges::stable_sort(byName, [&](std::size_t a, std::size_t b) { return league.names[a] < league.names[b]; });
+  // std::stable_sort, not the ranges one: the browser build's library has
+  // none yet.
+  std::stable_sort(byName.begin(), byName.end(),
+                   [&](std::size_t a, std::size_t b) { return league.names[a] < league.names[b]; });
 
   std::vector<int> wins(count, 0), placeSums(count, 0), timed(count, 0);
   for (std::size_t t = 0; t < trackCount; ++t) {
@@ -50,8 +53,9 @@ League rankLeague(std::vector<LeaguePlayer> players) {
     for (const std::size_t p : byName) {
       if (league.players[p].laps[t].timed) order.push_back(p);
     }
-    std::ranges::stable_sort(
-        order, [&](std::size_t a, std::size_t b) { return league.players[a].laps[t].speed > league.players[b].laps[t].speed; });
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return league.players[a].laps[t].speed > league.players[b].laps[t].speed;
+    });
     std::vector<Placing>& placings = league.tracks[t];
     int lastPlace = 0;
     for (std::size_t i = 0; i < order.size(); ++i) {
@@ -77,7 +81,7 @@ League rankLeague(std::vector<LeaguePlayer> players) {
   const auto ahead = [&](std::size_t a, std::size_t b) {
     return wins[a] != wins[b] ? wins[a] > wins[b] : placeSums[a] < placeSums[b];
   };
-  std::ranges::stable_sort(order, ahead);
+  std::stable_sort(order.begin(), order.end(), ahead);
   for (std::size_t i = 0; i < order.size(); ++i) {
     const std::size_t p = order[i];
     const bool sharesPlace = i > 0 && !ahead(order[i - 1], p);

@@ -121,8 +121,6 @@ TEST(ProgramOptions, TheFormAndTheChartsOfTheListings) {
       {{"--format=json", "--history"}, json, {}},
       {{"--history", "--format", "text"}, text, {}},
       {{"--history", "--chart", "charts"}, text, "charts"},
-      {{"--records", "--format", "xlsx"}, xlsx, {}},
-      {{"--league", "a", "--format", "xlsx"}, xlsx, {}},
       {{"--league", "a", "--chart", "gaps"}, text, "gaps"},
   };
   for (const Case& c : cases) {
@@ -130,6 +128,16 @@ TEST(ProgramOptions, TheFormAndTheChartsOfTheListings) {
     const ProgramOptions options = parse(c.arguments);
     EXPECT_EQ(c.format, options.format);
     EXPECT_EQ(c.chart, options.chartDirectory);
+  }
+  // The page's build writes no workbook: its command line takes none.
+  for (const std::vector<std::string_view>& arguments :
+       {std::vector<std::string_view>{"--records", "--format", "xlsx"}, {"--league", "a", "--format=xlsx"}}) {
+    SCOPED_TRACE(joined(arguments));
+    if constexpr (buildWritesWorkbooks) {
+      EXPECT_EQ(xlsx, parse(arguments).format);
+    } else {
+      EXPECT_THROW(parse(arguments), UsageError);
+    }
   }
 }
 
@@ -190,7 +198,8 @@ TEST(ProgramOptions, RefusalsNameTheOffendingArgumentAndPointToHelp) {
       {{"--explain", "0201:0102", "--history"}, "option '--history' does not go with '--explain'"},
       {{"--explain", "0201:0102", "--save-pages", "p"}, "option '--save-pages' does not go with '--explain'"},
       {{"--explain", "0201:0102", "--format", "csv"}, "option '--format' goes with --records, --history or --league"},
-      {{"--history", "--format", "xml"}, "unknown form 'xml': text, csv, json or xlsx"},
+      {{"--history", "--format", "xml"},
+       buildWritesWorkbooks ? "unknown form 'xml': text, csv, json or xlsx" : "unknown form 'xml': text, csv or json"},
       {{"--history", "--format"}, "option '--format' needs a form"},
       {{"--format", "csv"}, "option '--format' goes with --records, --history or --league"},
       {{"--records", "--save-pages", "pages"}, "option '--save-pages' does not go with '--records'"},
