@@ -78,15 +78,15 @@ def browser_figures(address):
             browser.get(address + "index.html")
             wait_for(browser, "return document.body.dataset.programReady === 'true';")
             browser.execute_script("document.getElementById('try-sample').click();")
-            wait_for(browser, "return window.torvelinTimings.firstPageDrawn !== null;")
-            timings = browser.execute_script("return window.torvelinTimings;")
+            wait_for(browser, "return window.torvelinPage.timings.firstPageDrawn !== null;")
+            timings = browser.execute_script("return window.torvelinPage.timings;")
             first_page.append(timings["firstPageDrawn"] - timings["picked"])
 
             browser.get(address + "index.html")
             wait_for(browser, "return document.body.dataset.programReady === 'true';")
             browser.execute_script(TYPE_AHEAD + "document.getElementById('try-sample').click();")
             wait_for(browser, "return document.body.dataset.runOver === 'true';")
-            timings = browser.execute_script("return window.torvelinTimings;")
+            timings = browser.execute_script("return window.torvelinPage.timings;")
             whole_run.append(timings["runEnded"] - timings["runStarted"])
     finally:
         browser.quit()

@@ -51,8 +51,12 @@ page = replace_once(page, '<link rel="manifest" href="manifest.webmanifest">\n',
 page = replace_once(page, 'href="icon-32.png"',
                     f'href="data:image/png;base64,{base64.b64encode(read("icon-32.png")).decode()}"')
 page = replace_once(page, '<link rel="stylesheet" href="page.css">', f"<style>\n{read('page.css', 'r')}</style>")
+# The page's script reads the embedded files from their element.
+embedded_json = json.dumps(embedded)
+if "</" in embedded_json:
+    sys.exit("make_web_page.py: the embedded files' names hold </")
 page = replace_once(page, '<script src="page.js"></script>',
-                    inline_script(f"window.torvelinEmbedded = {json.dumps(embedded)};") + "\n" +
+                    f'<script id="embedded-files" type="application/json">{embedded_json}</script>\n' +
                     inline_script(read("page.js", "r")) + "\n" + inline_script(read("torvelin.js", "r")))
 with open(output, "w", encoding="utf-8") as sink:
     sink.write(page)

@@ -1,7 +1,10 @@
 #include "data/text_forms.h"
 
 namespace torvelin {
-namespace {
+
+bool looksLikeFormula(std::string_view text) {
+  return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
 
 bool needsQuotes(std::string_view text) {
   for (const char c : text) {
@@ -9,6 +12,8 @@ bool needsQuotes(std::string_view text) {
   }
   return false;
 }
+
+namespace {
 
 void appendCsvField(std::string& out, std::string_view text) {
   if (!needsQuotes(text)) {
@@ -27,7 +32,7 @@ void appendCsvField(std::string& out, std::string_view text) {
 
 std::string csvText(std::string_view text) {
   std::string cell;
-  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) cell += '\'';
+  if (looksLikeFormula(text)) cell += '\'';
   cell += text;
   return cell;
 }
@@ -42,10 +47,8 @@ void appendCsvLine(std::string& out, std::initializer_list<std::string_view> fie
   out += "\r\n";
 }
 
-std::string jsonString(std::string_view text) {
+void appendJsonString(std::string& quoted, std::string_view text) {
   static constexpr char hex[] = "0123456789abcdef";
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
   quoted += '"';
   // The characters that need no escape go in runs.
   std::size_t plain = 0;
@@ -66,6 +69,12 @@ std::string jsonString(std::string_view text) {
   }
   quoted.append(text.substr(plain));
   quoted += '"';
+}
+
+std::string jsonString(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  appendJsonString(quoted, text);
   return quoted;
 }
 

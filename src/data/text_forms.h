@@ -13,6 +13,10 @@ namespace torvelin {
 
 inline constexpr std::string_view byteOrderMark = "\xef\xbb\xbf";
 
+// Whether a spreadsheet would read a cell that begins so as a formula.
+bool looksLikeFormula(std::string_view text);
+// Whether a CSV field must be quoted: it holds a comma, a quote or a line end.
+bool needsQuotes(std::string_view text);
 // A text cell as CSV: one that a spreadsheet would read as a formula is
 // taken as text by the ' before it.
 std::string csvText(std::string_view text);
@@ -20,6 +24,8 @@ std::string csvText(std::string_view text);
 void appendCsvLine(std::string& out, std::initializer_list<std::string_view> fields);
 
 std::string jsonString(std::string_view text);
+// The same, added to `quoted`.
+void appendJsonString(std::string& quoted, std::string_view text);
 // A printed number as a JSON number: JSON wants a digit before the point and
 // no + sign.
 std::string jsonNumber(std::string_view number);

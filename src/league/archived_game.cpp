@@ -55,16 +55,16 @@ std::string checkedName(const ArchiveEntry& entry) {
 }
 
 
-bool isTracksFolderName(const std::string& name) { return sameNameIgnoringCase(name, "tracks"); }
+bool isTracksFolderName(const std::string& name) { return sameIgnoringCase(name, "tracks"); }
 
 // The track a path from the game's folder is the record file of, if any.
 bool isRecordFilePath(const std::string& path) {
   const std::vector<std::string> names = namesOf(path);
-  if (names.size() != 3 || !isTracksFolderName(names[0]) || !sameNameIgnoringCase(names[2], recordFileName)) {
+  if (names.size() != 3 || !isTracksFolderName(names[0]) || !sameIgnoringCase(names[2], recordFileName)) {
     return false;
   }
   return std::ranges::any_of(trackTable(), [&](const TrackEntry& track) {
-    return sameNameIgnoringCase(names[1], track.directory.substr(track.directory.find('\\') + 1));
+    return sameIgnoringCase(names[1], track.directory.substr(track.directory.find('\\') + 1));
   });
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/system_error.h"
 #include "report/report_row_layout.h"
+#include "vocabulary/end_of_file_mark.h"
 #include "vocabulary/entry_names.h"
 #include "vocabulary/file_failure.h"
 #include "vocabulary/run_failure.h"
@@ -64,6 +65,11 @@ platform::LockedFile ReportLog::openOrCreate() {
   }
 }
 
+std::uint64_t logWritePosition(std::uint64_t length, std::string_view tail) {
+  const std::size_t mark = tail.find(endOfFileMark);
+  return mark == std::string_view::npos ? length : length - tail.size() + mark;
+}
+
 // New text goes over a Ctrl-Z that an editor left in the last 128 bytes, so
 // the mark does not end the file for readers that stop at it. Otherwise it
 // goes at the end.
@@ -75,7 +81,7 @@ platform::LockedFile ReportLog::openOrCreate() {
 // either way changes the length.
 void ReportLog::placeAtWritePosition(const platform::LockedFile& opened) {
   const std::uint64_t length = opened.length;
-  const std::uint64_t start = length > tailSearched ? length - tailSearched : 0;
+  const std::uint64_t start = length > logTailSearched ? length - logTailSearched : 0;
   const bool asLeft = left_ && left_->identity == opened.identity && left_->length == length &&
                       length - tail_.size() <= start && tail_.find(endOfFileMark) == std::string::npos;
   left_.reset();
@@ -93,8 +99,8 @@ void ReportLog::placeAtWritePosition(const platform::LockedFile& opened) {
     if (got == 0) break;
     held += got;
   }
-  const std::size_t mark = tail_.find(endOfFileMark);
-  if (mark >= held) {
+  const std::uint64_t at = logWritePosition(start + held, std::string_view(tail_.data(), held));
+  if (at == start + held) {
     // A file shorter than its length a moment ago tells nothing of what
     // comes before the end.
     if (held < tail_.size()) tail_.clear();
@@ -102,9 +108,9 @@ void ReportLog::placeAtWritePosition(const platform::LockedFile& opened) {
   }
   // The bytes after the mark are not text: the file is cut there, so that
   // none of them is left inside or after the new text.
-  position_ = start + mark;
+  position_ = at;
   files_.truncate(opened.handle, position_);
-  tail_.resize(mark);
+  tail_.resize(static_cast<std::size_t>(at - start));
 }
 
 void ReportLog::writeLogLine(std::string_view text) {
@@ -172,7 +178,7 @@ void ReportLog::writeBuffer() {
   }
   position_ += count;
   tail_.append(buffer_.data(), count);
-  if (tail_.size() > tailSearched) tail_.erase(0, tail_.size() - tailSearched);
+  if (tail_.size() > logTailSearched) tail_.erase(0, tail_.size() - logTailSearched);
 }
 
 void ReportLog::failWrite(ErrorKind kind, FailurePlace place) {

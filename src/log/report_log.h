@@ -18,9 +18,13 @@
 namespace torvelin {
 
 inline constexpr std::string_view reportLogName = "torvelin.txt";
-// The end-of-file mark (Ctrl-Z) an editor may have left in the log: the next
-// block is written over it, and the log's reader passes over it.
-inline constexpr char endOfFileMark = 26;
+// How many of the log's last bytes are searched for that mark.
+inline constexpr std::size_t logTailSearched = 128;
+
+// Where the next block goes in a log of `length` bytes that ends in `tail`
+// (its last bytes, at most logTailSearched of them): over the first mark
+// among them, otherwise at the end.
+std::uint64_t logWritePosition(std::uint64_t length, std::string_view tail);
 
 class ReportLog final : public LogChannel {
  public:
@@ -38,14 +42,12 @@ class ReportLog final : public LogChannel {
   // console's keyboard check, so that Break and the signals end the wait.
   void setStopCheck(platform::StopCheck stopCheck) { stopCheck_ = std::move(stopCheck); }
 
-  // For the failure stop: writes out the pending text of an open block and
-  // closes it. The run is already ending, so a refusal here has nowhere to
-  // go and is dropped.
-  void closeAfterFailure() noexcept;
+  // The run is already ending, so a refusal here has nowhere to go and is
+  // dropped.
+  void closeAfterFailure() noexcept override;
 
  private:
   static constexpr std::size_t bufferSize = 512;
-  static constexpr std::size_t tailSearched = 128;
   // The file as this run's last block left it.
   struct LeftFile {
     platform::FileIdentity identity{};

@@ -1,24 +1,23 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
-// A file of the program's own for a library that writes only to a named file
-// (the workbook's): made new and empty, under a name no other file has, in
-// the system's folder for temporary files, and removed with the object, so
-// that nothing of it is left once the program has its bytes.
+// A file of the program's own for what is too large to hold in memory: in
+// the system's folder for temporary files, written at its end and read at
+// any offset, and gone when it is closed and, by the system, however the
+// program ends. Every operation either completes or throws SystemError.
 
-#include <memory>
-#include <string>
-#include <string_view>
+#include <cstddef>
+#include <cstdint>
+#include <span>
 
 namespace torvelin::platform {
 
 class ScratchFile {
  public:
   virtual ~ScratchFile() = default;
-  // Whole, as the C library's fopen takes it (UTF-8 on Windows too).
-  virtual const std::string& path() const = 0;
+  // Adds `data` at the end; full where the disk or the quota is.
+  virtual void append(std::span<const std::byte> data) = 0;
+  // Reads from `offset`; returns the bytes read, fewer only at the end.
+  virtual std::size_t readAt(std::uint64_t offset, std::span<std::byte> buffer) = 0;
 };
-
-// `kind` ("xlsx") is part of the file's name, for one who comes across it.
-// Throws SystemError where no such file can be made.
-std::unique_ptr<ScratchFile> makeScratchFile(std::string_view kind);
 
 }  // namespace torvelin::platform

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command_line/build_features.h"
+#include "program/game_folder.h"
 #include "platform/system_error.h"
 #include "report/failure_guide.h"
 #include "screen/cp437.h"
@@ -20,7 +21,6 @@ constexpr char separator = buildForWindows ? '\\' : '/';
 constexpr std::string_view separators = buildForWindows ? "\\/" : "/";
 // As the guide's entries are wrapped: no line fills the last column.
 constexpr std::size_t lineWidth = screenColumns - 1;
-constexpr std::string_view tracksFolder = "tracks";
 
 std::string programFile(std::string_view programName) {
   return std::string(programName) + (buildForWindows ? ".exe" : "");
@@ -45,7 +45,7 @@ std::string wholePath(const std::string& folder, const std::string& path) {
 
 bool holdsTracks(platform::FileSystem& files) {
   const std::vector<std::string> names = files.listDirectory(".");
-  return std::ranges::any_of(names, [](const std::string& name) { return sameNameIgnoringCase(name, tracksFolder); });
+  return std::ranges::any_of(names, [](const std::string& name) { return isTracksFolderName(name); });
 }
 
 // `text`, in UTF-8, as the display's codes: a letter the code page lacks,
@@ -109,7 +109,8 @@ std::vector<Paragraph> paragraphsOf(const FailureScene& scene) {
     paragraphs.push_back({colours::lightGreen, "What to do", true});
     paragraphs.push_back({colours::lightGrey, "The folder " + name + " ran in holds no TRACKS folder:"});
     paragraphs.push_back({colours::white, scene.folder});
-    const std::string start = "Start " + name + " in " + std::string(gameFolderWords) + ", ";
+    const std::string start =
+        "Start " + name + " in the game's folder, the one that " + holdsTracksWords("TRACKS") + ", ";
     // Explorer runs a program inside a zip from a temporary folder.
     paragraphs.push_back({colours::lightGrey, buildForWindows
                                                   ? start + "or drop that folder on " + name +

@@ -28,10 +28,6 @@ struct FailureScene {
   bool noTracksHere = false;
 };
 
-// The folder a player is asked for where they gave another.
-inline constexpr std::string_view gameFolderWords =
-    "the game's folder, the one that holds TRACKS (for a game played in DOSBox, the folder DOSBox mounts)";
-
 // `path` as the system spells it: with backslashes on Windows.
 std::string systemSpelling(std::string_view path);
 

@@ -16,6 +16,7 @@
 #include "program/data_commands.h"
 #include "program/failure_stop.h"
 #include "program/failure_words.h"
+#include "program/game_folder.h"
 #include "records/track_record_file.h"
 #include "vocabulary/entry_names.h"
 #include "vocabulary/refusal.h"
@@ -42,23 +43,23 @@ std::string lastNameOf(std::string path) {
 }
 
 bool isZipName(std::string_view name) {
-  return name.size() > 4 && sameNameIgnoringCase(name.substr(name.size() - 4), ".zip");
+  return name.size() > 4 && sameIgnoringCase(name.substr(name.size() - 4), ".zip");
 }
 
 bool holdsName(const std::vector<std::string>& names, std::string_view wanted) {
-  return std::ranges::any_of(names, [&](const std::string& name) { return sameNameIgnoringCase(name, wanted); });
+  return std::ranges::any_of(names, [&](const std::string& name) { return sameIgnoringCase(name, wanted); });
 }
 
 bool isTrackFolderName(std::string_view name) {
   return std::ranges::any_of(trackTable(), [&](const TrackEntry& track) {
-    return sameNameIgnoringCase(name, track.directory.substr(track.directory.find('\\') + 1));
+    return sameIgnoringCase(name, track.directory.substr(track.directory.find('\\') + 1));
   });
 }
 
 std::string quoted(const std::string& path) { return enclosed("'", printableName(systemSpelling(path)), "'"); }
 
 
-const std::string askForGame = "Give --league " + std::string(gameFolderWords) + ", or its zip.";
+const std::string askForGame = "Give --league the game's folder, the one that " + holdsTracksWords("TRACKS") + ", or its zip.";
 
 struct Source {
   std::string path;  // as given, or inside the league folder given
@@ -118,7 +119,7 @@ class SourceFinder {
       throw Refusal(quoted(path) + " is one track's folder: it holds " + std::string(recordFileName) + ". " +
                     askForGame);
     }
-    if (sameNameIgnoringCase(lastNameOf(path), "tracks") && std::ranges::any_of(names, isTrackFolderName)) {
+    if (sameIgnoringCase(lastNameOf(path), "tracks") && std::ranges::any_of(names, isTrackFolderName)) {
       throw Refusal(quoted(path) + " is the game's TRACKS folder. " + askForGame);
     }
   }

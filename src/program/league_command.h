@@ -3,7 +3,7 @@
 // written to standard output. Reads, and writes nothing else.
 
 #include "command_line/program_options.h"
-#include "program/page_saving.h"
+#include "console/page_sink.h"
 #include "program/program_parts.h"
 
 namespace torvelin {

@@ -2,21 +2,26 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/screen_console.h"
 #include "data/current_records.h"
 #include "data/data_output.h"
 #include "data/record_history.h"
+#include "log/report_log.h"
 #include "platform/system_error.h"
+#include "program/game_folder.h"
 #include "records/track_record_file.h"
 #include "report/failure_guide.h"
 #include "screen/cp437.h"
 #include "vga/canvas_device.h"
 #include "vga/page_png.h"
 #include "vocabulary/refusal.h"
+#include "watch/watch_screen.h"
 
 namespace torvelin {
 namespace {
@@ -52,8 +57,8 @@ std::unique_ptr<Console> PageProgram::openConsole(PageSink* pages) {
                                          system().streams(), system().openPrinter(), pages);
 }
 
-std::unique_ptr<ConsoleDevice> PageProgram::openWatchDisplay() {
-  return std::make_unique<vga::CanvasDevice>(platform::browserPage());
+std::unique_ptr<WatchDisplay> PageProgram::openWatchDisplay() {
+  return std::make_unique<WatchScreen>(std::make_unique<vga::CanvasDevice>(platform::browserPage()));
 }
 
 std::unique_ptr<SavedPages> PageProgram::savePagesIn(const std::string&) {
@@ -108,4 +113,45 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* torvelin_explain(const char* address
 // The glyph of a code page byte as Unicode, for the page's printer panel.
 extern "C" EMSCRIPTEN_KEEPALIVE int torvelin_glyph_of(int code) {
   return static_cast<int>(torvelin::cp437Glyph(static_cast<std::uint8_t>(code)));
+}
+
+// What the report reads at `path`, relative to the game folder's top, for
+// the page to bring in only those: "log", "tracksFolder", "trackDirectory",
+// "recordFile", or empty.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* torvelin_path_role(const char* path) {
+  return torvelin::gamePathRoleName(torvelin::gamePathRole(path)).data();
+}
+
+namespace {
+torvelin::PickedFolderCheck lastFolderCheck;
+}  // namespace
+
+// The picked folder before anything is read, `entries` one a line as
+// checkPickedFolder takes them: the words that say what was picked and what
+// to pick instead, empty for the game folder. Kept until the next check.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* torvelin_check_folder(const char* name, const char* entries) {
+  std::vector<std::string> lines;
+  for (std::string_view rest = entries; !rest.empty();) {
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
+    if (end > 0) lines.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  lastFolderCheck = torvelin::checkPickedFolder(name, lines);
+  return lastFolderCheck.words.c_str();
+}
+
+// The one folder inside the last folder checked that holds tracks, to offer
+// in its place; empty for none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* torvelin_inner_game_folder() {
+  return lastFolderCheck.innerGameFolder.c_str();
+}
+
+// Where the page appends to the picked folder's log of `length` bytes whose
+// last bytes (at most `tailLength`, which the page reads) are `tail`: by the
+// log's own rule, over a Ctrl-Z an editor left there.
+extern "C" EMSCRIPTEN_KEEPALIVE int torvelin_log_tail_searched() { return static_cast<int>(torvelin::logTailSearched); }
+
+extern "C" EMSCRIPTEN_KEEPALIVE double torvelin_log_write_position(double length, const char* tail, int tailLength) {
+  return static_cast<double>(torvelin::logWritePosition(static_cast<std::uint64_t>(length),
+                                                        std::string_view(tail, static_cast<std::size_t>(tailLength))));
 }

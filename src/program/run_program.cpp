@@ -15,6 +15,7 @@
 #include "program/printing_actions.h"
 #include "program/read_command_line.h"
 #include "program/run_preparation.h"
+#include "program/run_wrap_up.h"
 #include "records/track_record_file.h"
 #include "vocabulary/refusal.h"
 #include "vocabulary/run_failure.h"
@@ -23,6 +24,8 @@ namespace torvelin {
 namespace {
 
 constexpr int refusedStatus = 1;
+constexpr std::string_view outOfMemoryWords =
+    "memory ran out: close other programs, or run it where there is more memory";
 constexpr int usageErrorStatus = 2;
 
 // A complete run's heap use peaks well below this (measured: under 200 KiB);
@@ -102,19 +105,8 @@ int showReport(ProgramParts& program, SavedPages* savedPages) {
   // display itself, so that failure was never shown: it is a write error,
   // as for every other command.
   const bool outputRefused = console->displayRefused();
-  if (outputRefused) {
-    program.messages().complain(outputRefusal);
-  } else if (ending.failure) {
-    tellFailure(ending, program);
-  }
-  const bool pagesFailed = savedPages != nullptr && savedPages->failed();
-  if (pagesFailed) program.messages().complain(savedPages->fault());
-  if (savedPages != nullptr && !savedPages->notice().empty()) program.messages().complain(savedPages->notice());
-  if (ending.termination) {
-    console.reset();
-    system.endProcess(*ending.termination);
-  }
-  return pagesFailed || outputRefused ? refusedStatus : 0;
+  if (!outputRefused && ending.failure) tellFailure(ending, program);
+  return wrapUpRun(program, {outputRefused, savedPages, ending.termination, [&console] { console.reset(); }});
 }
 
 // --records and --history print their listing, and a window program started
@@ -170,6 +162,12 @@ int runToTheEnd(ProgramParts& program, std::span<const std::string> arguments) {
     return usageErrorStatus;
   } catch (const Refusal& refusal) {
     program.messages().complain(refusal.what());
+    return refusedStatus;
+  } catch (const OutputReaderGone&) {
+    return 0;
+  } catch (const std::bad_alloc&) {
+    // What held the memory is given back by now: the words fit.
+    program.messages().complain(outOfMemoryWords);
     return refusedStatus;
   }
 }

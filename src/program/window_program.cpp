@@ -7,7 +7,9 @@
 #include "console/screen_console.h"
 #include "program/chart_window.h"
 #include "program/image_files.h"
+#include "vga/page_files.h"
 #include "vga/window_device.h"
+#include "watch/watch_screen.h"
 #include "vocabulary/refusal.h"
 
 namespace torvelin {
@@ -63,16 +65,16 @@ std::unique_ptr<Console> WindowProgram::openConsole(PageSink* pages) {
   }
 }
 
-std::unique_ptr<ConsoleDevice> WindowProgram::openWatchDisplay() {
+std::unique_ptr<WatchDisplay> WindowProgram::openWatchDisplay() {
   try {
-    return std::make_unique<vga::WindowDevice>(watchedStopRequests(system()));
+    return std::make_unique<WatchScreen>(std::make_unique<vga::WindowDevice>(watchedStopRequests(system())));
   } catch (const vga::WindowError& refusal) {
     throw Refusal(refusal.what());
   }
 }
 
 std::unique_ptr<SavedPages> WindowProgram::savePagesIn(const std::string& directory) {
-  return std::make_unique<PageImages>(directory);
+  return std::make_unique<vga::PageFiles>(directory);
 }
 
 std::unique_ptr<HistoryCharts> WindowProgram::chartsIn(const std::string& directory) {

@@ -8,7 +8,7 @@ namespace torvelin {
 using platform::FileSystem;
 using platform::SystemError;
 
-bool sameNameIgnoringCase(std::string_view left, std::string_view right) {
+bool sameIgnoringCase(std::string_view left, std::string_view right) {
   const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
   return std::ranges::equal(left, right, {}, lower, lower);
 }
@@ -25,7 +25,7 @@ std::string matchName(FileSystem& files, const std::string& directory, const std
   if (std::ranges::find(entries, name) != entries.end()) return name;
   const std::string* match = nullptr;
   for (const std::string& entry : entries) {
-    if (!sameNameIgnoringCase(entry, name)) continue;
+    if (!sameIgnoringCase(entry, name)) continue;
     if (match != nullptr) return name;  // ambiguous: no single entry
     match = &entry;
   }

@@ -11,14 +11,15 @@
 
 namespace torvelin {
 
+// Two names the same but for the case of their letters A to Z, as a system
+// that ignores case compares them.
+bool sameIgnoringCase(std::string_view left, std::string_view right);
+
 // `path` ('/'-separated, relative) with each component matched in the
 // directory before it: the entry of that exact name when there is one,
 // otherwise the single entry whose name differs only in case. A component
 // that finds neither, or lies in a directory that cannot be listed, stays as
 // written, so the operation that uses the path reports what is wrong.
-// Whether two names differ in the case of ASCII letters at most.
-bool sameNameIgnoringCase(std::string_view left, std::string_view right);
-
 std::string matchPathIgnoringCase(platform::FileSystem& files, const std::string& path);
 
 // Runs `attempt` on the exact path first, which costs nothing when the names

@@ -39,6 +39,15 @@ static_assert([] {
   return true;
 }());
 
+static_assert([] {
+  for (const TrackEntry& entry : table) {
+    if (!entry.directory.starts_with(tracksFolderName) || entry.directory[tracksFolderName.size()] != '\\') {
+      return false;
+    }
+  }
+  return true;
+}());
+
 }  // namespace
 
 const TrackTable& trackTable() { return table; }

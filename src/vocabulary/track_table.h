@@ -15,6 +15,8 @@ struct TrackEntry {
 };
 
 inline constexpr std::size_t trackCount = 16;
+// The folder that holds every track's directory.
+inline constexpr std::string_view tracksFolderName = "tracks";
 using TrackTable = std::array<TrackEntry, trackCount>;
 
 const TrackTable& trackTable();

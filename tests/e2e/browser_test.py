@@ -251,20 +251,29 @@ def differing_pixels(shown, saved, skipped_rows):
             for x in range(width) if shown_pixels[x, y] != saved_pixels[x, y]]
 
 
-def compare_page(browser, number, saved):
-    """The canvas against the Linux page: equal but for the clock's row and
-    the prompt's blinking cursor, which the page images never show."""
-    shown = canvas_image(browser)
-    differing = differing_pixels(shown, saved, CLOCK_ROWS[number])
-    if differing:
-        xs = {x for x, _ in differing}
-        ys = {y for _, y in differing}
-        cursor = (len(differing) == 16 and max(xs) - min(xs) == 7 and min(xs) % 8 == 0 and
-                  sorted(ys) == [min(ys), min(ys) + 1] and min(ys) % GLYPH_HEIGHT == 13)
-        if not cursor:
+def only_the_cursor(differing):
+    """Whether the pixels that differ are one cursor: the two lines near the
+    foot of one cell."""
+    xs = {x for x, _ in differing}
+    ys = {y for _, y in differing}
+    return (len(differing) == 16 and max(xs) - min(xs) == 7 and min(xs) % 8 == 0 and
+            sorted(ys) == [min(ys), min(ys) + 1] and min(ys) % GLYPH_HEIGHT == 13)
+
+
+def compare_page(browser, number, saved, seconds=10):
+    """The canvas comes to show the Linux page: equal but for the clock's row
+    and the prompt's blinking cursor, which the page images never show."""
+    deadline = time.monotonic() + seconds
+    while True:
+        shown = canvas_image(browser)
+        differing = differing_pixels(shown, saved, CLOCK_ROWS[number])
+        if not differing or only_the_cursor(differing):
+            break
+        if time.monotonic() >= deadline:
             shown.save(os.path.join(work, f"canvas-{number}.png"))
             fail(f"page {number}: {len(differing)} pixels differ from the Linux page, the first at "
                  f"{differing[0]} (canvas kept in {work})")
+        time.sleep(0.05)
     for row in CLOCK_ROWS[number]:
         band = (0, (row - 1) * GLYPH_HEIGHT, saved.size[0], row * GLYPH_HEIGHT)
         if shown.crop(band).getbbox() is None:
@@ -272,10 +281,8 @@ def compare_page(browser, number, saved):
 
 
 def wait_for_page(browser, number):
-    wait_for(browser, f"return window.torvelinRun && window.torvelinRun.pageImages.length >= {number} && "
-                      "window.torvelinTimings.firstPageDrawn !== null", f"page {number}")
-    # The prompt's page is drawn at once after it is offered.
-    time.sleep(0.1)
+    wait_for(browser, f"return window.torvelinPage.run.pageImages.length >= {number} && "
+                      "window.torvelinPage.timings.firstPageDrawn !== null", f"page {number}")
 
 
 def without_clock(text):
@@ -352,6 +359,9 @@ def sample_served(browser, address, linux_pages, linux_log, linux_data):
     if script_value(browser, "!document.getElementById('printer-panel').hidden"):
         fail("the printer panel shows before anything was printed")
     check_accessibility(browser, "on the start page")
+    hooks = script_value(browser, "Object.keys(window).filter(name => /^torvelin/i.test(name))")
+    if hooks != ["torvelinPage"]:
+        fail(f"the page puts {hooks} on window, not its one hook for the tests")
 
     scenario = "the sample game, page by page"
     browser.find_element(By.ID, "try-sample").click()
@@ -379,9 +389,9 @@ def sample_served(browser, address, linux_pages, linux_log, linux_data):
             browser.execute_script("window.print = () => { window.printedPanel = (window.printedPanel || 0) + 1; };"
                                    "document.getElementById('print-panel').focus();")
             press(browser, Keys.ENTER)
-            time.sleep(0.3)
+            wait_for(browser, "return window.printedPanel === 1;", "the print of the focused Print button")
             if script_value(browser, "window.printedPanel") != 1 or \
-                    script_value(browser, "window.torvelinRun.pageImages.length") != 2:
+                    script_value(browser, "window.torvelinPage.run.pageImages.length") != 2:
                 fail("Enter on the focused Print button did not print, or turned the page")
             scenario = "Ctrl+C copies a selection of the printer panel"
             browser.execute_script("""
@@ -476,7 +486,7 @@ def wrong_folders(browser, address):
         problem = text_of(browser, "folder-problem")
         if not re.search(words, problem):
             fail(f"the page says {problem!r}")
-        if script_value(browser, "window.torvelinRun.started || document.querySelectorAll('#downloads a').length"):
+        if script_value(browser, "window.torvelinPage.run.started || document.querySelectorAll('#downloads a').length"):
             fail("a run started, or a log is offered")
         if script_value(browser, "!document.getElementById('use-inner-folder').hidden") != offers_inner:
             fail("the folder inside that holds tracks is offered where there is none, or not offered")
@@ -772,7 +782,7 @@ def peak_memory_of_run(browser, service, address, game):
     finally:
         sampling.set()
         sampler.join()
-    times = script_value(browser, "window.torvelinTimings")
+    times = script_value(browser, "window.torvelinPage.timings")
     return peak[0], times
 
 
@@ -797,10 +807,10 @@ def gigabyte_log(browser, service, address, linux_log):
               f"the run's end to the history offered {times['dataOffered'] - times['runEnded']:.0f} ms")
         if grown > 64:
             fail(f"the tab's memory grows by {grown:.0f} MB with a 1 GiB log")
-        size = script_value(browser, "window.torvelinRun.offeredLog.size")
+        size = script_value(browser, "window.torvelinPage.offered.log.size")
         tail = base64.b64decode(browser.execute_async_script(f"""
           const done = arguments[arguments.length - 1];
-          window.torvelinRun.offeredLog.slice(arguments[0]).arrayBuffer()
+          window.torvelinPage.offered.log.slice(arguments[0]).arrayBuffer()
             .then(buffer => {{ {BYTES_AS_BASE64} }}).then(done);
         """, GIB))
         if size != GIB + len(tail) or without_clock(tail) != without_clock(linux_log + linux_log):

@@ -8,23 +8,20 @@
 namespace torvelin::platform {
 namespace {
 
-// The page reads the picked folder again while a watch wants it, and stops
-// when none does.
+// The page's side of the watch is folder_watch_web.js; outside a page (the
+// tests under node) there is none. It reads the picked folder again while a
+// watch wants it, and stops when none does.
 EM_JS(void, followPickedFolder, (int following), {
-  if (Module.page && Module.page.followFolder) Module.page.followFolder(following !== 0);
+  if (Module.folderWatch) Module.folderWatch.follow(following !== 0);
 });
 
 // The page brings in what it found changed, through torvelin_add_file and
 // torvelin_remove_file, and what it has written of the run's files, through
 // torvelin_settle_file: 1 where a record file changed.
-EM_JS(int, bringPickedChangesIn, (), {
-  return Module.page && Module.page.exchangeFolder ? Module.page.exchangeFolder() : 0;
-});
+EM_JS(int, bringPickedChangesIn, (), { return Module.folderWatch ? Module.folderWatch.exchange() : 0; });
 
 EM_JS(void, writeToPickedFolder, (const char* path, const char* bytes, int length), {
-  if (Module.page && Module.page.writtenFile) {
-    Module.page.writtenFile(UTF8ToString(path), HEAPU8.slice(bytes, bytes + length));
-  }
+  if (Module.folderWatch) Module.folderWatch.written(UTF8ToString(path), HEAPU8.slice(bytes, bytes + length));
 });
 
 }  // namespace

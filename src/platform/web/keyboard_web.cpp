@@ -16,9 +16,9 @@ using std::chrono::milliseconds;
 // key ever comes: the wait is a short sleep.
 EM_ASYNC_JS(void, waitForPageKey, (int milliseconds), {
   await new Promise(resolve => {
-    const timer = setTimeout(resolve, milliseconds >= 0 || !Module.page ? Math.max(milliseconds, 1) : 2147483647);
-    if (Module.page) {
-      Module.page.onNextKey(() => {
+    const timer = setTimeout(resolve, milliseconds >= 0 || !Module.keyboard ? Math.max(milliseconds, 1) : 2147483647);
+    if (Module.keyboard) {
+      Module.keyboard.onNextKey(() => {
         clearTimeout(timer);
         resolve();
       });

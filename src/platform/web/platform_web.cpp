@@ -18,6 +18,7 @@
 #include "folder_watch_web.h"
 #include "keyboard_web.h"
 #include "printer_web.h"
+#include "scratch_file_web.h"
 
 namespace torvelin::platform {
 namespace {
@@ -48,7 +49,7 @@ EM_JS(void, offerFile, (const char* path, double pickedKept, const char* bytes, 
 // disk since it was picked).
 EM_ASYNC_JS(int, readPickedFile, (int file, double offset, std::byte* buffer, int count), {
   try {
-    return await Module.page.readPicked(file, offset, count, (bytes, at) => HEAPU8.set(bytes, buffer + at));
+    return await Module.pickedFiles.read(file, offset, count, (bytes, at) => HEAPU8.set(bytes, buffer + at));
   } catch (refusal) {
     return -1;
   }
@@ -183,6 +184,8 @@ class WebPlatform final : public Platform {
   std::unique_ptr<FolderWatch> watchFolder(const std::string&) override {
     return std::make_unique<PageFolderWatch>(thePage().folder());
   }
+
+  std::unique_ptr<ScratchFile> openScratchFile() override { return openPageScratchFile(); }
 
   // No request from outside ever ends a run here; should one come, the
   // program ends where it stands.

@@ -1,44 +1,83 @@
-#include "platform/scratch_file.h"
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "scratch_file_windows.h"
 
 #include <windows.h>
 
+#include <string>
+
 #include "error_windows.h"
-#include "text_windows.h"
 
 namespace torvelin::platform {
 namespace {
 
 class WindowsScratchFile final : public ScratchFile {
  public:
-  WindowsScratchFile(std::wstring wide, std::string path) : wide_(std::move(wide)), path_(std::move(path)) {}
-  ~WindowsScratchFile() override { ::DeleteFileW(wide_.c_str()); }
-  const std::string& path() const override { return path_; }
+  explicit WindowsScratchFile(HANDLE file) : file_(file) {}
+  WindowsScratchFile(const WindowsScratchFile&) = delete;
+  WindowsScratchFile& operator=(const WindowsScratchFile&) = delete;
+  ~WindowsScratchFile() override { ::CloseHandle(file_); }
+
+  void append(std::span<const std::byte> data) override {
+    while (!data.empty()) {
+      OVERLAPPED at{};
+      at.Offset = static_cast<DWORD>(length_);
+      at.OffsetHigh = static_cast<DWORD>(length_ >> 32);
+      const DWORD asked = data.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(data.size());
+      DWORD written = 0;
+      if (!::WriteFile(file_, data.data(), asked, &written, &at)) failWithLastError("WriteFile");
+      if (written == 0) {
+        ::SetLastError(ERROR_DISK_FULL);
+        failWithLastError("WriteFile");
+      }
+      length_ += written;
+      data = data.subspan(written);
+    }
+  }
+
+  std::size_t readAt(std::uint64_t offset, std::span<std::byte> buffer) override {
+    std::size_t got = 0;
+    while (got < buffer.size()) {
+      OVERLAPPED at{};
+      const std::uint64_t from = offset + got;
+      at.Offset = static_cast<DWORD>(from);
+      at.OffsetHigh = static_cast<DWORD>(from >> 32);
+      const std::size_t left = buffer.size() - got;
+      const DWORD asked = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
+      DWORD read = 0;
+      if (!::ReadFile(file_, buffer.data() + got, asked, &read, &at)) {
+        if (::GetLastError() == ERROR_HANDLE_EOF) break;
+        failWithLastError("ReadFile");
+      }
+      if (read == 0) break;
+      got += read;
+    }
+    return got;
+  }
 
  private:
-  std::wstring wide_;
-  std::string path_;
+  HANDLE file_;
+  std::uint64_t length_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<ScratchFile> makeScratchFile(std::string_view kind) {
+std::unique_ptr<ScratchFile> openWindowsScratchFile() {
   wchar_t folder[MAX_PATH + 1];
   const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
   if (length == 0 || length > MAX_PATH) failWithLastError("GetTempPathW");
-  // The process's number and a count make a name no other run of the
-  // program has; a name taken anyway is passed by.
-  for (unsigned attempt = 0;; ++attempt) {
-    std::wstring wide(folder, length);
-    wide += L"torvelin-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(attempt) +
-            L"." + wideFromUtf8(kind);
-    const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY,
-                                      nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      ::CloseHandle(file);
-      return std::make_unique<WindowsScratchFile>(wide, utf8FromWide(wide));
-    }
-    if (::GetLastError() != ERROR_FILE_EXISTS || attempt == 100) failWithLastError("CreateFileW");
+  wchar_t path[MAX_PATH + 1];
+  // Makes the file under a name of its own; it is opened again to be
+  // deleted on close.
+  if (::GetTempFileNameW(folder, L"tvl", 0, path) == 0) failWithLastError("GetTempFileNameW");
+  const HANDLE file = ::CreateFileW(path, GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, TRUNCATE_EXISTING,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    ::DeleteFileW(path);
+    ::SetLastError(error);
+    failWithLastError("CreateFileW");
   }
+  return std::make_unique<WindowsScratchFile>(file);
 }
 
 }  // namespace torvelin::platform

@@ -1,0 +1,87 @@
+// What the page offers once the run is over: the log, where the run
+// appended to it, written into the picked folder or offered for download,
+// with words that say which; the page images; and the data made from the
+// folder.
+
+import { appendToLog } from '../../platform/web/log_append_web.js';
+import { keepPicked } from '../../platform/web/file_system_web.js';
+
+const byId = id => document.getElementById(id);
+
+// A log offered and not yet downloaded is not left behind unasked.
+export const offered = { log: null, logPending: false };
+
+export function offer(name, blob, label) {
+  const item = document.createElement('li');
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  link.textContent = label;
+  item.appendChild(link);
+  byId('downloads').appendChild(item);
+  return link;
+}
+
+function plural(count, one, many) { return count === 1 ? one : many; }
+
+// The log that a run appended to (`changed`: its path, the bytes kept of the
+// picked file, the bytes appended and the picked file, if any): written to
+// `folder` where the browser lets the page do that, offered for download
+// elsewhere, and always the whole old log followed by what this run
+// appended. What became of it goes into `notes`.
+export async function keepLog({ path, pickedKept, bytes, picked }, { folder, folderName }, notes) {
+  const name = path.split('/').pop();
+  if (folder) {
+    try {
+      const written = await appendToLog(folder, folderName, path, bytes);
+      if (picked) keepPicked(picked.path, written);
+      notes.push(`This report is appended to ${name} in the game folder ${folderName}: ` +
+                 `it now holds ${written.size} ${plural(written.size, 'byte', 'bytes')}.`);
+      return;
+    } catch (refusal) {
+      notes.push(`${name} could not be written in the game folder (${refusal.message}).`);
+    }
+  }
+  const parts = picked ? [picked.file.slice(0, pickedKept), bytes] : [bytes];
+  const log = new Blob(parts, { type: 'text/plain' });
+  offered.log = log;
+  const link = offer(name, log, `${name}: the log with this report (${log.size} bytes)`);
+  link.id = 'log-download';
+  offered.logPending = true;
+  link.addEventListener('click', () => { offered.logPending = false; });
+  if (picked) {
+    notes.push(`Download ${name} below: your browser saves it in its downloads folder. It holds the whole ` +
+               `old log (${picked.file.size} bytes) followed by this report. Put it into the game folder ` +
+               `in place of the old ${picked.path}, so that the next run adds to it.`);
+  } else {
+    notes.push(`Download ${name} below: your browser saves it in its downloads folder. The game folder ` +
+               `had no log; put this one into it, beside tracks, so that the next run adds to it.`);
+  }
+}
+
+// The words of what became of the log, the page images offered, and the
+// results shown with the focus on them.
+export function showResults(notes, pageImages) {
+  byId('log-result').textContent = notes.join(' ');
+  pageImages.forEach((png, index) => {
+    offer(`page-${index + 1}.png`, new Blob([png], { type: 'image/png' }), `page-${index + 1}.png`);
+  });
+  byId('results').hidden = false;
+  const title = byId('results-title');
+  title.focus();
+  title.scrollIntoView({ block: 'nearest' });
+}
+
+// The records and the history made from the folder, each offered.
+export function offerMadeFiles(madeFiles) {
+  for (const { name, bytes } of madeFiles) {
+    const type = name.endsWith('.csv') ? 'text/csv' : 'text/plain';
+    offer(name, new Blob([bytes], { type }), name).id = `download-${name}`;
+  }
+}
+
+window.addEventListener('beforeunload', event => {
+  if (!offered.logPending) return;
+  event.preventDefault();
+  event.returnValue = '';
+});
