@@ -12,8 +12,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cache=${TORVELIN_CACHE:-$HOME/.cache/torvelin}/linux
 toolchain=
-jobs=$(nproc)
-[ "$jobs" -le 8 ] || jobs=8
+# shellcheck source=scripts/script-settings.sh
+. scripts/script-settings.sh
 
 # shellcheck source=scripts/source-builds.sh
 . scripts/source-builds.sh
