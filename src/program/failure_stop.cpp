@@ -135,6 +135,7 @@ RunEnding runWithFailureStop(RunParts parts) {
       }
     }
   } catch (const RunBreak&) {
+    ending.broken = true;
     bestEffort([&] {
       parts.console.discardTypeAhead();
       parts.console.writeStopText(breakText);

@@ -14,6 +14,7 @@
 #include "data/record_history.h"
 #include "log/report_log.h"
 #include "platform/system_error.h"
+#include "program/failure_stop.h"
 #include "program/game_folder.h"
 #include "records/track_record_file.h"
 #include "report/failure_guide.h"
@@ -50,6 +51,15 @@ void OfferedPages::savePage(const ScreenModel& screen) noexcept {
 
 PageProgram::PageProgram(platform::Platform& system)
     : ProgramParts(pageIdentity, system), offered_(platform::browserPage()) {}
+
+namespace {
+// How the last report's run ended: "completed", "failure" or "break".
+std::string lastRunEnding = "completed";
+}  // namespace
+
+void PageProgram::reportEnded(const RunEnding& ending) {
+  lastRunEnding = ending.broken ? "break" : ending.failure ? "failure" : "completed";
+}
 
 std::unique_ptr<Console> PageProgram::openConsole(PageSink* pages) {
   return std::make_unique<ScreenConsole>(std::make_unique<vga::CanvasDevice>(platform::browserPage()),
@@ -92,6 +102,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void torvelin_offer_data() {
   } catch (const TrackRecordsFailure&) {
   }
 }
+
+// How the last report's run ended, for the page to say what the log it
+// offers holds: "completed", "failure" or "break".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* torvelin_run_ending() { return torvelin::lastRunEnding.c_str(); }
 
 // What a failure address means and what to check, as --explain prints it,
 // for the page to show beside a failed run's screen; none (a null pointer)

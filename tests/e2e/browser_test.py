@@ -7,8 +7,11 @@ chromedriver as a player uses it, against the Linux program on the same game:
   screen reader, the keyboard (Tab leaves the screen, a focused button takes
   its own Enter), axe-core finding no WCAG 2.2 AA violation before, during
   and after the run, the last page kept and the focus on the results, the
-  log and the data offered as the Linux run writes them, and leaving the page
-  asking first while the log has not been downloaded;
+  log and the data offered as the Linux run writes them;
+- the words on the log offered, for the sample, a folder without a log, one
+  with a log, a failed run and a break at a prompt: what the log holds, no
+  advice that could put it in place of a real one, and leaving the page
+  asking first only while a folder's log has not been downloaded;
 - the wrong folder picked (its parent, the tracks folder, an empty one): the
   words, no run and no log, the one folder inside that holds tracks offered;
 - a failed run: the failure's words and explanation beside the screen, and
@@ -425,7 +428,7 @@ def sample_served(browser, address, linux_pages, linux_log, linux_data):
     if without_clock(web_log) == web_log:
         fail("the log holds no date and time")
     names = script_value(browser, "Array.from(document.querySelectorAll('#downloads a')).map(link => link.download)")
-    if names != ["torvelin.txt", "page-1.png", "page-2.png", "page-3.png", "history.txt", "history.csv",
+    if names != ["sample-torvelin.txt", "page-1.png", "page-2.png", "page-3.png", "history.txt", "history.csv",
                  "records.csv"]:
         fail(f"the downloads offered are {names}")
     for name, linux_text in linux_data.items():
@@ -440,17 +443,89 @@ def sample_served(browser, address, linux_pages, linux_log, linux_data):
         if without_clock(web_text) != without_clock(linux_text):
             fail(f"{name} differs from the Linux program's:\n{web_text[:300]!r}\n{linux_text[:300]!r}")
 
-    scenario = "leaving the page asks first while the log is not downloaded"
-    leaving_asks = """
-      const leaving = new Event('beforeunload', { cancelable: true });
-      window.dispatchEvent(leaving);
-      return leaving.defaultPrevented;
-    """
-    if not browser.execute_script(leaving_asks):
-        fail("leaving does not ask while the log has not been downloaded")
-    browser.find_element(By.ID, "log-download").click()
-    if browser.execute_script(leaving_asks):
-        fail("leaving still asks once the log has been downloaded")
+
+
+LEAVING_ASKS = """
+  const leaving = new Event('beforeunload', { cancelable: true });
+  window.dispatchEvent(leaving);
+  return leaving.defaultPrevented;
+"""
+# The words on the log offered, for each way a player comes to it: what the
+# log holds, and nothing that could put a log in place of a real one. Each
+# row: the game (None for the sample), the old log, how the run ends, the
+# words, words that must not be there, whether leaving asks first.
+ADVICE = [
+    ("the sample", None, None, "pages",
+     r"^The sample game's log, sample-torvelin\.txt below, holds this report alone\. It belongs to the sample",
+     r"Put it|in place of|beside tracks", False),
+    ("a folder without a log", "No log", None, "pages",
+     r"holds this report alone: the game folder No log had no log when it was picked\. Put it into the game "
+     r"folder beside tracks.*if the folder has a torvelin\.txt by now, keep that one and do not replace it",
+     r"in place of", True),
+    ("a folder with a log", "With log", b"An earlier report\r\n", "pages",
+     r"It holds the whole old log \(19 bytes\) followed by this report\. Put it into the game folder in place of "
+     r"the old TORVELIN\.TXT", r"alone", True),
+    ("a failed run", "Failing", b"An earlier report\r\n", "failure",
+     r"the whole old log \(19 bytes\) followed by the part of this report written before the run stopped\. "
+     r"Put it into the game folder in place of the old TORVELIN\.TXT", r"alone", True),
+    ("a break at a prompt", "Broken", b"An earlier report\r\n", "break",
+     r"the whole old log \(19 bytes\) followed by the part of this report written before the break\. "
+     r"Put it into the game folder in place of the old TORVELIN\.TXT", r"alone", True),
+]
+
+
+def advice(browser, address):
+    global scenario
+    for what, folder, old_log, ending, words, unwanted, asks in ADVICE:
+        scenario = f"the words on the log offered: {what}"
+        if folder is None:
+            open_page(browser, address + "index.html?sample")
+        else:
+            game = os.path.join(work, "advice", folder)
+            copy_game(game)
+            if old_log is not None:
+                with open(os.path.join(game, "TORVELIN.TXT"), "wb") as log:
+                    log.write(old_log)
+            if ending == "failure":
+                with open(os.path.join(game, "tracks", "dover", "records.txt"), "wb") as records:
+                    records.write(b"TRKNM Record_Holder\r\n")
+            open_page(browser, address + "index.html")
+            browser.find_element(By.ID, "folder-input").send_keys(game)
+        wait_for_page(browser, 1)
+        if ending == "pages":
+            for number in (1, 2, 3):
+                wait_for_page(browser, number)
+                press(browser, Keys.ENTER)
+        else:
+            if ending == "break":
+                # Ctrl+C at the prompt, as a Chromebook's copy key.
+                ActionChains(browser).key_down(Keys.CONTROL).send_keys("c").key_up(Keys.CONTROL).perform()
+            wait_for(browser, "return document.getElementById('screen-text').textContent"
+                              ".includes('Hit any key to return to system');", "the stop's key wait")
+            # A key pressed before the key wait has begun is thrown away:
+            # pressed again until the run is over.
+            deadline = time.monotonic() + 30
+            while not script_value(browser, "document.body.dataset.runOver === 'true'") and \
+                    time.monotonic() < deadline:
+                press(browser, "x")
+                time.sleep(0.3)
+        wait_for(browser, "return document.body.dataset.dataOffered === 'true';", "the end of the run")
+        shot(browser, f"advice-{what.replace(' ', '-')}")
+        said = text_of(browser, "log-result")
+        if not re.search(words, said) or re.search(unwanted, said):
+            fail(f"the page says {said!r}")
+        if ending == "break":
+            if "*Break*" not in text_of(browser, "screen-text") or "at a break" not in text_of(browser, "status"):
+                fail(f"the break is not told: {text_of(browser, 'status')!r}")
+            log = fetch_download(browser, "#log-download")
+            if not log.startswith(old_log) or b"Best Player Lap Speeds" not in log or b"Best Opponent" in log:
+                fail(f"the log offered after the break is not the old log and the first page's part: {log!r}")
+        if browser.execute_script(LEAVING_ASKS) != asks:
+            fail(f"leaving {'does not ask' if asks else 'asks'} first")
+        if asks:
+            browser.find_element(By.ID, "log-download").click()
+            if browser.execute_script(LEAVING_ASKS):
+                fail("leaving still asks once the log has been downloaded")
 
 
 # The wrong folders a player picks first: each gets words that name it and
@@ -535,9 +610,6 @@ def failed_run(browser, address):
         fail(f"the log is offered as {name}, not under the folder's own name")
     if without_clock(web_log) != without_clock(linux_failure_log):
         fail(f"the log after the failure differs from the Linux log:\n{web_log!r}\n{linux_failure_log!r}")
-    advice = text_of(browser, "log-result")
-    if "whole old log" not in advice or "in place of the old TORVELIN.TXT" not in advice:
-        fail(f"the advice says {advice!r}")
 
 
 # The origin's private file system stands in for a picked folder: the sample
@@ -940,6 +1012,7 @@ def main():
     try:
         program_cannot_load(browser, address)
         sample_served(browser, address, linux_pages, linux_log, linux_data)
+        advice(browser, address)
         wrong_folders(browser, address)
         failed_run(browser, address)
         two_tabs_on_one_folder(browser, address)

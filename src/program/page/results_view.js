@@ -24,18 +24,30 @@ export function offer(name, blob, label) {
 
 function plural(count, one, many) { return count === 1 ? one : many; }
 
+// What the log offered holds of this run, by how the run ended
+// ('completed', 'failure' or 'break').
+const reportPart = {
+  completed: 'this report',
+  failure: 'the part of this report written before the run stopped',
+  break: 'the part of this report written before the break',
+};
+
 // The log that a run appended to (`changed`: its path, the bytes kept of the
 // picked file, the bytes appended and the picked file, if any): written to
 // `folder` where the browser lets the page do that, offered for download
 // elsewhere, and always the whole old log followed by what this run
-// appended. What became of it goes into `notes`.
-export async function keepLog({ path, pickedKept, bytes, picked }, { folder, folderName }, notes) {
+// appended. The sample's log is the sample's: offered under a name of its
+// own, for no folder, and never asked for on leaving. What became of it goes
+// into `notes`.
+export async function keepLog({ path, pickedKept, bytes, picked }, { folder, folderName, sample, ending }, notes) {
   const name = path.split('/').pop();
+  const part = reportPart[ending] || reportPart.completed;
+  const told = part[0].toUpperCase() + part.slice(1);
   if (folder) {
     try {
       const written = await appendToLog(folder, folderName, path, bytes);
       if (picked) keepPicked(picked.path, written);
-      notes.push(`This report is appended to ${name} in the game folder ${folderName}: ` +
+      notes.push(`${told} is appended to ${name} in the game folder ${folderName}: ` +
                  `it now holds ${written.size} ${plural(written.size, 'byte', 'bytes')}.`);
       return;
     } catch (refusal) {
@@ -45,17 +57,27 @@ export async function keepLog({ path, pickedKept, bytes, picked }, { folder, fol
   const parts = picked ? [picked.file.slice(0, pickedKept), bytes] : [bytes];
   const log = new Blob(parts, { type: 'text/plain' });
   offered.log = log;
-  const link = offer(name, log, `${name}: the log with this report (${log.size} bytes)`);
+  const offeredName = sample ? `sample-${name}` : name;
+  const label = sample ? `${offeredName}: the sample game's log (${log.size} bytes)`
+                       : `${name}: the log with ${part} (${log.size} bytes)`;
+  const link = offer(offeredName, log, label);
   link.id = 'log-download';
+  if (sample) {
+    notes.push(`The sample game's log, ${offeredName} below, holds ${part} alone. It belongs to the sample ` +
+               'and to no game folder: the log of your own game is not touched.');
+    return;
+  }
   offered.logPending = true;
   link.addEventListener('click', () => { offered.logPending = false; });
   if (picked) {
     notes.push(`Download ${name} below: your browser saves it in its downloads folder. It holds the whole ` +
-               `old log (${picked.file.size} bytes) followed by this report. Put it into the game folder ` +
+               `old log (${picked.file.size} bytes) followed by ${part}. Put it into the game folder ` +
                `in place of the old ${picked.path}, so that the next run adds to it.`);
   } else {
-    notes.push(`Download ${name} below: your browser saves it in its downloads folder. The game folder ` +
-               `had no log; put this one into it, beside tracks, so that the next run adds to it.`);
+    notes.push(`Download ${name} below: your browser saves it in its downloads folder. It holds ${part} ` +
+               `alone: the game folder ${folderName} had no log when it was picked. Put it into the game ` +
+               `folder beside tracks, so that the next run adds to it; if the folder has a ${name} by now, ` +
+               'keep that one and do not replace it.');
   }
 }
 

@@ -20,6 +20,8 @@ export const run = {
   over: false,
   folder: null,  // the picked folder's handle, where the browser lets the page write to it
   folderName: '',
+  sample: false,  // the run is the sample game's, whose log is its own
+  ending: 'completed',  // how the report's run ended: 'completed', 'failure' or 'break'
   watching: false,  // the run is the watch: it follows the picked folder until q or Esc
   pageImages: [],
   changedFiles: [],
@@ -53,20 +55,23 @@ async function finishRun() {
   const last = run.pageImages[run.pageImages.length - 1];
   if (last) await showImage(last);
   const failed = showFailure(run.messages, run.directory);
+  if (!run.watching) run.ending = program.UTF8ToString(program._torvelin_run_ending());
   const notes = [];
   for (const changed of run.changedFiles) await keepLog(changed, run, notes);
   if (run.watching) {
     notes.push(`The watch has ended. Each change it saw was appended to the log in the game folder ` +
                `${run.folderName} as it came.`);
   } else if (run.changedFiles.length === 0) {
-    notes.push(failed ? 'The run stopped before it appended anything to the log: the log in the game folder ' +
-                        'is as it was, and nothing needs to be kept.'
-                      : 'The run wrote nothing to the log.');
+    notes.push(failed || run.ending === 'break'
+      ? 'The run stopped before it appended anything to the log: the log in the game folder is as it was, ' +
+        'and nothing needs to be kept.'
+      : 'The run wrote nothing to the log.');
   }
   showResults(notes, run.pageImages);
   document.body.dataset.runOver = 'true';
-  say(failed ? `The run stopped: ${failed}. Its results follow the screen.`
-             : 'The run is over: its results follow the screen.');
+  if (failed) say(`The run stopped: ${failed}. Its results follow the screen.`);
+  else if (run.ending === 'break') say('The run stopped at a break (Ctrl+C or Ctrl+Break). Its results follow the screen.');
+  else say('The run is over: its results follow the screen.');
   // The history reads the whole log: a long one takes a while.
   say(`${said()} Reading the log's history...`);
   try {
@@ -121,10 +126,12 @@ connectDisplay({
 // Runs the program on `files` ({ path, file } each, relative to the game
 // folder) and `directories`, those the browser lists even where they hold
 // none of the files the report reads; `folder`: the picked folder's handle
-// and name; `watching`: { noLog } for the watch, null for the report.
-export async function startRun(files, { directories = [], folder = null, folderName = '', watching = null } = {}) {
+// and name; `sample`: the files are the sample game's; `watching`: { noLog }
+// for the watch, null for the report.
+export async function startRun(files, { directories = [], folder = null, folderName = '', sample = false,
+                                        watching = null } = {}) {
   if (run.started) return;
-  Object.assign(run, { started: true, watching: watching !== null, folder, folderName });
+  Object.assign(run, { started: true, watching: watching !== null, folder, folderName, sample });
   document.getElementById('intro').hidden = true;
   if (!await programAtHand()) return;
   await bringIn(files, directories);

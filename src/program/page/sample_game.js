@@ -30,7 +30,7 @@ export async function startSample() {
     say(`The sample game cannot be loaded: ${refusal.message}`);
     return;
   }
-  startRun(files);
+  startRun(files, { sample: true });
 }
 
 document.getElementById('try-sample').addEventListener('click', startSample);
