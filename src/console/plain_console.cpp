@@ -1,16 +1,15 @@
 #include "console/plain_console.h"
 
+#include "console/report_screen.h"
 #include "platform/system_error.h"
 #include "report/report_row_layout.h"
-#include "vocabulary/display_colours.h"
 #include "vocabulary/run_failure.h"
 
 namespace torvelin {
 
 void PlainConsole::prepareScreen() {
   if (display_ == Display::Unavailable) throw RunFailure(message::illegalFunctionCall, FailurePlace::displayUnavailable);
-  screen_.clear();
-  screen_.setColour(colours::white);
+  startReportScreen(screen_);
 }
 
 // A text stream cannot be wiped; a page begins on a fresh line instead, so
@@ -35,11 +34,7 @@ void PlainConsole::writeScreenRow(const ReportRow& row) {
     send("\r\n");
   }
   lineBegun_ = false;
-  if (!savesPages()) return;
-  for (const std::string& line : formatScreenRow(row, screen_.columnAfter(row.driverName))) {
-    screen_.write(line);
-    screen_.lineEnd();
-  }
+  if (savesPages()) drawReportRow(screen_, row);
 }
 
 std::string PlainConsole::readEntry() {

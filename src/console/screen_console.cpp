@@ -1,8 +1,7 @@
 #include "console/screen_console.h"
 
+#include "console/report_screen.h"
 #include "platform/system_error.h"
-#include "report/report_row_layout.h"
-#include "vocabulary/display_colours.h"
 #include "vocabulary/run_failure.h"
 
 namespace torvelin {
@@ -28,8 +27,7 @@ ScreenConsole::ScreenConsole(std::unique_ptr<ConsoleDevice> device, platform::St
     : PromptingConsole(pages), printer_(std::move(printer)), device_(std::move(device)), streams_(streams) {}
 
 void ScreenConsole::prepareScreen() {
-  screen_.clear();
-  screen_.setColour(colours::white);
+  startReportScreen(screen_);
   device_->invalidate();
   show();
 }
@@ -48,10 +46,10 @@ void ScreenConsole::writeScreenLine(std::string_view text) {
 }
 
 void ScreenConsole::writeScreenRow(const ReportRow& row) {
-  for (const std::string& line : formatScreenRow(row, screen_.columnAfter(row.driverName))) {
+  drawReportRow(screen_, row, [this](std::string_view line) {
     write(line);
     writeLineEnd();
-  }
+  });
   show();
 }
 

@@ -4,7 +4,7 @@ namespace torvelin {
 namespace {
 
 std::size_t placeOf(const LoggedRow& row) {
-  return static_cast<std::size_t>(row.section) * trackCount + static_cast<std::size_t>(row.position - 1);
+  return reportRowIndex(static_cast<std::size_t>(row.section), row.position);
 }
 
 std::uint32_t number(std::string_view digits) {

@@ -91,7 +91,9 @@ class TrackHistory {
 // changes share it.
 struct RecordHistory {
  public:
-  TrackHistory entries(std::size_t section, std::size_t track) const { return {*this, section * trackCount + track}; }
+  TrackHistory entries(std::size_t section, std::size_t track) const {
+    return {*this, reportRowIndex(section, static_cast<int>(track) + 1)};
+  }
   std::size_t changeCount() const;
 
   std::uint64_t skippedLines = 0;

@@ -6,6 +6,7 @@
 
 #include "log/report_log.h"
 #include "platform/system_error.h"
+#include "vocabulary/end_of_file_mark.h"
 #include "vocabulary/entry_names.h"
 
 namespace torvelin {

@@ -102,7 +102,7 @@ void LogRowReader::waitOnRow(int position, bool unchanged, std::string_view text
 
 std::string_view LogRowReader::waitingText() const {
   if (waitingUnchanged_) {
-    return remembered_[section_ * trackCount + static_cast<std::size_t>(waitingPosition_ - 1)].line;
+    return remembered_[reportRowIndex(section_, waitingPosition_)].line;
   }
   return waitingLine_.line;
 }

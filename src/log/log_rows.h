@@ -72,7 +72,7 @@ class LogRowReader {
   enum class Waiting { nothing, row, nameLine };
 
   RememberedRow& rememberedAt(std::size_t section, int position) {
-    return remembered_[section * trackCount + static_cast<std::size_t>(position - 1)];
+    return remembered_[reportRowIndex(section, position)];
   }
   static std::uint32_t bit(int position) { return std::uint32_t{1} << position; }
   int nextInOrder() const { return lastTrack_ + 1; }

@@ -4,6 +4,7 @@
 
 #include "platform/system_error.h"
 #include "report/report_row_layout.h"
+#include "vocabulary/end_of_file_mark.h"
 #include "vocabulary/entry_names.h"
 #include "vocabulary/file_failure.h"
 #include "vocabulary/run_failure.h"

@@ -18,9 +18,6 @@
 namespace torvelin {
 
 inline constexpr std::string_view reportLogName = "torvelin.txt";
-// The end-of-file mark (Ctrl-Z) an editor may have left in the log: the next
-// block is written over it, and the log's reader passes over it.
-inline constexpr char endOfFileMark = 26;
 // How many of the log's last bytes are searched for that mark.
 inline constexpr std::size_t logTailSearched = 128;
 

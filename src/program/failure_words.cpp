@@ -11,6 +11,7 @@
 #include "report/failure_guide.h"
 #include "screen/cp437.h"
 #include "vocabulary/display_colours.h"
+#include "vocabulary/entry_names.h"
 
 namespace torvelin {
 namespace {

@@ -1,32 +1,14 @@
 #pragma once
-// The pages and the history's charts saved as PNG images on the machine's
-// own disk, as torvelin and torvelin-vga save them.
+// The history's charts saved as PNG images on the machine's own disk, as
+// torvelin and torvelin-vga save them.
 
 #include <string>
 
 #include "program/history_charts.h"
-#include "program/page_saving.h"
 #include "vga/chart_files.h"
 #include "vga/history_chart.h"
-#include "vga/page_files.h"
 
 namespace torvelin {
-
-class PageImages final : public SavedPages {
- public:
-  // Throws Refusal when the place of `directory` cannot be told.
-  explicit PageImages(const std::string& directory) : files_(directory, writer_) {}
-  void prepare() override { files_.prepare(); }
-  void savePage(const ScreenModel& screen) noexcept override { files_.savePage(screen); }
-  void startOver() noexcept override { files_.startOver(); }
-  bool failed() const override { return files_.failed(); }
-  const std::string& fault() const override { return files_.fault(); }
-  const std::string& notice() const override { return files_.notice(); }
-
- private:
-  vga::DiskImageFileWriter writer_;
-  vga::PageFiles files_;
-};
 
 class ChartImages final : public HistoryCharts {
  public:

@@ -2,7 +2,7 @@
 // --watch as every program runs it: the program's own display, or its text
 // where it has none, over the platform's folder watch.
 
-#include "program/page_saving.h"
+#include "console/page_sink.h"
 #include "program/program_parts.h"
 
 namespace torvelin {

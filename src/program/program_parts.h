@@ -14,7 +14,6 @@
 #include "platform/platform.h"
 #include "program/history_charts.h"
 #include "program/message_sink.h"
-#include "program/page_saving.h"
 
 namespace torvelin {
 

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "command_line/program_options.h"
+#include "console/page_sink.h"
 #include "program/history_charts.h"
-#include "program/page_saving.h"
 #include "program/program_parts.h"
 
 namespace torvelin {

@@ -8,6 +8,7 @@
 #include "console/terminal_device.h"
 #include "platform/system_error.h"
 #include "program/image_files.h"
+#include "vga/page_files.h"
 #include "vocabulary/refusal.h"
 #include "screen/glyph_encoding.h"
 
@@ -82,7 +83,7 @@ std::unique_ptr<ConsoleDevice> TerminalProgram::openWatchDisplay() {
 }
 
 std::unique_ptr<SavedPages> TerminalProgram::savePagesIn(const std::string& directory) {
-  return std::make_unique<PageImages>(directory);
+  return std::make_unique<vga::PageFiles>(directory);
 }
 
 std::unique_ptr<HistoryCharts> TerminalProgram::chartsIn(const std::string& directory) {

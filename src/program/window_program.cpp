@@ -7,6 +7,7 @@
 #include "console/screen_console.h"
 #include "program/chart_window.h"
 #include "program/image_files.h"
+#include "vga/page_files.h"
 #include "vga/window_device.h"
 #include "vocabulary/refusal.h"
 
@@ -72,7 +73,7 @@ std::unique_ptr<ConsoleDevice> WindowProgram::openWatchDisplay() {
 }
 
 std::unique_ptr<SavedPages> WindowProgram::savePagesIn(const std::string& directory) {
-  return std::make_unique<PageImages>(directory);
+  return std::make_unique<vga::PageFiles>(directory);
 }
 
 std::unique_ptr<HistoryCharts> WindowProgram::chartsIn(const std::string& directory) {

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "platform/system_error.h"
+#include "vocabulary/end_of_file_mark.h"
 #include "vocabulary/entry_names.h"
 #include "vocabulary/file_failure.h"
 #include "vocabulary/run_failure.h"
@@ -18,7 +19,7 @@ using platform::SystemError;
 constexpr std::byte carriageReturn{0x0D};
 constexpr std::byte lineFeed{0x0A};
 constexpr std::byte nul{0x00};
-constexpr std::byte endOfDataMark{0x1A};  // Ctrl-Z
+constexpr auto endOfDataMark = static_cast<std::byte>(endOfFileMark);
 
 // Each of the three directory changes names its own place.
 void changeDirectory(FileSystem& files, const std::string& path, FailurePlace place) {

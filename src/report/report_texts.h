@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "vocabulary/track_table.h"
+
 namespace torvelin {
 
 inline constexpr std::string_view asteriskLine =
@@ -61,5 +63,12 @@ static_assert([] {
   }
   return true;
 }());
+
+// A row's place among the report's rows, numbered from 0 section by section,
+// each section's rows in the tracks' order: `section` is the section's index,
+// `position` the track's place in the table, from 1.
+constexpr std::size_t reportRowIndex(std::size_t section, int position) {
+  return section * trackCount + static_cast<std::size_t>(position - 1);
+}
 
 }  // namespace torvelin

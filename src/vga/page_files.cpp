@@ -100,8 +100,8 @@ void DiskImageFileWriter::removeEarlierPages() {
   }
 }
 
-PageFiles::PageFiles(std::string directory, ImageFileWriter& writer)
-    : directory_(std::move(directory)), writer_(writer) {
+PageFiles::PageFiles(std::string directory, std::unique_ptr<ImageFileWriter> writer)
+    : directory_(std::move(directory)), writer_(std::move(writer)) {
   try {
     // The run changes into the track directories, and a failure there
     // stops it without changing back: the place is fixed at the start.
@@ -113,7 +113,7 @@ PageFiles::PageFiles(std::string directory, ImageFileWriter& writer)
 
 void PageFiles::prepare() {
   try {
-    writer_.prepareDirectory(absoluteDirectory_);
+    writer_->prepareDirectory(absoluteDirectory_);
   } catch (const Refusal& error) {
     throw Refusal("cannot save pages in '" + directory_ + "': " + error.what());
   }
@@ -138,7 +138,7 @@ void PageFiles::savePage(const ScreenModel& screen) noexcept {
   try {
     rasterisePage(screen, pixels_);
     const std::string png = encodePagePng(pixels_);
-    if (!(rewriting_ ? writer_.rewritePage(number, png) : writer_.writePage(number, png))) {
+    if (!(rewriting_ ? writer_->rewritePage(number, png) : writer_->writePage(number, png))) {
       notice_ = "pages from " + pageName(number) + " on not saved in '" + directory_ +
                 "': page-1.png there is no longer this run's";
       return;

@@ -74,15 +74,14 @@ std::string reasonOf(const platform::SystemError& error);
 // Whether `name` is one a page is saved under: page-<number>.png.
 bool isPageName(std::string_view name);
 
-class PageFiles final : public PageSink {
+class PageFiles final : public SavedPages {
  public:
   // Fixes where the pages go; a relative directory is taken from the
   // current directory as it is now. Nothing is made yet. Throws
   // Refusal with the message to show when the place cannot be told.
-  PageFiles(std::string directory, ImageFileWriter& writer);
-  // Makes the directory; throws Refusal with the message to show
-  // when it cannot be made or written.
-  void prepare();
+  explicit PageFiles(std::string directory,
+                     std::unique_ptr<ImageFileWriter> writer = std::make_unique<DiskImageFileWriter>());
+  void prepare() override;
 
   // A page that cannot be saved ends the saving, so that the pages on disk
   // are always the first ones shown, in order; the fault is kept for the end.
@@ -92,20 +91,16 @@ class PageFiles final : public PageSink {
   void startOver() noexcept override;
 
   int pagesSaved() const { return saved_; }
-  // Whether a page could not be saved, and the first such fault as the
-  // message to show once the run is over.
-  bool failed() const { return failed_; }
-  const std::string& fault() const { return fault_; }
-  // Why the saving stopped without a fault, when it did: the message to
-  // show once the run is over; empty otherwise.
-  const std::string& notice() const { return notice_; }
+  bool failed() const override { return failed_; }
+  const std::string& fault() const override { return fault_; }
+  const std::string& notice() const override { return notice_; }
 
  private:
   std::string inDirectory(std::string_view name) const;
 
   std::string directory_;  // as the player named it
   std::string absoluteDirectory_;
-  ImageFileWriter& writer_;
+  std::unique_ptr<ImageFileWriter> writer_;
   PagePixels pixels_;
   int saved_ = 0;
   bool rewriting_ = false;

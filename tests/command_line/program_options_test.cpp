@@ -7,6 +7,7 @@
 
 #include "command_line/build_features.h"
 #include "command_line/program_version.h"
+#include "support/expect_throws.h"
 
 namespace torvelin {
 namespace {
@@ -182,12 +183,8 @@ TEST(ProgramOptions, RefusalsNameTheOffendingArgumentAndPointToHelp) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(joined(c.arguments));
-    try {
-      parse(c.arguments);
-      ADD_FAILURE() << "accepted";
-    } catch (const UsageError& refusal) {
-      EXPECT_EQ("racer: " + std::string(c.message) + " (try 'racer --help')", refusal.what());
-    }
+    EXPECT_TRUE(testing::throwsWithMessage<UsageError>([&] { parse(c.arguments); },
+                                                       "racer: " + std::string(c.message) + " (try 'racer --help')"));
   }
 }
 

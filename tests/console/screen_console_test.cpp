@@ -10,6 +10,7 @@
 #include "console/screen_console.h"
 #include "console/byte_terminal_device.h"
 #include "platform/system_error.h"
+#include "support/expect_throws.h"
 #include "support/failure_of.h"
 #include "vocabulary/run_failure.h"
 #include "vocabulary/track_table.h"
@@ -162,12 +163,9 @@ TEST(TerminalConsole, SignalsActAtTheNextCheck) {
   {
     Fixture f;
     f.terminal.pending.termination = platform::TerminationRequest(platform::TerminationRequest::Cause::terminate, 15);
-    try {
-      f.console.checkKeyboard();
-      ADD_FAILURE() << "no RunTerminated";
-    } catch (const RunTerminated& terminated) {
-      EXPECT_EQ(15, terminated.request().platformCode());
-    }
+    EXPECT_TRUE(testing::throwsSuch<RunTerminated>(
+        [&] { f.console.checkKeyboard(); },
+        [](const RunTerminated& terminated) { return terminated.request().platformCode(); }, 15));
   }
   {
     // At a prompt as well, while it waits.

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "support/data_parsing.h"
+#include "support/expect_throws.h"
 #include "support/fake_file_system.h"
 #include "support/written_log.h"
 
@@ -82,12 +83,10 @@ TEST(RecordHistory, HoldsEachTextOnceAndNoMoreThanItsLimit) {
   // The same name and speed elsewhere, and a later time: one text more.
   builder.add(row("07:05:09", SectionKind::TrackRecords, "181.5594"));
   builder.add(row("07:05:10", SectionKind::PlayerBest, "181.6"));
-  try {
-    builder.add(row("07:05:11", SectionKind::PlayerBest, "181.7"));
-    FAIL() << "a fourth text was held";
-  } catch (const HistoryTooLong& refusal) {
-    EXPECT_STREQ("more than 3 different names, speeds or report times, too many to list", refusal.what());
-  }
+  ASSERT_TRUE(testing::throwsWithMessage<HistoryTooLong>(
+      [&] { builder.add(row("07:05:11", SectionKind::PlayerBest, "181.7")); },
+      "more than 3 different names, speeds or report times, too many to list"))
+      << "a fourth text was held";
   const RecordHistory history = builder.finish(0);
   EXPECT_EQ(3u, history.changeCount());
   const HistoryEntry later = history.entries(0, 0)[1];

@@ -7,6 +7,7 @@
 
 #include "data/record_history.h"
 #include "platform/system_error.h"
+#include "support/expect_throws.h"
 #include "support/written_log.h"
 
 namespace torvelin {
@@ -359,12 +360,8 @@ TEST(LogReader, ReadsTheLogOfTheCurrentDirectoryWhateverTheCaseOfItsName) {
   EXPECT_EQ(0u, files.openFileCount());
 
   testing::FakeFileSystem empty;
-  try {
-    readReportLog(empty, {[](const LoggedRow&) {}});
-    ADD_FAILURE() << "a missing log was read";
-  } catch (const platform::SystemError& refusal) {
-    EXPECT_EQ(platform::ErrorKind::missingFile, refusal.kind());
-  }
+  EXPECT_TRUE(testing::throwsSuch<platform::SystemError>([&] { readReportLog(empty, {[](const LoggedRow&) {}}); },
+                                                        &platform::SystemError::kind, platform::ErrorKind::missingFile));
 }
 
 }  // namespace

@@ -19,10 +19,9 @@ int main(int argc, char** argv) {
   const std::unique_ptr<platform::Platform> system = platform::makePlatform();
   ReportLog log(system->files());
   TrackRecordReader records(system->files());
-  vga::DiskImageFileWriter writer;
   std::unique_ptr<vga::PageFiles> pages;
   if (argc > 1) {
-    pages = std::make_unique<vga::PageFiles>(argv[1], writer);
+    pages = std::make_unique<vga::PageFiles>(argv[1]);
     pages->prepare();
   }
   PlainConsole console(system->streams(), PlainConsole::Display::Text, nullptr, pages.get());

@@ -1,13 +1,13 @@
 #pragma once
-// An exact reference for the speed arithmetic, written independently of the
-// production code and for clarity, not speed: natural numbers of any size,
-// exact rationals, and explicit rounding to a given number of bits.
+// An exact reference for the speed arithmetic that shares none of the
+// production code's: natural numbers are GMP's, and every rounding to a number
+// of bits, and the printed digits, are MPFR's correctly rounded ones.
+
+#include <gmpxx.h>
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
+#include <utility>
 
 namespace torvelin::oracle {
 
@@ -15,10 +15,11 @@ class Natural {
  public:
   Natural() = default;
   explicit Natural(std::uint64_t value);
+  explicit Natural(mpz_class value) : value_(std::move(value)) {}
 
   static Natural powerOf(std::uint32_t base, int exponent);
 
-  bool isZero() const { return words_.empty(); }
+  bool isZero() const { return value_ == 0; }
   int bitLength() const;
   bool bit(int index) const;
   bool anyBitBelow(int index) const;
@@ -26,25 +27,21 @@ class Natural {
 
   Natural& operator*=(std::uint32_t factor);
   Natural& operator+=(std::uint32_t addend);
-  friend Natural operator*(const Natural& a, const Natural& b);
+  friend Natural operator*(const Natural& a, const Natural& b) { return Natural(mpz_class(a.value_ * b.value_)); }
   Natural shiftedLeft(int bits) const;
   Natural shiftedRight(int bits) const;
-  Natural minus(const Natural& smaller) const;
-  // Divides in place by a small divisor and returns the remainder.
-  std::uint32_t divideSmall(std::uint32_t divisor);
-  // Divides in place and leaves the remainder in `remainder`.
-  void divide(const Natural& divisor, Natural& remainder);
+  Natural minus(const Natural& smaller) const { return Natural(mpz_class(value_ - smaller.value_)); }
 
-  friend int compare(const Natural& a, const Natural& b);
+  friend int compare(const Natural& a, const Natural& b) {
+    const int order = cmp(a.value_, b.value_);
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
+  }
   friend bool operator==(const Natural& a, const Natural& b) { return compare(a, b) == 0; }
 
-  std::string decimal() const;
+  const mpz_class& value() const { return value_; }
 
  private:
-  void trim();
-  void subtractInPlace(const Natural& smaller);
-  void halve();
-  std::vector<std::uint32_t> words_;  // least significant first
+  mpz_class value_;
 };
 
 // A value m * 2^exponent with m a natural number.
@@ -60,12 +57,8 @@ struct Rounding {
 
 // The nearest value to numerator / denominator (both non-zero) with `bits`
 // significant bits and no bit below 2^minimumExponent; ties to even.
-Dyadic roundQuotient(const Natural& numerator, const Natural& denominator, int bits,
-                     int minimumExponent, Rounding* rounding = nullptr);
-
-// The nearest value to a dyadic with `bits` significant bits and no bit
-// below 2^minimumExponent; ties to even.
-Dyadic roundDyadic(const Dyadic& value, int bits, int minimumExponent, Rounding* rounding = nullptr);
+Dyadic roundQuotient(const Natural& numerator, const Natural& denominator, int bits, int minimumExponent,
+                     Rounding* rounding = nullptr);
 
 // What the conversion must give for a decimal value (sign) digits * 10^scale,
 // where digits already holds the 18 significant digits that count.
@@ -89,8 +82,8 @@ SpeedOutcome lapSpeed(double speedConstant, const DoubleOutcome& lapTime);
 // half up, then the plain or exponent layout.
 std::string speedText(float value);
 
-// The exact value of a finite double as a dyadic, and as decimal digits with
-// the exponent p such that the value is 0.digits * 10^p.
+// The exact magnitude of a finite double as a dyadic, and as decimal digits
+// with the exponent p such that the value is 0.digits * 10^p.
 Dyadic exactValue(double value);
 struct DecimalExpansion {
   std::string digits;  // no leading zero; empty for zero

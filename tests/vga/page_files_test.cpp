@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
+#include "support/expect_throws.h"
 #include "support/fake_image_writer.h"
 #include "support/png_reading.h"
 #include "support/temp_directory.h"
@@ -33,8 +35,9 @@ std::vector<std::uint8_t> pageIn(const fs::path& file) {
 }
 
 TEST(PageFiles, NumbersThePagesInTheOrderShown) {
-  testing::FakeImageFileWriter writer;
-  vga::PageFiles pages("shots", writer);
+  auto owned = std::make_unique<testing::FakeImageFileWriter>();
+  testing::FakeImageFileWriter& writer = *owned;
+  vga::PageFiles pages("shots", std::move(owned));
   pages.prepare();
   pages.savePage(screenWith("one"));
   pages.savePage(screenWith("two"));
@@ -45,9 +48,10 @@ TEST(PageFiles, NumbersThePagesInTheOrderShown) {
 }
 
 TEST(PageFiles, AFailedPageEndsTheSavingAndIsKeptForTheEnd) {
-  testing::FakeImageFileWriter writer;
+  auto owned = std::make_unique<testing::FakeImageFileWriter>();
+  testing::FakeImageFileWriter& writer = *owned;
   writer.refuseFromWrite = 2;
-  vga::PageFiles pages("shots", writer);
+  vga::PageFiles pages("shots", std::move(owned));
   pages.prepare();
   pages.savePage(screenWith("one"));
   pages.savePage(screenWith("two"));  // does not throw: the run goes on
@@ -62,15 +66,11 @@ TEST(PageFiles, AFailedPageEndsTheSavingAndIsKeptForTheEnd) {
 }
 
 TEST(PageFiles, ADirectoryThatCannotBeUsedIsRefusedWhenPrepared) {
-  testing::FakeImageFileWriter writer;
-  writer.refuseDirectory = "permission denied";
-  vga::PageFiles pages("/shots", writer);  // only the place is fixed
-  try {
-    pages.prepare();
-    FAIL();
-  } catch (const Refusal& error) {
-    EXPECT_STREQ("cannot save pages in '/shots': permission denied", error.what());
-  }
+  auto writer = std::make_unique<testing::FakeImageFileWriter>();
+  writer->refuseDirectory = "permission denied";
+  vga::PageFiles pages("/shots", std::move(writer));  // only the place is fixed
+  EXPECT_TRUE(testing::throwsWithMessage<Refusal>([&] { pages.prepare(); },
+                                                  "cannot save pages in '/shots': permission denied"));
 }
 
 TEST(PageNames, AreExactlyPageAndANumber) {
@@ -84,8 +84,7 @@ TEST(PageNames, AreExactlyPageAndANumber) {
 TEST(DiskImageFileWriter, MakesTheDirectoryAndWritesWholeFiles) {
   testing::TempDirectory temp;
   const fs::path directory = temp.path() / "new" / "shots";
-  vga::DiskImageFileWriter writer;
-  vga::PageFiles pages(directory.string(), writer);
+  vga::PageFiles pages(directory.string());
   EXPECT_FALSE(fs::exists(directory)) << "made only when prepared";
   pages.prepare();
   EXPECT_EQ(std::vector<std::string>{}, namesIn(directory)) << "the probe is gone";
@@ -99,15 +98,11 @@ TEST(DiskImageFileWriter, MakesTheDirectoryAndWritesWholeFiles) {
 TEST(DiskImageFileWriter, RefusesAPlaceThatIsNoDirectory) {
   testing::TempDirectory temp;
   temp.writeFile("taken", "a file");
-  vga::DiskImageFileWriter writer;
   for (const fs::path& place : {temp.path() / "taken", temp.path() / "taken" / "below"}) {
-    try {
-      vga::PageFiles pages(place.string(), writer);
-      pages.prepare();
-      ADD_FAILURE() << place;
-    } catch (const Refusal& error) {
-      EXPECT_EQ("cannot save pages in '" + place.string() + "': not a directory", std::string(error.what()));
-    }
+    vga::PageFiles pages(place.string());
+    EXPECT_TRUE(testing::throwsWithMessage<Refusal>([&] { pages.prepare(); },
+                                                    "cannot save pages in '" + place.string() + "': not a directory"))
+        << place;
   }
 }
 
@@ -123,8 +118,7 @@ TEST(DiskImageFileWriter, TheFirstPageRemovesTheEarlierRunsPagesAndNothingElse) 
   fs::create_directory(directory / "page-4.png");
   std::error_code noLinks;
   fs::create_symlink(temp.path() / "victim.png", directory / "page-5.png", noLinks);
-  vga::DiskImageFileWriter writer;
-  vga::PageFiles pages(directory.string(), writer);
+  vga::PageFiles pages(directory.string());
   pages.prepare();
   EXPECT_TRUE(fs::exists(directory / "page-3.png")) << "nothing is removed before a page is saved";
   pages.savePage(screenWith("one"));
@@ -141,10 +135,8 @@ TEST(DiskImageFileWriter, TheFirstPageRemovesTheEarlierRunsPagesAndNothingElse) 
 TEST(DiskImageFileWriter, ALaterRunTakesTheDirectoryAndTheEarlierOneStops) {
   testing::TempDirectory temp;
   const fs::path directory = temp.path() / "shots";
-  vga::DiskImageFileWriter earlierWriter;
-  vga::DiskImageFileWriter laterWriter;
-  vga::PageFiles earlier(directory.string(), earlierWriter);
-  vga::PageFiles later(directory.string(), laterWriter);
+  vga::PageFiles earlier(directory.string());
+  vga::PageFiles later(directory.string());
   earlier.prepare();
   later.prepare();
   earlier.savePage(screenWith("earlier one"));
@@ -169,8 +161,7 @@ TEST(DiskImageFileWriter, ALaterRunTakesTheDirectoryAndTheEarlierOneStops) {
 TEST(DiskImageFileWriter, PagesSavedOverAgainReplaceTheirOwnAndLeaveTheOthers) {
   testing::TempDirectory temp;
   const fs::path directory = temp.path() / "shots";
-  vga::DiskImageFileWriter writer;
-  vga::PageFiles pages(directory.string(), writer);
+  vga::PageFiles pages(directory.string());
   pages.prepare();
   pages.startOver();  // before any page: the first still begins the run's pages
   for (const char* text : {"one", "two", "three"}) pages.savePage(screenWith(text));
@@ -185,8 +176,7 @@ TEST(DiskImageFileWriter, PagesSavedOverAgainReplaceTheirOwnAndLeaveTheOthers) {
   EXPECT_EQ(rasterisePage(screenWith("three")).indices, pageIn(directory / "page-3.png"));
 
   // A later run's first page takes the directory from the pages saved again.
-  vga::DiskImageFileWriter laterWriter;
-  vga::PageFiles later(directory.string(), laterWriter);
+  vga::PageFiles later(directory.string());
   later.prepare();
   later.savePage(screenWith("later one"));
   pages.startOver();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "screen/palette.h"
+#include "support/expect_throws.h"
 #include "support/window_device_probe.h"
 #include "vga/window_device.h"
 #include "vga/window_keys.h"
@@ -134,18 +135,11 @@ TEST_F(WindowTest, ADriverThatShowsNothingIsRefusedOutsideTheTests) {
   for (const char* driver : {"dummy", "offscreen", "x11,dummy"}) {
     SDL_setenv("SDL_VIDEODRIVER", driver, 1);
     const std::string refusal = std::string("SDL_VIDEODRIVER=") + driver + " shows no window";
-    try {
-      vga::checkDisplay();
-      ADD_FAILURE() << driver << " taken for a display";
-    } catch (const vga::NoDisplayError& error) {
-      EXPECT_EQ(refusal, error.what());
-    }
-    try {
-      vga::WindowDevice window(nullptr, {640, 480});
-      ADD_FAILURE() << driver << " taken for a window";
-    } catch (const vga::NoDisplayError& error) {
-      EXPECT_EQ(refusal, error.what());
-    }
+    EXPECT_TRUE(testing::throwsWithMessage<vga::NoDisplayError>([] { vga::checkDisplay(); }, refusal))
+        << driver << " taken for a display";
+    EXPECT_TRUE(testing::throwsWithMessage<vga::NoDisplayError>(
+        [] { vga::WindowDevice window(nullptr, {640, 480}); }, refusal))
+        << driver << " taken for a window";
   }
   SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
   EXPECT_NO_THROW(vga::WindowDevice(nullptr, {640, 480, true}));

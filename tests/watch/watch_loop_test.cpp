@@ -263,7 +263,6 @@ TEST(Watch, WithoutADisplayEachChangeWritesTheReportsText) {
   game.request(milliseconds(9000), breakRequest());
   testing::MemoryStreams streams;
   PlainConsole text(streams);
-  std::vector<WatchFailure> told;
   WatchParts parts = game.parts(false);
   parts.text = &text;
   runWatch(parts);

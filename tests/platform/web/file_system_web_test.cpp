@@ -9,6 +9,7 @@
 #include <array>
 #include <cstring>
 
+#include "support/expect_throws.h"
 #include "support/system_calls.h"
 
 namespace torvelin::platform {
@@ -133,12 +134,8 @@ TEST(PickedFolder, TheWatchHandsEachWrittenByteOverOnceAndKeepsOnlyWhatIsNotWrit
 
   folder.removeFile("tracks/atlanta/records.txt");
   folder.removeFile("tracks/atlanta/records.txt");  // gone already: nothing to do
-  try {
-    folder.openReadOnly("tracks/atlanta/records.txt");
-    ADD_FAILURE() << "opened";
-  } catch (const SystemError& error) {
-    EXPECT_EQ(ErrorKind::missingFile, error.kind());
-  }
+  EXPECT_TRUE(testing::throwsSuch<SystemError>([&] { folder.openReadOnly("tracks/atlanta/records.txt"); },
+                                              &SystemError::kind, ErrorKind::missingFile));
   EXPECT_EQ(std::vector<std::string>{}, folder.listDirectory("tracks/atlanta"));
 }
 
