@@ -534,6 +534,7 @@ def advice(browser, address):
 WRONG_FOLDERS = [
     ("its parent", "Parent", r"“Parent” holds no tracks folder.*Inside it, “Game” holds one", True),
     ("the tracks folder", "Parent/Game/tracks", r"“tracks” is the game's tracks folder itself", False),
+    ("a track folder", "Parent/Game/tracks/atlanta", r"“atlanta” is the folder of one track.*two levels up", False),
     ("an empty folder", "Empty", r"is empty.*Pick the game folder: the one that holds tracks", False),
 ]
 
