@@ -22,12 +22,16 @@ chromedriver as a player uses it, against the Linux program on the same game:
   page without its prompt, a record file written in pieces appended once
   its whole, as the Linux program appends it, the same bytes written again
   appending nothing, a record file gone shown on the status line until it
-  is back, the log appended to the folder each time, and where the browser
-  cannot keep a folder open, the words that say so;
+  is back, the log appended to the folder each time, the last page kept once
+  q ends the watch, and where the browser cannot keep a folder open, the
+  words that say so;
 - a 1 GiB log: the report appended and offered, the tab's memory within
   64 MB of an empty log's run;
-- torvelin.html opened from file://, with no server: the Linux pages;
-- the sizes of a phone and a laptop, a change of density, the page offline
+- torvelin.html opened from file://, with no server: the Linux pages; and
+  site/index.html opened so, which cannot fetch its program: words that
+  point to torvelin.html, and nothing offered that cannot work;
+- the sizes of a phone and a laptop, a change of density, the letters read
+  back where the screen has less than one device pixel a pixel, the page offline
   once visited, and a program that cannot load;
 - with the browser's clock fixed, the page images and the log byte for byte
   those the Linux build recorded.
@@ -57,7 +61,7 @@ import time
 import urllib.request
 
 try:
-    from PIL import Image
+    from PIL import Image, ImageChops
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.action_chains import ActionChains
@@ -786,9 +790,12 @@ def watched_folder(browser, address):
     if reports_appended(browser) != 2:
         fail(f"{reports_appended(browser)} reports appended where nothing the report shows changed")
     shot(browser, "watch")
+    last_page = canvas_image(browser)
     browser.execute_script("document.getElementById('screen').focus();")
     press(browser, "q")
     wait_for(browser, "return document.body.dataset.dataOffered === 'true';", "the end of the watch")
+    if differing_pixels(canvas_image(browser), last_page, set()):
+        fail("the last page does not stay on the screen once the watch has ended")
     if "The watch has ended" not in text_of(browser, "log-result"):
         fail(f"the page says {text_of(browser, 'log-result')!r}")
     answer = browser.execute_async_script(READ_PRIVATE_LOG)
@@ -888,6 +895,18 @@ def gigabyte_log(browser, service, address, linux_log):
         os.remove(log_path)
 
 
+def site_from_disk(browser):
+    global scenario
+    scenario = "site/index.html opened from the disk, which cannot fetch its program"
+    open_page(browser, f"file://{site}/index.html", ready=False)
+    wait_for(browser, "return document.body.dataset.programFailed === 'true';", "word of the program's failure", 15)
+    shot(browser, "site-from-disk")
+    offered = script_value(browser, "Array.from(document.querySelectorAll('button')).filter(b => b.offsetParent)"
+                                    ".map(b => b.id)")
+    if offered or "torvelin.html" not in text_of(browser, "status"):
+        fail(f"the page offers {offered} and says {text_of(browser, 'status')!r}")
+
+
 def single_file(browser, linux_pages):
     global scenario
     scenario = "torvelin.html opened from the disk, with no server"
@@ -910,16 +929,19 @@ def single_file(browser, linux_pages):
 # Each size a player opens the page at: the screen fills a window narrower
 # or lower than the page, keeps whole device pixels elsewhere, and leaves the
 # Enter button and the screen in view.
+# Each row: what, the window's width and height in CSS px, its density,
+# whether it is a phone, and the least height of a text row in CSS px (a
+# phone in landscape gives the screen its whole height).
 SIZES = [
-    ("a phone in portrait", 390, 844, 3, True),
-    ("a phone in landscape", 844, 390, 3, True),
-    ("a laptop at twice the density", 1280, 800, 2, False),
+    ("a phone in portrait", 390, 844, 3, True, 9),
+    ("a phone in landscape", 844, 390, 3, True, 12),
+    ("a laptop at twice the density", 1280, 800, 2, False, 16),
 ]
 
 
 def sizes(browser, address):
     global scenario
-    for what, width, height, density, phone in SIZES:
+    for what, width, height, density, phone, least_row in SIZES:
         scenario = f"the page on {what}, {width} x {height} at {density}x"
         browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                 {"width": width, "height": height, "deviceScaleFactor": density, "mobile": phone})
@@ -938,8 +960,8 @@ def sizes(browser, address):
         if fit >= 1 and (screen["width"] * density) % 640 != 0:
             fail(f"the screen is {screen['width']} CSS px wide: no whole number of device pixels a pixel")
         glyph = screen["height"] / 30
-        if width < height and glyph < 9:
-            fail(f"the text is {glyph:.1f} CSS px tall")
+        if glyph < least_row:
+            fail(f"the text is {glyph:.1f} CSS px tall, the screen {screen['width']:.0f} x {screen['height']:.0f}")
         if script_value(browser, "document.scrollingElement.scrollHeight") > height:
             fail("the page scrolls: the screen does not fit below the header")
         if phone:
@@ -960,6 +982,73 @@ def sizes(browser, address):
              "two device pixels a pixel")
     browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
     browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
+
+
+# Windows that give the screen less than one device pixel a pixel: a
+# 600 x 700 window at 1x, and half of a 1280-wide screen at 1.25x.
+BELOW_ONE_DEVICE_PIXEL = [(600, 700, 1), (512, 700, 1.25)]
+
+
+def glyph_distance(shown, expected):
+    """The squared difference of two grey crops of one size."""
+    difference = ImageChops.difference(shown, expected)
+    return sum(value * value * count for value, count in enumerate(difference.histogram()))
+
+
+def letters_read_back(browser, linux_page):
+    """The letters of the track rows on the screen as shown, each read as the
+    letter whose glyph, scaled down as the screen is, comes nearest to what
+    is shown in its place; and the rows' text."""
+    screen = script_value(browser, "document.getElementById('screen').getBoundingClientRect().toJSON()")
+    density = script_value(browser, "window.devicePixelRatio")
+    shown = Image.open(io.BytesIO(browser.get_screenshot_as_png())).convert("L").crop(
+        tuple(round(screen[side] * density) for side in ("left", "top", "right", "bottom")))
+    width, height = shown.size
+    scale_x, scale_y = width / 640, height / 480
+    text_rows = text_of(browser, "screen-text").split("\n")
+    reference = linux_page.convert("L")
+    rows = [row for row, text in enumerate(text_rows) if text.startswith("Player One ")]
+    glyphs = {}
+    for row in rows:
+        for column, letter in enumerate(text_rows[row]):
+            glyphs.setdefault(letter, reference.crop((column * 8, row * 16, column * 8 + 8, row * 16 + 16)))
+    read = []
+    for row in rows:
+        letters = ""
+        for column, letter in enumerate(text_rows[row]):
+            if letter == " ":
+                letters += letter
+                continue
+            # The letter's place on the screen, and two device pixels around.
+            box = (max(0, round(column * 8 * scale_x) - 2), max(0, round(row * 16 * scale_y) - 2),
+                   min(width, round((column + 1) * 8 * scale_x) + 2), min(height, round((row + 1) * 16 * scale_y) + 2))
+            place = shown.crop(box)
+
+            def as_shown(candidate):
+                page = reference.copy()
+                page.paste(glyphs[candidate], (column * 8, row * 16))
+                return page.resize(place.size, Image.BILINEAR,
+                                   box=(box[0] / scale_x, box[1] / scale_y, box[2] / scale_x, box[3] / scale_y))
+
+            letters += min(glyphs, key=lambda candidate: glyph_distance(place, as_shown(candidate)))
+        read.append(letters)
+    return read, [text_rows[row] for row in rows]
+
+
+def below_one_device_pixel(browser, address, linux_pages):
+    global scenario
+    for width, height, density in BELOW_ONE_DEVICE_PIXEL:
+        scenario = f"letters below one device pixel a pixel: {width} x {height} at {density}x"
+        browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                {"width": width, "height": height, "deviceScaleFactor": density, "mobile": False})
+        open_page(browser, address + "index.html?sample")
+        wait_for_page(browser, 1)
+        shot(browser, f"below-one-pixel-{width}x{height}")
+        read, rows = letters_read_back(browser, linux_pages[0])
+        misread = [(shown, text) for shown, text in zip(read, rows) if shown != text]
+        if misread:
+            fail(f"{len(misread)} rows read back wrong, such as {misread[0][0]!r} for {misread[0][1]!r}")
+    browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
 
 def program_cannot_load(browser, address):
@@ -1020,7 +1109,9 @@ def main():
         watched_folder(browser, address)
         gigabyte_log(browser, service, address, linux_log)
         single_file(browser, linux_pages)
+        site_from_disk(browser)
         sizes(browser, address)
+        below_one_device_pixel(browser, address, linux_pages)
         fixed_clock(browser, address)
         offline(browser, address, server)
     finally:

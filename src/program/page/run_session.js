@@ -5,7 +5,7 @@
 import { connectDisplay, program, programFailure, programReady } from '../../platform/web/platform_web.js';
 import { bringIn, pickedFile } from '../../platform/web/file_system_web.js';
 import { appendsDone, watchFolder } from '../../platform/web/folder_watch_web.js';
-import { draw, ringBell, showImage, showScreen, showText } from './screen_view.js';
+import { draw, ringBell, showImage, showScreen, showScreenBeforeEnd, showText } from './screen_view.js';
 import { printBytes } from './printer_panel.js';
 import { showFailure } from './failure_view.js';
 import { keepLog, offerMadeFiles, showResults } from './results_view.js';
@@ -32,9 +32,17 @@ export const run = {
 
 function plural(count, one, many) { return count === 1 ? one : many; }
 
+// A page that cannot run the program offers nothing that needs it.
 function tellProgramFailure() {
-  say(`The program could not be started (${programFailure()}). Reload the page; if that does not help, use ` +
-      'torvelin.html from the release zip, which needs no server and no network.');
+  for (const id of ['start', 'watch-start']) document.getElementById(id).hidden = true;
+  if (window.location.protocol === 'file:') {
+    say(`The program could not be started (${programFailure()}): a browser does not let this page, opened ` +
+        'from the disk, fetch its program. Open torvelin.html from the release zip instead: it carries the ' +
+        'program and needs no server and no network.');
+  } else {
+    say(`The program could not be started (${programFailure()}). Reload the page; if that does not help, use ` +
+        'torvelin.html from the release zip, which needs no server and no network.');
+  }
 }
 
 // Resolves true once the program can run, or false once it has told that
@@ -54,6 +62,7 @@ async function finishRun() {
   document.getElementById('touch-keys').hidden = true;
   const last = run.pageImages[run.pageImages.length - 1];
   if (last) await showImage(last);
+  else showScreenBeforeEnd();
   const failed = showFailure(run.messages, run.directory);
   if (!run.watching) run.ending = program.UTF8ToString(program._torvelin_run_ending());
   const notes = [];
@@ -133,6 +142,7 @@ export async function startRun(files, { directories = [], folder = null, folderN
   if (run.started) return;
   Object.assign(run, { started: true, watching: watching !== null, folder, folderName, sample });
   document.getElementById('intro').hidden = true;
+  document.body.dataset.runStarted = 'true';
   if (!await programAtHand()) return;
   await bringIn(files, directories);
   say('');
