@@ -290,20 +290,21 @@ std::uint64_t writeHistory(platform::FileSystem& files, DataFormat format, CsvSt
   return reading.skippedLines;
 }
 
-HistoryTexts historyTexts(platform::FileSystem& files, CsvStart start) {
-  HistoryTexts texts;
-  HistoryRowsWriter csv(DataFormat::csv, start, [&texts](std::string_view piece) { texts.csv += piece; });
+void writeHistoryTexts(platform::FileSystem& files, CsvStart start, const TextOutput& text, const TextOutput& csv,
+                       const LoggedRowSink& alsoRows) {
+  HistoryRowsWriter csvRows(DataFormat::csv, start, csv);
   HistoryBuilder builder;
   const LoggedRowSink history = builder.sink();
   const LogReading reading = readReportLog(files,
                                            {[&](const LoggedRow& row) {
-                                             history.row(row);
-                                             csv.add(row);
-                                           }},
+                                              history.row(row);
+                                              csvRows.add(row);
+                                              alsoRows.row(row);
+                                            },
+                                            alsoRows.headerDated, alsoRows.reportBegins},
                                            RowsGiven::changed);
-  csv.finish();
-  writeHistoryText(builder.finish(reading.skippedLines), [&texts](std::string_view piece) { texts.text += piece; });
-  return texts;
+  csvRows.finish();
+  writeHistoryText(builder.finish(reading.skippedLines), text);
 }
 
 std::string recordsOutput(const std::vector<CurrentRecord>& records, DataFormat format, CsvStart start) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "report/failure_guide.h"
 #include "screen/cp437.h"
 #include "vga/canvas_device.h"
+#include "vga/history_chart.h"
 #include "vga/page_png.h"
 #include "vocabulary/refusal.h"
 
@@ -80,26 +82,92 @@ std::unique_ptr<HistoryCharts> PageProgram::chartsIn(const std::string&) {
 
 }  // namespace torvelin
 
-// Once the run is over: the records and their history, as --records and
-// --history write them, offered beside the log. A folder without a log has
-// no history, nor one with more changes than a history holds; one whose
-// record files cannot all be read has no records.
+namespace torvelin {
+namespace {
+
+// The most reports a chart's text names for each track's changes; the
+// history beside it names every change.
+constexpr std::size_t changesNamed = 12;
+
+// A chart as a screen reader gets it: its header, then each track's latest,
+// lowest and highest speed and the reports that changed it.
+std::string chartText(const HistoryChart& chart) {
+  std::string text = chart.title + ". " + chart.span + ".";
+  if (!chart.clockNote.empty()) text += " " + chart.clockNote + ".";
+  for (const ChartPanel& panel : chart.panels) {
+    text += "\n" + panel.name + ": ";
+    if (panel.steps.empty()) {
+      text += "no record.";
+      continue;
+    }
+    text += "latest " + panel.latestMph + " mph, lowest " + panel.lowestMph + ", highest " + panel.highestMph + "; ";
+    text += std::to_string(panel.steps.size()) + (panel.steps.size() == 1 ? " change, at report " : " changes, at reports ");
+    for (std::size_t index = 0; index < std::min(panel.steps.size(), changesNamed); ++index) {
+      if (index > 0) text += ", ";
+      text += std::to_string(panel.steps[index].report + 1);
+    }
+    if (panel.steps.size() > changesNamed) text += " and " + std::to_string(panel.steps.size() - changesNamed) + " more";
+    text += ".";
+  }
+  return text;
+}
+
+void offerRecords(platform::BrowserPage& page, platform::FileSystem& folder) {
+  try {
+    TrackRecordReader reader(folder);
+    page.writeMadeFile("records.csv",
+                       recordsOutput(readCurrentRecords(reader), DataFormat::csv, CsvStart::byteOrderMark));
+    page.offerMadeFile("records.csv");
+  } catch (const TrackRecordsFailure& failure) {
+    std::string path(failure.track().directory);
+    std::ranges::replace(path, '\\', '/');
+    page.tellNotMade("records.csv", path + "/records.txt: " + std::string(failure.message()));
+  }
+}
+
+// The history as text and CSV, and its three charts, from one reading of
+// the log.
+void offerHistory(platform::BrowserPage& page, platform::FileSystem& folder) {
+  ChartedHistoryBuilder charted;
+  // The CSV goes to a spreadsheet: with the byte-order mark.
+  writeHistoryTexts(
+      folder, CsvStart::byteOrderMark, [&page](std::string_view piece) { page.writeMadeFile("history.txt", piece); },
+      [&page](std::string_view piece) { page.writeMadeFile("history.csv", piece); }, charted.sink());
+  page.offerMadeFile("history.txt");
+  page.offerMadeFile("history.csv");
+  for (const ReportSection& section : reportSections) {
+    const HistoryChart chart = chartOfSection(charted.history(), section.kind);
+    page.showChart(std::string(section.key) + ".png", vga::encodePagePng(rasteriseChart(chart)), chartText(chart));
+  }
+}
+
+}  // namespace
+}  // namespace torvelin
+
+// Once the run is over: the records, their history and its charts, as
+// --records, --history and --chart make them, offered beside the log; what
+// cannot be made is told in words. The records come first: they never wait
+// on a long log.
 extern "C" EMSCRIPTEN_KEEPALIVE void torvelin_offer_data() {
   using namespace torvelin;
   platform::BrowserPage& page = platform::browserPage();
   platform::FileSystem& folder = page.folderAfterRun();
   try {
-    // The CSVs go to spreadsheets: with the byte-order mark.
-    const HistoryTexts history = historyTexts(folder, CsvStart::byteOrderMark);
-    page.offerFile("history.txt", history.text);
-    page.offerFile("history.csv", history.csv);
-  } catch (const platform::SystemError&) {
-  } catch (const HistoryTooLong&) {
+    offerRecords(page, folder);
+  } catch (const std::bad_alloc&) {
+    page.tellNotMade("records.csv", "the page ran out of memory");
   }
   try {
-    TrackRecordReader reader(folder);
-    page.offerFile("records.csv", recordsOutput(readCurrentRecords(reader), DataFormat::csv, CsvStart::byteOrderMark));
-  } catch (const TrackRecordsFailure&) {
+    offerHistory(page, folder);
+  } catch (const platform::SystemError& refusal) {
+    page.tellNotMade("history.txt", refusal.kind() == platform::ErrorKind::missingFile
+                                        ? "the game folder has no torvelin.txt, so there is no history yet"
+                                        : "torvelin.txt cannot be read: " +
+                                              std::string(whyRefused(refusal.kind(), "no such file")));
+  } catch (const HistoryTooLong& refusal) {
+    page.tellNotMade("history.txt", std::string("torvelin.txt: ") + refusal.what());
+  } catch (const std::bad_alloc&) {
+    page.tellNotMade("history.txt", "the log's history needs more memory than the page has");
   }
 }
 

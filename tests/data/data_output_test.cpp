@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -216,7 +217,13 @@ TEST(DataOutput, CsvBeginsWithAByteOrderMarkOnlyWhereAsked) {
 TEST(DataOutput, HistoryTextsAreTheListingsOfTheLog) {
   testing::FakeFileSystem files;
   files.addFile("/TORVELIN.TXT", threeRuns() + "a note\r\n");
-  const HistoryTexts texts = historyTexts(files, CsvStart::byteOrderMark);
+  struct {
+    std::string text, csv;
+  } texts;
+  std::size_t rowsAlso = 0;
+  writeHistoryTexts(
+      files, CsvStart::byteOrderMark, [&texts](std::string_view piece) { texts.text += piece; },
+      [&texts](std::string_view piece) { texts.csv += piece; }, {[&rowsAlso](const LoggedRow&) { ++rowsAlso; }});
   const auto listing = [&files](DataFormat format, CsvStart start) {
     std::string out;
     EXPECT_EQ(1u, writeHistory(files, format, start, [&out](std::string_view piece) { out += piece; }));
@@ -226,6 +233,8 @@ TEST(DataOutput, HistoryTextsAreTheListingsOfTheLog) {
   EXPECT_EQ(listing(DataFormat::csv, CsvStart::byteOrderMark), texts.csv);
   EXPECT_EQ(textOf(historyOf(threeRuns())), texts.text);
   EXPECT_EQ("\xef\xbb\xbf" + rowsOf(threeRuns(), DataFormat::csv), texts.csv);
+  // The charts get the rows the CSV has, one a line after its header.
+  EXPECT_EQ(static_cast<std::size_t>(std::count(texts.csv.begin(), texts.csv.end(), '\n')) - 1, rowsAlso);
 }
 
 std::size_t characters(const std::string& utf8) {

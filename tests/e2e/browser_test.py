@@ -123,6 +123,9 @@ def copy_game(to):
         shutil.copyfile(name, copy)
 
 
+CHARTS = ("player-best.png", "opponent-best.png", "track-record.png")
+
+
 def linux_run(game):
     """The Linux program on `game`: its three pages, its log and its data."""
     pages = os.path.join(work, "linux-pages")
@@ -133,6 +136,12 @@ def linux_run(game):
                             ("records.csv", ["--records", "--format", "csv"])):
         data[name] = subprocess.run([linux_program, *arguments, "-C", game], stdout=subprocess.PIPE, check=True,
                                     timeout=60).stdout
+    charts = os.path.join(work, "linux-charts")
+    subprocess.run([linux_program, "--history", "--chart", charts, "-C", game], stdout=subprocess.DEVNULL, check=True,
+                   timeout=60)
+    for name in CHARTS:
+        with open(os.path.join(charts, name), "rb") as chart:
+            data[name] = chart.read()
     with open(os.path.join(game, "torvelin.txt"), "rb") as log:
         return ([Image.open(os.path.join(pages, f"page-{n}.png")).convert("RGB") for n in (1, 2, 3)], log.read(),
                 data)
@@ -432,9 +441,26 @@ def sample_served(browser, address, linux_pages, linux_log, linux_data):
     if without_clock(web_log) == web_log:
         fail("the log holds no date and time")
     names = script_value(browser, "Array.from(document.querySelectorAll('#downloads a')).map(link => link.download)")
-    if names != ["sample-torvelin.txt", "page-1.png", "page-2.png", "page-3.png", "history.txt", "history.csv",
-                 "records.csv"]:
+    if names != ["sample-torvelin.txt", "page-1.png", "page-2.png", "page-3.png", "records.csv", "history.txt",
+                 "history.csv", "player-best.png", "opponent-best.png", "track-record.png"]:
         fail(f"the downloads offered are {names}")
+    scenario = "the history and its charts on the page, as the Linux program makes them"
+    shown_history = text_of(browser, "history-text")
+    if without_clock(shown_history.encode()) != without_clock(linux_data["history.txt"]):
+        fail(f"the history shown is {shown_history[:200]!r}")
+    for name in CHARTS:
+        figure = f"figure[data-chart='{name}']"
+        caption = script_value(browser, f"document.querySelector(\"{figure} figcaption\").textContent")
+        if not re.search(r"reports?.*Atlanta: latest \d+\.\d+ mph, lowest", caption):
+            fail(f"the chart {name} reads {caption[:200]!r} to a screen reader")
+    heard = accessibility_text(browser)
+    if "Atlanta: latest 175.3291 mph" not in heard:
+        fail("the charts' text is not in the accessibility tree")
+    if shots:
+        browser.execute_script("document.getElementById('charts').scrollIntoView();")
+        shot(browser, "history-and-charts")
+        browser.execute_script("window.scrollTo(0, 0);")
+    scenario = "the results once the run is over"
     for name, linux_text in linux_data.items():
         web_text = fetch_download(browser, f"[id='download-{name}']")
         # A CSV the page offers is for a spreadsheet, which needs the

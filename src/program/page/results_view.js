@@ -94,12 +94,52 @@ export function showResults(notes, pageImages) {
   title.scrollIntoView({ block: 'nearest' });
 }
 
-// The records and the history made from the folder, each offered.
-export function offerMadeFiles(madeFiles) {
-  for (const { name, bytes } of madeFiles) {
-    const type = name.endsWith('.csv') ? 'text/csv' : 'text/plain';
-    offer(name, new Blob([bytes], { type }), name).id = `download-${name}`;
+// The records and the history made from the folder, each offered; the
+// history shown as text and its charts as images with their text, below
+// the results; and what could not be made, in words.
+export function showMadeFiles({ madeFiles, charts, notMade }) {
+  for (const { name, file } of madeFiles) {
+    offer(name, file, `${name} (${file.size} bytes)`).id = `download-${name}`;
   }
+  for (const { name, png } of charts) offer(name, new Blob([png], { type: 'image/png' }), name).id = `download-${name}`;
+  byId('not-made').textContent = notMade.map(({ name, why }) => `${name} could not be made: ${why}.`).join(' ');
+  const history = madeFiles.find(({ name }) => name === 'history.txt');
+  if (history) showHistoryText(history.file);
+  const place = byId('charts');
+  for (const { name, png, text } of charts) {
+    const figure = document.createElement('figure');
+    const image = document.createElement('img');
+    image.src = URL.createObjectURL(new Blob([png], { type: 'image/png' }));
+    image.width = 640;
+    image.height = 480;
+    const lines = text.split('\n');
+    image.alt = lines[0];
+    const caption = document.createElement('figcaption');
+    const header = document.createElement('p');
+    header.textContent = lines[0];
+    const changes = document.createElement('ul');
+    for (const line of lines.slice(1)) {
+      const item = document.createElement('li');
+      item.textContent = line;
+      changes.appendChild(item);
+    }
+    caption.append(header, changes);
+    figure.dataset.chart = name;
+    figure.append(image, caption);
+    place.appendChild(figure);
+  }
+  byId('history').hidden = !history && charts.length === 0;
+}
+
+// The most of the history shown as text on the page; the whole is offered.
+const historyShown = 256 * 1024;
+
+async function showHistoryText(file) {
+  const shown = await file.slice(0, historyShown).text();
+  byId('history-text').textContent = file.size > historyShown
+    ? `${shown.slice(0, shown.lastIndexOf('\n') + 1)}...\n(the first ${historyShown / 1024} KiB of ${file.size} ` +
+      'bytes: history.txt above holds the whole)'
+    : shown;
 }
 
 window.addEventListener('beforeunload', event => {

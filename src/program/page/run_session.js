@@ -5,10 +5,11 @@
 import { connectDisplay, program, programFailure, programReady } from '../../platform/web/platform_web.js';
 import { bringIn, pickedFile } from '../../platform/web/file_system_web.js';
 import { appendsDone, watchFolder } from '../../platform/web/folder_watch_web.js';
+import { keepMadeFiles } from '../../platform/web/made_files_web.js';
 import { draw, ringBell, showImage, showScreen, showScreenBeforeEnd, showText } from './screen_view.js';
 import { printBytes } from './printer_panel.js';
 import { showFailure } from './failure_view.js';
-import { keepLog, offerMadeFiles, showResults } from './results_view.js';
+import { keepLog, showMadeFiles, showResults } from './results_view.js';
 import { say, said } from './status_line.js';
 
 // When each step happened, in milliseconds of performance.now(), for the
@@ -25,7 +26,9 @@ export const run = {
   watching: false,  // the run is the watch: it follows the picked folder until q or Esc
   pageImages: [],
   changedFiles: [],
-  madeFiles: [],  // the records and the history, made from the folder after the run
+  madeFiles: [],  // the records and the history, made from the folder after the run: { name, file }
+  charts: [],  // the history's charts: { name, png, text }
+  notMade: [],  // what could not be made, and why: { name, why }
   messages: '',  // what the program told beside its screen, a failure's words among them
   directory: '',  // where in the folder the run stood as it told them
 };
@@ -86,9 +89,9 @@ async function finishRun() {
   try {
     await program.ccall('torvelin_offer_data', null, [], [], { async: true });
   } catch (refusal) {
-    console.warn('the history and the records could not be made', refusal);
+    run.notMade.push({ name: 'history.txt', why: `the page stopped making it (${refusal.message || refusal})` });
   }
-  offerMadeFiles(run.madeFiles);
+  showMadeFiles(run);
   const made = run.madeFiles.map(({ name }) => name);
   say(said().replace(" Reading the log's history...", made.length > 0 ? ` Also offered: ${made.join(', ')}.` : ''));
   timings.dataOffered = performance.now();
@@ -108,6 +111,7 @@ const toldOfAppends = {
   },
 };
 
+keepMadeFiles();
 connectDisplay({
   draw(rgba, width, height, firstRow, rows) {
     draw(rgba, width, height, firstRow, rows);
@@ -120,7 +124,9 @@ connectDisplay({
   changedFile(path, pickedKept, bytes) {
     run.changedFiles.push({ path, pickedKept, bytes, picked: pickedKept >= 0 ? pickedFile(path) : null });
   },
-  madeFile(name, bytes) { run.madeFiles.push({ name, bytes }); },
+  madeFile(name, file) { run.madeFiles.push({ name, file }); },
+  chart(name, png, text) { run.charts.push({ name, png, text }); },
+  notMade(name, why) { run.notMade.push({ name, why }); },
   messages(text, directory) {
     run.messages += text;
     run.directory = directory;
