@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 #include <sstream>
 
+#include "log/log_reader.h"
 #include "support/data_parsing.h"
 #include "support/expect_throws.h"
 #include "support/fake_file_system.h"
@@ -233,8 +233,11 @@ TEST(DataOutput, HistoryTextsAreTheListingsOfTheLog) {
   EXPECT_EQ(listing(DataFormat::csv, CsvStart::byteOrderMark), texts.csv);
   EXPECT_EQ(textOf(historyOf(threeRuns())), texts.text);
   EXPECT_EQ("\xef\xbb\xbf" + rowsOf(threeRuns(), DataFormat::csv), texts.csv);
-  // The charts get the rows the CSV has, one a line after its header.
-  EXPECT_EQ(static_cast<std::size_t>(std::count(texts.csv.begin(), texts.csv.end(), '\n')) - 1, rowsAlso);
+  // The charts get the rows --chart reads.
+  std::size_t rowsCharted = 0;
+  readReportLog(files, {[&rowsCharted](const LoggedRow&) { ++rowsCharted; }}, RowsGiven::changed);
+  EXPECT_EQ(rowsCharted, rowsAlso);
+  EXPECT_GT(rowsAlso, 0u);
 }
 
 std::size_t characters(const std::string& utf8) {
