@@ -290,23 +290,6 @@ std::uint64_t writeHistory(platform::FileSystem& files, DataFormat format, CsvSt
   return reading.skippedLines;
 }
 
-void writeHistoryTexts(platform::FileSystem& files, CsvStart start, const TextOutput& text, const TextOutput& csv,
-                       const LoggedRowSink& alsoRows) {
-  HistoryRowsWriter csvRows(DataFormat::csv, start, csv);
-  HistoryBuilder builder;
-  const LoggedRowSink history = builder.sink();
-  const LogReading reading = readReportLog(files,
-                                           {[&](const LoggedRow& row) {
-                                              history.row(row);
-                                              csvRows.add(row);
-                                              alsoRows.row(row);
-                                            },
-                                            alsoRows.headerDated, alsoRows.reportBegins},
-                                           RowsGiven::changed);
-  csvRows.finish();
-  writeHistoryText(builder.finish(reading.skippedLines), text);
-}
-
 std::string recordsOutput(const std::vector<CurrentRecord>& records, DataFormat format, CsvStart start) {
   std::string out;
   if (format == DataFormat::csv) {

@@ -55,14 +55,6 @@ class HistoryRowsWriter {
 // and HistoryTooLong, and what `out` throws.
 std::uint64_t writeHistory(platform::FileSystem& files, DataFormat format, CsvStart start, const TextOutput& out);
 
-// The history as text and as CSV, both from one reading of the log in the
-// current directory, each handed on a piece at a time (the CSV as the log is
-// read, the text once it is read); `alsoRows` gets the log's changed rows
-// too, in the log's order. Throws platform::SystemError and HistoryTooLong,
-// and what the outputs throw.
-void writeHistoryTexts(platform::FileSystem& files, CsvStart start, const TextOutput& text, const TextOutput& csv,
-                       const LoggedRowSink& alsoRows);
-
 // Columns section,position,track,driver,lap_time,mph; in report order.
 std::string recordsOutput(const std::vector<CurrentRecord>& records, DataFormat format,
                           CsvStart start = CsvStart::plain);

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <new>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "data/current_records.h"
 #include "data/data_output.h"
 #include "data/record_history.h"
+#include "log/log_reader.h"
 #include "log/report_log.h"
 #include "platform/system_error.h"
 #include "program/failure_stop.h"
@@ -125,16 +127,48 @@ void offerRecords(platform::BrowserPage& page, platform::FileSystem& folder) {
   }
 }
 
-// The history as text and CSV, and its three charts, from one reading of
-// the log.
+// The most changes the page holds for the history's text and charts, which
+// tell each track's changes together and so hold them all until the log's
+// end: a log of a million reports' changes would take the tab's memory. The
+// CSV, written as the log is read, has no such bound.
+constexpr std::uint64_t changesHeld = 500'000;
+
+class TooManyChanges : public std::exception {};
+
+// The history as CSV, written as the log is read; then as text, with its
+// three charts, from a second reading, where the log has few enough
+// changes. What is not made is told.
 void offerHistory(platform::BrowserPage& page, platform::FileSystem& folder) {
-  ChartedHistoryBuilder charted;
   // The CSV goes to a spreadsheet: with the byte-order mark.
-  writeHistoryTexts(
-      folder, CsvStart::byteOrderMark, [&page](std::string_view piece) { page.writeMadeFile("history.txt", piece); },
-      [&page](std::string_view piece) { page.writeMadeFile("history.csv", piece); }, charted.sink());
-  page.offerMadeFile("history.txt");
+  writeHistory(folder, DataFormat::csv, CsvStart::byteOrderMark,
+               [&page](std::string_view piece) { page.writeMadeFile("history.csv", piece); });
   page.offerMadeFile("history.csv");
+  HistoryBuilder history;
+  ChartedHistoryBuilder charted;
+  const LoggedRowSink historyRows = history.sink();
+  const LoggedRowSink chartRows = charted.sink();
+  std::uint64_t changes = 0;
+  LogReading reading;
+  try {
+    reading = readReportLog(folder,
+                            {[&](const LoggedRow& row) {
+                               if (++changes > changesHeld) throw TooManyChanges();
+                               historyRows.row(row);
+                               chartRows.row(row);
+                             },
+                             chartRows.headerDated, chartRows.reportBegins},
+                            RowsGiven::changed);
+  } catch (const TooManyChanges&) {
+    const std::string why = "the log holds more than " + std::to_string(changesHeld) +
+                            " changes of the records, more than the page holds at once; history.csv holds them all, "
+                            "and torvelin --history and --chart on a computer make the rest";
+    page.tellNotMade("history.txt", why);
+    page.tellNotMade("the charts", why);
+    return;
+  }
+  writeHistoryText(history.finish(reading.skippedLines),
+                   [&page](std::string_view piece) { page.writeMadeFile("history.txt", piece); });
+  page.offerMadeFile("history.txt");
   for (const ReportSection& section : reportSections) {
     const HistoryChart chart = chartOfSection(charted.history(), section.kind);
     page.showChart(std::string(section.key) + ".png", vga::encodePagePng(rasteriseChart(chart)), chartText(chart));
@@ -160,14 +194,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void torvelin_offer_data() {
   try {
     offerHistory(page, folder);
   } catch (const platform::SystemError& refusal) {
-    page.tellNotMade("history.txt", refusal.kind() == platform::ErrorKind::missingFile
+    page.tellNotMade("the history", refusal.kind() == platform::ErrorKind::missingFile
                                         ? "the game folder has no torvelin.txt, so there is no history yet"
                                         : "torvelin.txt cannot be read: " +
                                               std::string(whyRefused(refusal.kind(), "no such file")));
   } catch (const HistoryTooLong& refusal) {
-    page.tellNotMade("history.txt", std::string("torvelin.txt: ") + refusal.what());
+    page.tellNotMade("the history", std::string("torvelin.txt: ") + refusal.what());
   } catch (const std::bad_alloc&) {
-    page.tellNotMade("history.txt", "the log's history needs more memory than the page has");
+    page.tellNotMade("the history", "the log's history needs more memory than the page has");
   }
 }
 

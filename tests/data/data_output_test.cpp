@@ -5,7 +5,6 @@
 #include <map>
 #include <sstream>
 
-#include "log/log_reader.h"
 #include "support/data_parsing.h"
 #include "support/expect_throws.h"
 #include "support/fake_file_system.h"
@@ -210,34 +209,6 @@ TEST(DataOutput, CsvBeginsWithAByteOrderMarkOnlyWhereAsked) {
   EXPECT_EQ("\xef\xbb\xbfsection,position,track,driver,lap_time,mph\r\n",
             recordsOutput({}, DataFormat::csv, CsvStart::byteOrderMark));
   EXPECT_TRUE(rowsOf(log.bytes(), DataFormat::json, CsvStart::byteOrderMark).starts_with("[\n"));
-}
-
-// The page offers the text and the CSV of one reading of the log: the same
-// as --history writes each.
-TEST(DataOutput, HistoryTextsAreTheListingsOfTheLog) {
-  testing::FakeFileSystem files;
-  files.addFile("/TORVELIN.TXT", threeRuns() + "a note\r\n");
-  struct {
-    std::string text, csv;
-  } texts;
-  std::size_t rowsAlso = 0;
-  writeHistoryTexts(
-      files, CsvStart::byteOrderMark, [&texts](std::string_view piece) { texts.text += piece; },
-      [&texts](std::string_view piece) { texts.csv += piece; }, {[&rowsAlso](const LoggedRow&) { ++rowsAlso; }});
-  const auto listing = [&files](DataFormat format, CsvStart start) {
-    std::string out;
-    EXPECT_EQ(1u, writeHistory(files, format, start, [&out](std::string_view piece) { out += piece; }));
-    return out;
-  };
-  EXPECT_EQ(listing(DataFormat::text, CsvStart::plain), texts.text);
-  EXPECT_EQ(listing(DataFormat::csv, CsvStart::byteOrderMark), texts.csv);
-  EXPECT_EQ(textOf(historyOf(threeRuns())), texts.text);
-  EXPECT_EQ("\xef\xbb\xbf" + rowsOf(threeRuns(), DataFormat::csv), texts.csv);
-  // The charts get the rows --chart reads.
-  std::size_t rowsCharted = 0;
-  readReportLog(files, {[&rowsCharted](const LoggedRow&) { ++rowsCharted; }}, RowsGiven::changed);
-  EXPECT_EQ(rowsCharted, rowsAlso);
-  EXPECT_GT(rowsAlso, 0u);
 }
 
 std::size_t characters(const std::string& utf8) {

@@ -26,7 +26,10 @@ chromedriver as a player uses it, against the Linux program on the same game:
   q ends the watch, and where the browser cannot keep a folder open, the
   words that say so;
 - a 1 GiB log: the report appended and offered, the tab's memory within
-  64 MB of an empty log's run;
+  64 MB of an empty log's run; and a log of two reports repeated, every row a
+  change in each, longer than the page holds the history's text and charts
+  for: the same bound, the history's CSV and the records offered, and words
+  for what could not be made;
 - torvelin.html opened from file://, with no server: the Linux pages; and
   site/index.html opened so, which cannot fetch its program: words that
   point to torvelin.html, and nothing offered that cannot work;
@@ -885,7 +888,31 @@ def peak_memory_of_run(browser, service, address, game):
     return peak[0], times
 
 
-def gigabyte_log(browser, service, address, linux_log):
+def faster_report():
+    """The Linux program's report on the sample with every lap time 7 lower:
+    every row a change."""
+    game = os.path.join(work, "faster-game")
+    copy_game(game)
+    for name in glob.glob(os.path.join(game, "tracks", "*", "records.txt")):
+        with open(name, "rb") as records:
+            lines = records.read().split(b"\r\n")
+        lines = [line[:6] + str(int(line[6:]) - 7).encode() if line[:5] in (b"TRKTM", b"PLRTM", b"OPPTM") else line
+                 for line in lines]
+        with open(name, "wb") as records:
+            records.write(b"\r\n".join(lines))
+    subprocess.run([linux_program, "-C", game], input=b"\n\n\n", stdout=subprocess.DEVNULL, check=True, timeout=60)
+    with open(os.path.join(game, "torvelin.txt"), "rb") as log:
+        return log.read()
+
+
+# A log of two reports, the sample's and one 7 lower in every lap time, the
+# pair repeated: every report changes every row. Long enough to hold more
+# changes than the page keeps for the history's text and charts.
+LONG_HISTORY_BYTES = 50 << 20
+CHANGES_HELD = 500_000
+
+
+def long_logs(browser, service, address, linux_log):
     global scenario
     scenario = "a log of 1 GiB"
     game = os.path.join(work, "huge-game")
@@ -893,6 +920,45 @@ def gigabyte_log(browser, service, address, linux_log):
     log_path = os.path.join(game, "torvelin.txt")
     open(log_path, "wb").close()
     empty_peak, _ = peak_memory_of_run(browser, service, address, game)
+    gigabyte_log(browser, service, address, linux_log, game, empty_peak)
+    long_history(browser, service, address, game, empty_peak)
+
+
+def long_history(browser, service, address, game, empty_peak):
+    global scenario
+    scenario = f"a history of {LONG_HISTORY_BYTES >> 20} MB, two reports repeated"
+    log_path = os.path.join(game, "torvelin.txt")
+    with open(os.path.join(work, "linux-game", "torvelin.txt"), "rb") as log:
+        pair = log.read() + faster_report()
+    with open(log_path, "wb") as log:
+        for _ in range(LONG_HISTORY_BYTES // len(pair) + 1):
+            log.write(pair)
+    try:
+        peak, times = peak_memory_of_run(browser, service, address, game)
+        grown = (peak - empty_peak) / (1 << 20)
+        print(f"a {LONG_HISTORY_BYTES >> 20} MB log of two reports repeated: the renderers' peak {peak / (1 << 20):.0f} "
+              f"MB, {grown:+.0f} MB against an empty log's run; the run's end to the data offered "
+              f"{times['dataOffered'] - times['runEnded']:.0f} ms")
+        if grown > 64:
+            fail(f"the tab's memory grows by {grown:.0f} MB with the long history")
+        names = script_value(browser, "Array.from(document.querySelectorAll('#downloads a'), link => link.download)")
+        if "records.csv" not in names or "history.csv" not in names:
+            fail(f"the downloads offered are {names}")
+        words = text_of(browser, "not-made")
+        if not re.search(rf"history\.txt could not be made: the log holds more than {CHANGES_HELD} changes.*"
+                         r"the charts could not be made", words):
+            fail(f"the page says {words!r} of what it could not make")
+        rows = script_value(browser, "document.getElementById('download-history.csv').textContent")
+        if int(re.search(r"\((\d+) bytes\)", rows).group(1)) < CHANGES_HELD * 60:
+            fail(f"history.csv is {rows}: not every change")
+    finally:
+        os.remove(log_path)
+
+
+def gigabyte_log(browser, service, address, linux_log, game, empty_peak):
+    global scenario
+    scenario = "a log of 1 GiB"
+    log_path = os.path.join(game, "torvelin.txt")
     # Years of reports: here a sparse gigabyte and one report at its end.
     with open(log_path, "wb") as log:
         log.truncate(GIB)
@@ -1133,7 +1199,7 @@ def main():
         failed_run(browser, address)
         two_tabs_on_one_folder(browser, address)
         watched_folder(browser, address)
-        gigabyte_log(browser, service, address, linux_log)
+        long_logs(browser, service, address, linux_log)
         single_file(browser, linux_pages)
         site_from_disk(browser)
         sizes(browser, address)

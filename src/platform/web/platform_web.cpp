@@ -58,10 +58,10 @@ EM_JS(void, showMessages, (const char* text, const char* directory), {
   if (Module.page) Module.page.messages(UTF8ToString(text), UTF8ToString(directory));
 });
 
-// Each piece is written before the program goes on, so that no more than
-// one piece is ever held outside the file.
+// Each piece is written before the program goes on, so that the program's
+// memory is written from where it is, with no copy left behind as garbage.
 EM_ASYNC_JS(void, writeMadePiece, (const char* name, const char* bytes, int length), {
-  await Module.madeFiles.write(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
+  await Module.madeFiles.write(UTF8ToString(name), HEAPU8.subarray(bytes, bytes + length));
 });
 
 EM_ASYNC_JS(void, offerMade, (const char* name), {
