@@ -17,7 +17,10 @@ chromedriver as a player uses it, against the Linux program on the same game:
 - a failed run: the failure's words and explanation beside the screen, and
   the log offered as the old log followed by what the run appended;
 - two tabs on one folder of the origin's private file system, standing in
-  for a picked folder the page writes to: both reports appended;
+  for a picked folder the page writes to: both reports appended; and a long
+  log there, the tab closed while the report is written: the words and the
+  question on leaving while it is, then, the folder opened again, the log
+  whole, old or with the report, and the browser's swap file removed;
 - the watch on a folder of the origin's private file system: the first
   page without its prompt, a record file written in pieces appended once
   its whole, as the Linux program appends it, the same bytes written again
@@ -730,6 +733,88 @@ def two_tabs_on_one_folder(browser, address):
              f"{log.count(b'Best Player Lap Speeds as of')} reports")
 
 
+# A long log in the private folder: its old text, then `arguments[0]` bytes
+# of spaces, written a piece at a time.
+MAKE_LONG_PRIVATE_LOG = """
+  const done = arguments[arguments.length - 1];
+  (async () => {
+    const root = await navigator.storage.getDirectory();
+    const game = await (await root.getDirectoryHandle('Parent')).getDirectoryHandle('Game');
+    const writable = await (await game.getFileHandle('torvelin.txt', { create: true })).createWritable();
+    const piece = new Uint8Array(1 << 24).fill(32);
+    for (let left = arguments[0]; left > 0; left -= piece.length) {
+      await writable.write(left >= piece.length ? piece : piece.subarray(0, left));
+    }
+    await writable.write('An earlier report\\r\\n');
+    await writable.close();
+  })().then(() => done('made'), error => done('failed: ' + error));
+"""
+# The private folder's log: its size, its last bytes, and the names beside it.
+PRIVATE_LOG_END = f"""
+  const done = arguments[arguments.length - 1];
+  (async () => {{
+    const root = await navigator.storage.getDirectory();
+    const game = await (await root.getDirectoryHandle('Parent')).getDirectoryHandle('Game');
+    const names = [];
+    for await (const [name] of game.entries()) names.push(name);
+    const file = await (await game.getFileHandle('torvelin.txt')).getFile();
+    const buffer = await file.slice(Math.max(0, file.size - 8192)).arrayBuffer();
+    return JSON.stringify({{ size: file.size, names, end: (() => {{ {BYTES_AS_BASE64} }})() }});
+  }})().then(done, error => done('failed: ' + error));
+"""
+LONG_APPEND_BYTES = 256 << 20
+
+
+def long_append_with_the_tab_closed(browser, address):
+    global scenario
+    scenario = f"an append to a log of {LONG_APPEND_BYTES >> 20} MB, the tab closed while it is written"
+    open_page(browser, address + "index.html")
+    if browser.execute_async_script(MAKE_PRIVATE_FOLDER) != "made" or \
+            browser.execute_async_script(MAKE_LONG_PRIVATE_LOG, LONG_APPEND_BYTES) != "made":
+        fail("the private folder could not be made")
+    first = browser.current_window_handle
+    browser.switch_to.new_window("tab")
+    open_page(browser, address + "index.html")
+    if browser.execute_async_script(OPEN_PRIVATE_FOLDER, "Game") != "opened":
+        fail("the private folder could not be opened")
+    for number in (1, 2, 3):
+        wait_for_page(browser, number)
+        browser.execute_script("document.getElementById('screen').focus();")
+        press(browser, Keys.ENTER)
+    wait_for(browser, "return document.getElementById('status').textContent.startsWith('Writing this report');",
+             "the words on the write under way")
+    words = text_of(browser, "status")
+    asks = browser.execute_script(LEAVING_ASKS)
+    started = time.monotonic()
+    browser.close()
+    browser.switch_to.window(first)
+    shot(browser, "long-append-tab-closed")
+    if not asks:
+        fail(f"leaving does not ask while the report is written; the page says {words!r}")
+    if "copies the whole log" not in words or "Leaving the page now loses this report" not in words:
+        fail(f"the page says {words!r} while it writes")
+    # The browser drops the write once the tab is gone, and may leave its
+    # copy of the log beside it, held: the folder opened again, the log is
+    # whole, and the page removes the copy or says what it is.
+    if browser.execute_async_script(OPEN_PRIVATE_FOLDER, "Game") != "opened":
+        fail("the private folder could not be opened again")
+    wait_for_page(browser, 1)
+    found = json.loads(browser.execute_async_script(PRIVATE_LOG_END))
+    end = base64.b64decode(found["end"])
+    kept = found["size"] > LONG_APPEND_BYTES + 19 and b"Best Player Lap Speeds" in end
+    untouched = found["size"] == LONG_APPEND_BYTES + 19 and end.endswith(b"An earlier report\r\n")
+    swap = [name for name in found["names"] if name.endswith(".crswap")]
+    print(f"an append to a log of {LONG_APPEND_BYTES >> 20} MB, its tab closed as it wrote: the log "
+          f"{'with the report' if kept else 'as it was' if untouched else 'damaged'}, "
+          f"{swap or 'no swap file'} left in the folder opened again")
+    if not (kept or untouched):
+        fail(f"the log is {found['size']} bytes, ending {end[-60:]!r}")
+    said = text_of(browser, "status")
+    if swap and not re.search(r"torvelin\.txt\.crswap in the game folder is the browser's copy of the log .* can "
+                              r"be deleted", said):
+        fail(f"the folder holds {swap}, and the page says {said!r}")
+
+
 WRITE_PRIVATE_RECORD = """
   const done = arguments[arguments.length - 1];
   const [track, pieces, pause] = [arguments[0], arguments[1], arguments[2]];
@@ -1198,6 +1283,7 @@ def main():
         wrong_folders(browser, address)
         failed_run(browser, address)
         two_tabs_on_one_folder(browser, address)
+        long_append_with_the_tab_closed(browser, address)
         watched_folder(browser, address)
         long_logs(browser, service, address, linux_log)
         single_file(browser, linux_pages)

@@ -3,7 +3,8 @@
 // with words that say which; the page images; and the data made from the
 // folder.
 
-import { appendToLog } from '../../platform/web/log_append_web.js';
+import { appendToLog, logWrites } from '../../platform/web/log_append_web.js';
+import { say } from './status_line.js';
 import { keepPicked } from '../../platform/web/file_system_web.js';
 
 const byId = id => document.getElementById(id);
@@ -44,14 +45,28 @@ export async function keepLog({ path, pickedKept, bytes, picked }, { folder, fol
   const part = reportPart[ending] || reportPart.completed;
   const told = part[0].toUpperCase() + part.slice(1);
   if (folder) {
+    const began = performance.now();
+    let copied = 0;
+    const tell = () => {
+      const seconds = Math.round((performance.now() - began) / 1000);
+      say(`Writing ${part} into ${name} in the game folder ${folderName}: the browser copies the whole log ` +
+          `(${copied} ${plural(copied, 'byte', 'bytes')}) and then puts the copy in its place, the old log ` +
+          `staying as it was until then. ${seconds} s so far. Leaving the page now loses this report.`);
+    };
+    const ticking = setInterval(tell, 1000);
     try {
-      const written = await appendToLog(folder, folderName, path, bytes);
+      const written = await appendToLog(folder, folderName, path, bytes, length => {
+        copied = length;
+        tell();
+      });
       if (picked) keepPicked(picked.path, written);
       notes.push(`${told} is appended to ${name} in the game folder ${folderName}: ` +
                  `it now holds ${written.size} ${plural(written.size, 'byte', 'bytes')}.`);
       return;
     } catch (refusal) {
-      notes.push(`${name} could not be written in the game folder (${refusal.message}).`);
+      notes.push(`${name} could not be written in the game folder (${refusal.message}): it is as it was.`);
+    } finally {
+      clearInterval(ticking);
     }
   }
   const parts = picked ? [picked.file.slice(0, pickedKept), bytes] : [bytes];
@@ -142,8 +157,10 @@ async function showHistoryText(file) {
     : shown;
 }
 
+// Leaving asks first while a log is offered and not downloaded, and while
+// a report is being written into the folder's log.
 window.addEventListener('beforeunload', event => {
-  if (!offered.logPending) return;
+  if (!offered.logPending && logWrites.underWay === 0) return;
   event.preventDefault();
   event.returnValue = '';
 });

@@ -22,6 +22,7 @@ export const run = {
   folder: null,  // the picked folder's handle, where the browser lets the page write to it
   folderName: '',
   sample: false,  // the run is the sample game's, whose log is its own
+  swapFilesNote: '',  // the words on the swap files of a write that never finished, removed
   ending: 'completed',  // how the report's run ended: 'completed', 'failure' or 'break'
   watching: false,  // the run is the watch: it follows the picked folder until q or Esc
   pageImages: [],
@@ -68,7 +69,7 @@ async function finishRun() {
   else showScreenBeforeEnd();
   const failed = showFailure(run.messages, run.directory);
   if (!run.watching) run.ending = program.UTF8ToString(program._torvelin_run_ending());
-  const notes = [];
+  const notes = run.swapFilesNote ? [run.swapFilesNote] : [];
   for (const changed of run.changedFiles) await keepLog(changed, run, notes);
   if (run.watching) {
     notes.push(`The watch has ended. Each change it saw was appended to the log in the game folder ` +
@@ -138,20 +139,40 @@ connectDisplay({
   },
 });
 
+// The words on the swap files, the browser's copies of the log, that a
+// write which never finished left in the folder.
+function swapFilesWords({ removed, held }) {
+  const words = [];
+  const before = 'a write that never finished, as the tab was closed while it wrote: the log is as it was before ' +
+                 'that write';
+  if (removed.length > 0) {
+    words.push(`The page removed ${removed.join(', ')} from the game folder, the browser's copy of the log from ` +
+               `${before}.`);
+  }
+  if (held.length > 0) {
+    words.push(`${held.join(', ')} in the game folder ${plural(held.length, 'is', 'are')} the browser's copy of ` +
+               `the log from ${before}, and ${plural(held.length, 'it', 'they')} can be deleted. The browser still ` +
+               'holds it: close the browser first if the system says it is in use.');
+  }
+  return words.join(' ');
+}
+
 // Runs the program on `files` ({ path, file } each, relative to the game
 // folder) and `directories`, those the browser lists even where they hold
 // none of the files the report reads; `folder`: the picked folder's handle
 // and name; `sample`: the files are the sample game's; `watching`: { noLog }
-// for the watch, null for the report.
+// for the watch, null for the report; `swapFiles`: { removed, held }, the
+// names of the swap files of a write that never finished.
 export async function startRun(files, { directories = [], folder = null, folderName = '', sample = false,
-                                        watching = null } = {}) {
+                                        watching = null, swapFiles = { removed: [], held: [] } } = {}) {
   if (run.started) return;
   Object.assign(run, { started: true, watching: watching !== null, folder, folderName, sample });
+  run.swapFilesNote = swapFilesWords(swapFiles);
   document.getElementById('intro').hidden = true;
   document.body.dataset.runStarted = 'true';
   if (!await programAtHand()) return;
   await bringIn(files, directories);
-  say('');
+  say(run.swapFilesNote);
   if (run.watching) {
     watchFolder(folder, folderName, files, toldOfAppends);
     showScreen('The screen follows the game folder as the game writes its records. Right, Enter, Space and ' +
