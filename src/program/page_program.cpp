@@ -79,7 +79,7 @@ std::unique_ptr<SavedPages> PageProgram::savePagesIn(const std::string&) {
 }
 
 std::unique_ptr<HistoryCharts> PageProgram::chartsIn(const std::string&) {
-  throw Refusal("--chart has no folder on the page: the history is offered for download instead");
+  throw Refusal("--chart has no folder on the page: the charts are shown below the results instead");
 }
 
 }  // namespace torvelin

@@ -14,7 +14,8 @@ import { say, said } from './status_line.js';
 
 // When each step happened, in milliseconds of performance.now(), for the
 // benchmark and the tests.
-export const timings = { picked: null, runStarted: null, firstPageDrawn: null, runEnded: null, dataOffered: null };
+export const timings = { picked: null, runStarted: null, firstPageDrawn: null, runEnded: null, logKept: null,
+                         dataOffered: null };
 
 export const run = {
   started: false,
@@ -80,6 +81,7 @@ async function finishRun() {
         'and nothing needs to be kept.'
       : 'The run wrote nothing to the log.');
   }
+  timings.logKept = performance.now();
   showResults(notes, run.pageImages);
   document.body.dataset.runOver = 'true';
   if (failed) say(`The run stopped: ${failed}. Its results follow the screen.`);
