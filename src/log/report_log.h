@@ -42,10 +42,9 @@ class ReportLog final : public LogChannel {
   // console's keyboard check, so that Break and the signals end the wait.
   void setStopCheck(platform::StopCheck stopCheck) { stopCheck_ = std::move(stopCheck); }
 
-  // For the failure stop: writes out the pending text of an open block and
-  // closes it. The run is already ending, so a refusal here has nowhere to
-  // go and is dropped.
-  void closeAfterFailure() noexcept;
+  // The run is already ending, so a refusal here has nowhere to go and is
+  // dropped.
+  void closeAfterFailure() noexcept override;
 
  private:
   static constexpr std::size_t bufferSize = 512;

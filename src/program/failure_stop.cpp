@@ -6,7 +6,6 @@
 #include <string_view>
 #include <thread>
 
-#include "report/failure_guide.h"
 #include "vocabulary/run_failure.h"
 
 namespace torvelin {
@@ -18,15 +17,6 @@ constexpr std::string_view breakText = "*Break*";
 // Long enough for a key still bouncing from the last entry to arrive and be
 // thrown away, short enough not to be noticed.
 constexpr auto settleBeforeKeyWait = std::chrono::milliseconds(200);
-
-// Closing order is the report's own: the log first, then the record file.
-void closeOpenFiles(RunParts& parts) {
-  parts.log.closeAfterFailure();
-  try {
-    parts.records.closeTrackRecordFile();
-  } catch (...) {
-  }
-}
 
 // The stop's last text is written; the screen is a page to keep.
 void keepPage(const RunParts& parts) {
@@ -109,9 +99,8 @@ RunEnding runWithFailureStop(RunParts parts) {
   try {
     runReport({parts.log, parts.console}, parts.records, parts.clock, progress);
   } catch (const RunFailure& failure) {
-    const std::string address = addressText({progress.step, failure.place()});
-    const std::string line = failureLine(failure.message(), progress.rowLabel, address);
-    ending.failure = StoppedBy{failure.message(), address, failure.path()};
+    ending.failure = stoppedBy(failure, progress);
+    const std::string line = failureLine(failure.message(), progress.rowLabel, ending.failure->address);
     bestEffort([&] {
       parts.console.writeStopLineEnd();
       parts.console.writeStopText(line);
@@ -123,7 +112,7 @@ RunEnding runWithFailureStop(RunParts parts) {
     if (parts.failureWords && parts.console.isInteractive()) {
       bestEffort([&] { words = parts.failureWords(*ending.failure); });
     }
-    closeOpenFiles(parts);
+    closeOpenFiles(parts.log, parts.records);
     waitForKeyUnlessTerminated(parts, ending, line, shownAfterRestore);
     if (words && !ending.termination) {
       try {
@@ -140,10 +129,10 @@ RunEnding runWithFailureStop(RunParts parts) {
       parts.console.discardTypeAhead();
       parts.console.writeStopText(breakText);
     });
-    closeOpenFiles(parts);
+    closeOpenFiles(parts.log, parts.records);
     waitForKeyUnlessTerminated(parts, ending, breakText, shownAfterRestore);
   } catch (const RunTerminated& terminated) {
-    closeOpenFiles(parts);
+    closeOpenFiles(parts.log, parts.records);
     ending.termination = terminated.request();
   }
   bestEffort([&] { parts.console.restoreDisplay(); });

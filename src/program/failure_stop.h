@@ -13,6 +13,7 @@
 #include "platform/stop_requests.h"
 #include "records/track_record_file.h"
 #include "report/report_run.h"
+#include "report/run_stop.h"
 
 namespace torvelin {
 
@@ -20,13 +21,6 @@ namespace torvelin {
 // "No line number in " where there is no row label.
 std::string failureLine(std::string_view message, std::optional<int> rowLabel,
                         std::string_view location);
-
-// A failure that ended the run, as the failure line told it.
-struct StoppedBy {
-  std::string_view message;
-  std::string address;  // SSSS:OOOO
-  std::string path;     // the file or directory that failed; empty for none
-};
 
 // What a run is made of; the run joins the log and the console into its two
 // channels itself.

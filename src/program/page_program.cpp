@@ -26,6 +26,7 @@
 #include "vga/history_chart.h"
 #include "vga/page_png.h"
 #include "vocabulary/refusal.h"
+#include "watch/watch_screen.h"
 
 namespace torvelin {
 namespace {
@@ -70,8 +71,8 @@ std::unique_ptr<Console> PageProgram::openConsole(PageSink* pages) {
                                          system().streams(), system().openPrinter(), pages);
 }
 
-std::unique_ptr<ConsoleDevice> PageProgram::openWatchDisplay() {
-  return std::make_unique<vga::CanvasDevice>(platform::browserPage());
+std::unique_ptr<WatchDisplay> PageProgram::openWatchDisplay() {
+  return std::make_unique<WatchScreen>(std::make_unique<vga::CanvasDevice>(platform::browserPage()));
 }
 
 std::unique_ptr<SavedPages> PageProgram::savePagesIn(const std::string&) {

@@ -30,7 +30,7 @@ class PageProgram final : public ProgramParts {
   // Every page is offered; the page has no --save-pages to ask for them.
   PageSink* pagesKeptByDisplay() override { return &offered_; }
   std::unique_ptr<Console> openConsole(PageSink* pages) override;
-  std::unique_ptr<ConsoleDevice> openWatchDisplay() override;
+  std::unique_ptr<WatchDisplay> openWatchDisplay() override;
   // The page shows a failure's words beside its canvas.
   bool showsFailureWords() override { return false; }
   std::unique_ptr<SavedPages> savePagesIn(const std::string& directory) override;

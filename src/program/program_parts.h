@@ -9,11 +9,11 @@
 
 #include "command_line/program_options.h"
 #include "console/console.h"
-#include "console/console_device.h"
 #include "console/page_sink.h"
 #include "platform/platform.h"
 #include "program/history_charts.h"
 #include "program/message_sink.h"
+#include "watch/watch_change.h"
 
 namespace torvelin {
 
@@ -42,10 +42,10 @@ class ProgramParts {
   // The console the report is shown on. `pages`, where given, receives the
   // pages shown.
   virtual std::unique_ptr<Console> openConsole(PageSink* pages) = 0;
-  // The display --watch shows its pages on and takes its keys from; none
-  // where the report goes out as text instead, each change's through
-  // openConsole's. Throws Refusal where the display cannot be had.
-  virtual std::unique_ptr<ConsoleDevice> openWatchDisplay() = 0;
+  // The display --watch shows the records on: the screen the report would
+  // be shown on, with its keys, or the text where the report would be text.
+  // Throws Refusal where the display cannot be had.
+  virtual std::unique_ptr<WatchDisplay> openWatchDisplay() = 0;
   // Whether a failure's key wait is followed by a screen of words, where the
   // player is looking: the failure's line is all they would see otherwise.
   virtual bool showsFailureWords() = 0;
@@ -71,6 +71,10 @@ class ProgramParts {
  protected:
   ProgramParts(const ProgramIdentity& identity, platform::Platform& system)
       : identity_(identity), system_(system), messages_(identity.name, system) {}
+
+  // The watch as text on openConsole's console, its failures told on
+  // standard error as a run's are.
+  std::unique_ptr<WatchDisplay> watchAsText();
 
  private:
   const ProgramIdentity& identity_;

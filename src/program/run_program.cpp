@@ -14,6 +14,7 @@
 #include "program/printing_actions.h"
 #include "program/read_command_line.h"
 #include "program/run_preparation.h"
+#include "program/run_wrap_up.h"
 #include "records/track_record_file.h"
 #include "vocabulary/refusal.h"
 #include "vocabulary/run_failure.h"
@@ -102,19 +103,8 @@ int showReport(ProgramParts& program, SavedPages* savedPages) {
   // display itself, so that failure was never shown: it is a write error,
   // as for every other command.
   const bool outputRefused = console->displayRefused();
-  if (outputRefused) {
-    program.messages().complain(outputRefusal);
-  } else if (ending.failure) {
-    tellFailure(ending, program);
-  }
-  const bool pagesFailed = savedPages != nullptr && savedPages->failed();
-  if (pagesFailed) program.messages().complain(savedPages->fault());
-  if (savedPages != nullptr && !savedPages->notice().empty()) program.messages().complain(savedPages->notice());
-  if (ending.termination) {
-    console.reset();
-    system.endProcess(*ending.termination);
-  }
-  return pagesFailed || outputRefused ? refusedStatus : 0;
+  if (!outputRefused && ending.failure) tellFailure(ending, program);
+  return wrapUpRun(program, {outputRefused, savedPages, ending.termination, [&console] { console.reset(); }});
 }
 
 // --records and --history print their listing, and a window program started

@@ -9,6 +9,7 @@
 #include "platform/system_error.h"
 #include "program/image_files.h"
 #include "vga/page_files.h"
+#include "watch/watch_screen.h"
 #include "vocabulary/refusal.h"
 #include "screen/glyph_encoding.h"
 
@@ -71,11 +72,11 @@ std::unique_ptr<Console> TerminalProgram::openConsole(PageSink* pages) {
 
 // The screen where the report's screen would be; the text where it would be
 // plain text.
-std::unique_ptr<ConsoleDevice> TerminalProgram::openWatchDisplay() {
+std::unique_ptr<WatchDisplay> TerminalProgram::openWatchDisplay() {
   platform::Platform& system = this->system();
-  if (!system.streams().outputIsTerminal() || !system.terminalShowsScreen()) return nullptr;
+  if (!system.streams().outputIsTerminal() || !system.terminalShowsScreen()) return watchAsText();
   try {
-    return makeTerminalDevice(system.openTerminal());
+    return std::make_unique<WatchScreen>(makeTerminalDevice(system.openTerminal()));
   } catch (const platform::SystemError&) {
     throw Refusal("the terminal would not take the screen's settings; redirect standard output to follow the "
                   "records as text");

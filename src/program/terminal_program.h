@@ -16,7 +16,7 @@ class TerminalProgram final : public ProgramParts {
   void claimDisplay() override {}
   PageSink* pagesKeptByDisplay() override { return nullptr; }
   std::unique_ptr<Console> openConsole(PageSink* pages) override;
-  std::unique_ptr<ConsoleDevice> openWatchDisplay() override;
+  std::unique_ptr<WatchDisplay> openWatchDisplay() override;
   // Only in a console window of its own: a terminal keeps the failure's
   // line on standard error in view, and the window such a console is
   // closes with the program.

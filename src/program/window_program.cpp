@@ -9,6 +9,7 @@
 #include "program/image_files.h"
 #include "vga/page_files.h"
 #include "vga/window_device.h"
+#include "watch/watch_screen.h"
 #include "vocabulary/refusal.h"
 
 namespace torvelin {
@@ -64,9 +65,9 @@ std::unique_ptr<Console> WindowProgram::openConsole(PageSink* pages) {
   }
 }
 
-std::unique_ptr<ConsoleDevice> WindowProgram::openWatchDisplay() {
+std::unique_ptr<WatchDisplay> WindowProgram::openWatchDisplay() {
   try {
-    return std::make_unique<vga::WindowDevice>(watchedStopRequests(system()));
+    return std::make_unique<WatchScreen>(std::make_unique<vga::WindowDevice>(watchedStopRequests(system())));
   } catch (const vga::WindowError& refusal) {
     throw Refusal(refusal.what());
   }

@@ -18,7 +18,7 @@ class WindowProgram final : public ProgramParts {
   // Where the window cannot be had after all, says why and gives a console
   // whose run fails at its first screen step, as it does without a display.
   std::unique_ptr<Console> openConsole(PageSink* pages) override;
-  std::unique_ptr<ConsoleDevice> openWatchDisplay() override;
+  std::unique_ptr<WatchDisplay> openWatchDisplay() override;
   // The window is where the player looks, however it was started.
   bool showsFailureWords() override { return true; }
   std::unique_ptr<SavedPages> savePagesIn(const std::string& directory) override;

@@ -15,6 +15,10 @@ class LogChannel {
   virtual void writeLogLine(std::string_view text) = 0;
   virtual void writeLogRow(const ReportRow& row) = 0;
   virtual void closeLogBlock() = 0;
+  // Once a failure has stopped the run: writes out the pending text of a
+  // block still open and closes it; a channel that holds nothing open has
+  // nothing to do.
+  virtual void closeAfterFailure() noexcept {}
 };
 
 class ScreenChannel {

@@ -1,7 +1,9 @@
 #pragma once
 // The one way a run ends early: a failure carrying one fixed message text, or
-// a break from the keyboard. Nothing in the run catches either; only the
-// program's failure stop does.
+// a break from the keyboard. Nothing in the run catches either; the
+// program's failure stop catches both. A failure is caught in two more
+// places, outside any run: the watch's one run function and the reading of
+// the records for --records (docs/architecture.md).
 
 #include <exception>
 #include <string>

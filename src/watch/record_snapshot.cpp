@@ -6,15 +6,17 @@
 
 namespace torvelin {
 
+bool rowChanged(const TrackRecordFile& was, const TrackRecordFile& is, const ReportSection& section) {
+  return sectionLapTime(was, section) != sectionLapTime(is, section) ||
+         sectionDriverName(was, section) != sectionDriverName(is, section);
+}
+
 ReportRowSet changedRows(const RecordSnapshot& before, const RecordSnapshot& after) {
   ReportRowSet changed;
   for (std::size_t section = 0; section < reportSections.size(); ++section) {
-    const ReportSection& fields = reportSections[section];
     for (std::size_t track = 0; track < trackCount; ++track) {
-      const TrackRecordFile& was = before.files[track];
-      const TrackRecordFile& is = after.files[track];
-      changed[section * trackCount + track] = sectionLapTime(was, fields) != sectionLapTime(is, fields) ||
-                                              sectionDriverName(was, fields) != sectionDriverName(is, fields);
+      changed[reportRowIndex(section, static_cast<int>(track) + 1)] =
+          rowChanged(before.files[track], after.files[track], reportSections[section]);
     }
   }
   return changed;

@@ -19,13 +19,17 @@ struct RecordSnapshot {
   bool operator==(const RecordSnapshot&) const = default;
 };
 
-// The report's rows, one bit each: [section index * trackCount + position - 1].
+// The report's rows, one bit each, numbered by reportRowIndex.
 inline constexpr std::size_t reportRowCount = reportSections.size() * trackCount;
 using ReportRowSet = std::bitset<reportRowCount>;
 
 // The place in the track table of the track whose directory the report
 // names `directory`.
 std::size_t trackIndexOf(std::string_view directory);
+
+// Whether the row of `section` shows another lap time or driver's name from
+// `is` than from `was`, the same track's file as it was read before.
+bool rowChanged(const TrackRecordFile& was, const TrackRecordFile& is, const ReportSection& section);
 
 // The rows whose lap time or driver's name, as the report takes them, differ.
 ReportRowSet changedRows(const RecordSnapshot& before, const RecordSnapshot& after);

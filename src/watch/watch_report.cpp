@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <bitset>
+#include <string>
 
-#include "report/report_run.h"
+#include "console/report_screen.h"
 #include "report/report_row_layout.h"
-#include "vocabulary/run_failure.h"
+#include "report/report_run.h"
 
 namespace torvelin {
 namespace {
@@ -19,8 +20,8 @@ class FrozenClock final : public platform::Clock {
   platform::LocalTime moment_;
 };
 
-// The log's side of a run that only lays the pages out: each row's speed is
-// worked out as the log works it out, and nothing is kept.
+// The log's side of a run that does not append: each row's speed is worked
+// out as the log works it out, and nothing is kept.
 class RowCheckingLog final : public LogChannel {
  public:
   void openLogBlock() override {}
@@ -29,14 +30,7 @@ class RowCheckingLog final : public LogChannel {
   void closeLogBlock() override {}
 };
 
-class NoLog final : public LogChannel {
- public:
-  void openLogBlock() override {}
-  void writeLogLine(std::string_view) override {}
-  void writeLogRow(const ReportRow&) override {}
-  void closeLogBlock() override {}
-};
-
+// The screen's side of a run that only appends.
 class NoScreen final : public ScreenChannel {
  public:
   void prepareScreen() override {}
@@ -50,15 +44,14 @@ class NoScreen final : public ScreenChannel {
 };
 
 // The screen as the console draws it, kept as a page at each prompt before
-// the prompt is written. The rows are written as the console writes them.
+// the prompt is written. A row is marked where its track's file, read by
+// now, differs from the one shown before in what the row shows.
 class PageLayout final : public ScreenChannel {
  public:
-  PageLayout(const ReportRowSet& marked, WatchPages& laidOut) : marked_(marked), laidOut_(laidOut) {}
+  PageLayout(const std::optional<RecordSnapshot>& shown, const RecordSnapshot& reading, WatchPages& laidOut)
+      : shown_(shown), reading_(reading), laidOut_(laidOut) {}
 
-  void prepareScreen() override {
-    screen_.clear();
-    screen_.setColour(15);
-  }
+  void prepareScreen() override { startReportScreen(screen_); }
   void clearScreen() override { screen_.clear(); }
   void setColour(int colour) override { screen_.setColour(colour); }
   void writeScreenLine(std::string_view text) override {
@@ -67,13 +60,13 @@ class PageLayout final : public ScreenChannel {
   }
   void writeScreenRow(const ReportRow& row) override {
     const std::size_t index = rowsWritten_++;
-    laidOut_.pageOfRow.at(index) = laidOut_.pages.size();
+    const std::size_t track = index % trackCount;
+    const bool marked = shown_ && rowChanged(shown_->files[track], reading_.files[track],
+                                             reportSections.at(index / trackCount));
+    if (marked && !laidOut_.firstMarkedPage) laidOut_.firstMarkedPage = laidOut_.pages.size();
     const int colour = screen_.colour();
-    if (marked_[index]) screen_.setColour(changedRowColour);
-    for (const std::string& line : formatScreenRow(row, screen_.columnAfter(row.driverName))) {
-      screen_.write(line);
-      screen_.lineEnd();
-    }
+    if (marked) screen_.setColour(changedRowColour);
+    drawReportRow(screen_, row);
     screen_.setColour(colour);
   }
   void waitForEnter(std::string_view) override { laidOut_.pages.push_back(screen_); }
@@ -81,7 +74,8 @@ class PageLayout final : public ScreenChannel {
   void restoreDisplay() override {}
 
  private:
-  const ReportRowSet& marked_;
+  const std::optional<RecordSnapshot>& shown_;
+  const RecordSnapshot& reading_;
   WatchPages& laidOut_;
   ScreenModel screen_;
   std::size_t rowsWritten_ = 0;
@@ -104,40 +98,6 @@ class WithoutPrompts final : public ScreenChannel {
   ScreenChannel& shown_;
 };
 
-// "tracks\atlanta" as the path of the game's folder, "tracks/atlanta".
-std::string trackPath(std::size_t track) {
-  std::string path(trackTable()[track].directory);
-  std::ranges::replace(path, '\\', '/');
-  return path;
-}
-
-std::string recordFilePath(std::size_t track) { return trackPath(track) + "/" + std::string(recordFileName); }
-
-// The track whose row the run was forming: the row label tells it.
-std::optional<std::size_t> trackOfRow(const std::optional<int> rowLabel) {
-  if (!rowLabel) return std::nullopt;
-  for (const ReportSection& section : reportSections) {
-    const int position = *rowLabel - section.rowLabelBase;
-    if (position >= 1 && position <= static_cast<int>(trackCount)) return static_cast<std::size_t>(position - 1);
-  }
-  return std::nullopt;
-}
-
-// The reader names what failed from where it stood: the track's directory,
-// or a name inside it. A lap time that gives no speed names no file: it is
-// the row's own.
-WatchFailure failureOfRun(const RunFailure& failure, const RunProgress& progress) {
-  WatchFailure told{failure.message(), {progress.step, failure.place()}, failure.path()};
-  if (const std::optional<std::size_t> track = trackOfRow(progress.rowLabel)) {
-    if (told.path.empty() || told.path == recordFileName) {
-      told.path = recordFilePath(*track);
-    } else if (told.path == "..") {
-      told.path = trackPath(*track);
-    }
-  }
-  return told;
-}
-
 // Each track's record file read through `files` the first time the report
 // asks for it, and kept in `snapshot` for the sections after.
 class FirstReadsKept final : public RecordFileReader {
@@ -159,65 +119,78 @@ class FirstReadsKept final : public RecordFileReader {
   std::bitset<trackCount> read_;
 };
 
-void runOver(RecordFileReader& reader, const platform::LocalTime& moment, ReportOutput output) {
+// "tracks\atlanta" as the path of the game's folder, "tracks/atlanta".
+std::string trackPath(std::size_t track) {
+  std::string path(trackTable()[track].directory);
+  std::ranges::replace(path, '\\', '/');
+  return path;
+}
+
+// The track whose row the run was forming: the row label tells it.
+std::optional<std::size_t> trackOfRow(const std::optional<int> rowLabel) {
+  if (!rowLabel) return std::nullopt;
+  for (const ReportSection& section : reportSections) {
+    const int position = *rowLabel - section.rowLabelBase;
+    if (position >= 1 && position <= static_cast<int>(trackCount)) return static_cast<std::size_t>(position - 1);
+  }
+  return std::nullopt;
+}
+
+// The run names what failed from where it stood: the track's directory, or
+// a name inside it. A lap time that gives no speed names no file: it is the
+// row's own. The watch names each from the game's folder.
+StoppedBy stoppedInWatch(const RunFailure& failure, const RunProgress& progress) {
+  StoppedBy stopped = stoppedBy(failure, progress);
+  if (const std::optional<std::size_t> track = trackOfRow(progress.rowLabel)) {
+    if (stopped.path.empty() || stopped.path == recordFileName) {
+      stopped.path = trackPath(*track) + "/" + std::string(recordFileName);
+    } else if (stopped.path == "..") {
+      stopped.path = trackPath(*track);
+    }
+  }
+  return stopped;
+}
+
+// The report's run over `reader` onto `output`, its screen given back at the
+// end. The one place the watch catches a run's failure.
+std::optional<StoppedBy> runOver(RecordFileReader& reader, const platform::LocalTime& moment, ReportOutput output) {
   FrozenClock clock(moment);
   RunProgress progress;
   try {
     runReport(output, reader, clock, progress);
+    output.screen.restoreDisplay();
   } catch (const RunFailure& failure) {
-    try {
-      reader.closeTrackRecordFile();
-    } catch (const RunFailure&) {
-      // The first failure is the one to tell.
-    }
-    throw WatchFailed(failureOfRun(failure, progress));
+    closeOpenFiles(output.log, reader);
+    return stoppedInWatch(failure, progress);
   }
-}
-
-void runOver(const RecordSnapshot& snapshot, const platform::LocalTime& moment, ReportOutput output) {
-  SnapshotReader reader(snapshot);
-  runOver(reader, moment, output);
+  return std::nullopt;
 }
 
 }  // namespace
 
-RecordSnapshot readRecordSnapshot(RecordFileReader& files) {
-  RecordSnapshot snapshot;
-  FirstReadsKept reader(files, snapshot);
-  NoLog log;
-  NoScreen screen;
-  runOver(reader, platform::LocalTime{}, {log, screen});
-  return snapshot;
-}
-
-WatchPages layOutPages(const RecordSnapshot& snapshot, const platform::LocalTime& moment,
-                       const ReportRowSet& marked) {
-  WatchPages laidOut;
+RecordsRead readRecords(RecordFileReader& files, const platform::LocalTime& moment,
+                        const std::optional<RecordSnapshot>& shown) {
+  RecordsRead read;
+  FirstReadsKept reader(files, read.snapshot);
   RowCheckingLog log;
-  PageLayout screen(marked, laidOut);
-  runOver(snapshot, moment, {log, screen});
-  return laidOut;
+  PageLayout screen(shown, read.snapshot, read.pages);
+  read.failure = runOver(reader, moment, {log, screen});
+  return read;
 }
 
-void appendReport(const RecordSnapshot& snapshot, const platform::LocalTime& moment, ReportLog& log) {
+std::optional<StoppedBy> appendReport(const RecordSnapshot& snapshot, const platform::LocalTime& moment,
+                                      ReportLog& log) {
+  SnapshotReader reader(snapshot);
   NoScreen screen;
-  try {
-    runOver(snapshot, moment, {log, screen});
-  } catch (const WatchFailed&) {
-    log.closeAfterFailure();
-    throw;
-  }
+  return runOver(reader, moment, {log, screen});
 }
 
-void writeReportText(const RecordSnapshot& snapshot, const platform::LocalTime& moment, ScreenChannel& text) {
-  NoLog log;
+std::optional<StoppedBy> writeReportText(const RecordSnapshot& snapshot, const platform::LocalTime& moment,
+                                         ScreenChannel& text) {
+  SnapshotReader reader(snapshot);
+  RowCheckingLog log;
   WithoutPrompts screen(text);
-  runOver(snapshot, moment, {log, screen});
-  try {
-    text.restoreDisplay();
-  } catch (const RunFailure& failure) {
-    throw WatchFailed(failureOfRun(failure, RunProgress{}));
-  }
+  return runOver(reader, moment, {log, screen});
 }
 
 }  // namespace torvelin

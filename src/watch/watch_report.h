@@ -1,73 +1,61 @@
 #pragma once
-// The report over one snapshot of the record files, as the watch needs it:
-// laid out as pages, appended to the log, written as text. Each is the
-// report's own run, at one moment of the clock, over the snapshot; only the
-// prompts are left out.
+// The report over the record files as the watch needs it, each the report's
+// own run at one moment of the clock with the prompts left out: the files
+// read once, their speeds worked out and their pages laid out in one run;
+// then, over what that run read, the report appended to the log, or written
+// as text.
 
-#include <array>
-#include <exception>
-#include <string>
-#include <string_view>
+#include <optional>
 #include <vector>
 
 #include "log/report_log.h"
 #include "platform/clock.h"
-#include "report/failure_guide.h"
 #include "report/report_output.h"
+#include "report/run_stop.h"
 #include "screen/screen_model.h"
+#include "vocabulary/display_colours.h"
 #include "watch/record_snapshot.h"
 
 namespace torvelin {
 
-// The colour of a row that changed with the last read: light cyan, which
-// the report itself never uses.
-inline constexpr int changedRowColour = 11;
+// The colour of a row that changed with the last read, which the report
+// itself never uses.
+inline constexpr int changedRowColour = colours::lightCyan;
 
 // The report's pages as the report lays them out, without the prompts.
 struct WatchPages {
   std::vector<ScreenModel> pages;
-  // The page each row is shown on, by ReportRowSet's numbering.
-  std::array<std::size_t, reportRowCount> pageOfRow{};
+  // The page the first row marked is on; none where no row is.
+  std::optional<std::size_t> firstMarkedPage;
 };
 
-// A failure as the failure stop would tell it, with the file or directory
-// that failed as a path from the game's folder ("tracks/atlanta/records.txt";
-// "torvelin.txt"); empty where no file was involved.
-struct WatchFailure {
-  std::string_view message;
-  FailureAddress address;
-  std::string path;
-  bool operator==(const WatchFailure&) const = default;
-};
-
-class WatchFailed : public std::exception {
- public:
-  explicit WatchFailed(WatchFailure failure) : failure_(std::move(failure)) {}
-  const char* what() const noexcept override { return failure_.message.data(); }
-  const WatchFailure& failure() const noexcept { return failure_; }
-
- private:
-  WatchFailure failure_;
+// The records as one read found them; what stopped the read, where one did,
+// with the file or directory that failed named from the game's folder
+// ("tracks/atlanta/records.txt"). The rest means nothing then.
+struct RecordsRead {
+  RecordSnapshot snapshot;
+  WatchPages pages;
+  std::optional<StoppedBy> failure;
 };
 
 // Reads the sixteen record files through `files` as the report's run reads
-// them, each once. Throws WatchFailed.
-RecordSnapshot readRecordSnapshot(RecordFileReader& files);
-
-// The pages of the report over `snapshot` at `moment`, the rows of `marked`
-// in changedRowColour. The speeds are worked out as the log works them out,
-// so that a lap time that gives none fails here, where the run fails. Throws
-// WatchFailed.
-WatchPages layOutPages(const RecordSnapshot& snapshot, const platform::LocalTime& moment, const ReportRowSet& marked);
+// them, each once, and lays out the report's pages at `moment`, the rows
+// whose time or name differ from `shown`'s in changedRowColour. The speeds
+// are worked out as the log works them out, so that a lap time that gives
+// none fails here, where a run fails.
+RecordsRead readRecords(RecordFileReader& files, const platform::LocalTime& moment,
+                        const std::optional<RecordSnapshot>& shown);
 
 // Appends the report over `snapshot` at `moment` to `log`, under its lock a
-// block at a time, as a run appends it. Throws WatchFailed, once the block
-// under way is closed as the failure stop closes it.
-void appendReport(const RecordSnapshot& snapshot, const platform::LocalTime& moment, ReportLog& log);
+// block at a time, as a run appends it. Gives back what stopped it, once the
+// block under way is closed as the failure stop closes it.
+std::optional<StoppedBy> appendReport(const RecordSnapshot& snapshot, const platform::LocalTime& moment,
+                                      ReportLog& log);
 
 // Writes the report's screen text over `snapshot` at `moment` to `text`,
-// without its prompts, and gives `text` its restoreDisplay to end it. Throws
-// WatchFailed.
-void writeReportText(const RecordSnapshot& snapshot, const platform::LocalTime& moment, ScreenChannel& text);
+// without its prompts, and gives `text` its restoreDisplay to end it. Gives
+// back what stopped it: `text` refused.
+std::optional<StoppedBy> writeReportText(const RecordSnapshot& snapshot, const platform::LocalTime& moment,
+                                         ScreenChannel& text);
 
 }  // namespace torvelin

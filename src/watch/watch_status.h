@@ -6,17 +6,18 @@
 #include <vector>
 
 #include "screen/screen_model.h"
-#include "watch/watch_report.h"
+#include "report/run_stop.h"
+#include "vocabulary/display_colours.h"
 
 namespace torvelin {
 
-// The status line's colour, light red; the guide's text below it is grey.
-inline constexpr int statusColour = 12;
-inline constexpr int statusGuideColour = 7;
+// The status line's colour; the guide's text below it is grey.
+inline constexpr int statusColour = colours::lightRed;
+inline constexpr int statusGuideColour = colours::lightGrey;
 
 // What failed and where ("tracks/atlanta/records.txt: Input past end of
 // file"), then the guide's entry for its address as --explain gives it.
-std::vector<std::string> statusLines(const WatchFailure& failure);
+std::vector<std::string> statusLines(const StoppedBy& failure);
 
 // `page` with `lines` at the foot of the text window, over what the page has
 // there, the first one in statusColour; each line is cut at the screen's

@@ -117,7 +117,9 @@ expect_failure "torvelin: tracks/dover/records.txt: File not found" -C nolog --r
 copy_game "$sample" broken
 sed -i 's/^OPPTM .*/OPPTM 0\r/' broken/tracks/dover/records.txt
 sed -i 's/^PLRTM .*/PLRTM 0\r/' broken/tracks/wilkes/records.txt
-(cd broken && printf '\n\n\n' | "$program" > ../report.txt) || fail "the report of two broken files: exit status $?"
+# The answers not through a pipe: the run stops before it reads them, and
+# a pipe's writer still writing would break and fail the pipeline.
+(cd broken && "$program" < <(printf '\n\n\n') > ../report.txt) || fail "the report of two broken files: exit status $?"
 grep -q '^Division by zero in line 10 of module' report.txt || fail "the report stopped at $(tail -n 1 report.txt)"
 rm broken/torvelin.txt
 expect_failure "torvelin: tracks/wilkes/records.txt: Division by zero" -C broken --records

@@ -84,7 +84,7 @@ class FakeProgram final : public ProgramParts {
     return std::make_unique<PlainConsole>(system().streams(), PlainConsole::Display::Text, nullptr, pages);
   }
   // The watch's report goes out as text on the fake's streams.
-  std::unique_ptr<ConsoleDevice> openWatchDisplay() override { return nullptr; }
+  std::unique_ptr<WatchDisplay> openWatchDisplay() override { return watchAsText(); }
   std::unique_ptr<SavedPages> savePagesIn(const std::string&) override {
     if (pagesRefusal) throw Refusal(*pagesRefusal);
     return std::make_unique<FakeSavedPages>(pagesFault);

@@ -2,8 +2,8 @@
 // A watch of the tests' making: the game's folder on the in-memory file
 // system, a clock that moves only as the watch waits, and a script of what
 // happens meanwhile: the game writing its files, keys pressed, requests made.
-// The scenario is the watch's display (or, without one, its stop requests):
-// every wait runs the script up to where the wait ends.
+// The scenario is behind the watch's screen (or, as text, its stop
+// requests): every wait runs the script up to where the wait ends.
 
 #include <chrono>
 #include <functional>
@@ -18,7 +18,9 @@
 #include "platform/folder_watch.h"
 #include "support/fake_file_system.h"
 #include "support/game_run.h"
+#include "watch/watch_log.h"
 #include "watch/watch_loop.h"
+#include "watch/watch_screen.h"
 
 namespace torvelin::testing {
 
@@ -39,7 +41,7 @@ inline platform::LocalTime momentAt(milliseconds time) {
           static_cast<int>(seconds % 60), 0};
 }
 
-class WatchScenario final : public ConsoleDevice, public WatchTimer, public platform::StopRequestWatch {
+class WatchScenario final : public WatchTimer, public platform::StopRequestWatch {
  public:
   FakeFileSystem files;
   // Every screen shown, with when.
@@ -63,35 +65,27 @@ class WatchScenario final : public ConsoleDevice, public WatchTimer, public plat
     script_.emplace(time, Step{{}, false, std::nullopt, requests});
   }
 
-  // The watch over this scenario, shown on it (or, without a display, its
-  // text to `text`).
-  WatchParts parts(bool withDisplay = true) {
-    WatchParts made{files, clock_, *this, [this](const std::string&) { return std::make_unique<ToldWatch>(*this); }};
-    made.display = withDisplay ? this : nullptr;
-    made.stopRequests = withDisplay ? nullptr : this;
-    return made;
+  // What the watch over this scenario reads and times by.
+  WatchParts parts() {
+    return {files, clock_, *this, [this](const std::string&) { return std::make_unique<ToldWatch>(*this); }};
+  }
+  // The watch's screen, shown on this scenario, its keys from the script.
+  std::unique_ptr<WatchScreen> screen() { return std::make_unique<WatchScreen>(std::make_unique<Screen>(*this)); }
+  // The watch on the screen, the log kept, until the script ends it.
+  WatchEnding watchOnScreen(WatchTiming timing = {}) {
+    const std::unique_ptr<WatchScreen> display = screen();
+    WatchLog log(files);
+    WatchKeeper* const keepers[] = {&log};
+    WatchParts watched = parts();
+    watched.timing = timing;
+    return runWatch(watched, *display, keepers);
   }
 
   milliseconds now() override { return now_; }
-
-  // The display.
-  bool hasKeyboard() const override { return true; }
-  void show(const ScreenModel& screen, bool, bool) override { shown.emplace_back(now_, screen); }
-  void invalidate() override {}
-  std::vector<KeyEvent> readKeys(std::optional<milliseconds> timeout) override {
-    if (!timeout) throw std::logic_error("the watch waits without end");
-    passTime(*timeout);
-    return std::exchange(keys_, {});
-  }
-  void discardKeys() override { keys_.clear(); }
-  platform::StopRequests takeStopRequests() override { return std::exchange(requests_, {}); }
-  void suspend() override { ++suspends; }
-  void close() override {}
-  void writeAfterClose(std::string_view) override {}
   int suspends = 0;
 
-  // The stop requests of a watch without a display.
-  platform::StopRequests take() override { return takeStopRequests(); }
+  // The stop requests of a watch as text.
+  platform::StopRequests take() override { return std::exchange(requests_, {}); }
   void suspendProcess() override { ++suspends; }
 
   // The last screen shown at or before `time`.
@@ -111,6 +105,27 @@ class WatchScenario final : public ConsoleDevice, public WatchTimer, public plat
     bool told;
     std::optional<KeyEvent> key;
     platform::StopRequests requests;
+  };
+
+  class Screen final : public ConsoleDevice {
+   public:
+    explicit Screen(WatchScenario& scenario) : scenario_(scenario) {}
+    bool hasKeyboard() const override { return true; }
+    void show(const ScreenModel& screen, bool, bool) override { scenario_.shown.emplace_back(scenario_.now_, screen); }
+    void invalidate() override {}
+    std::vector<KeyEvent> readKeys(std::optional<milliseconds> timeout) override {
+      if (!timeout) throw std::logic_error("the watch waits without end");
+      scenario_.passTime(*timeout);
+      return std::exchange(scenario_.keys_, {});
+    }
+    void discardKeys() override { scenario_.keys_.clear(); }
+    platform::StopRequests takeStopRequests() override { return scenario_.take(); }
+    void suspend() override { ++scenario_.suspends; }
+    void close() override {}
+    void writeAfterClose(std::string_view) override {}
+
+   private:
+    WatchScenario& scenario_;
   };
 
   // Tells of the changes the script made; its wait ends at one.

@@ -8,7 +8,9 @@
 
 #include "support/game_run.h"
 #include "support/watch_scenario.h"
+#include "vocabulary/display_colours.h"
 #include "watch/watch_status.h"
+#include "watch/watch_text.h"
 
 namespace torvelin {
 namespace {
@@ -102,7 +104,7 @@ TEST(Watch, AStandInGameWritingInPiecesGetsOneReportForEachWholeStateAsARunWould
   game.write(milliseconds(14500), 1, recordFile("37000"));
   game.press(milliseconds(20000), quit);
 
-  const WatchEnding ending = runWatch(game.parts());
+  const WatchEnding ending = game.watchOnScreen();
   EXPECT_FALSE(ending.termination);
 
   const std::vector<GameState> states = {
@@ -127,6 +129,23 @@ TEST(Watch, AStandInGameWritingInPiecesGetsOneReportForEachWholeStateAsARunWould
   EXPECT_EQ(0u, game.files.openFileCount());
 }
 
+TEST(Watch, WaitsOutTheQuietTimeItIsGivenAfterAChange) {
+  WatchScenario game;
+  game.write(milliseconds(2000), 1, recordFile("39000").substr(0, 40));
+  game.write(milliseconds(2100), 1, recordFile("39000"));
+  game.press(milliseconds(6000), quit);
+  WatchTiming timing;
+  timing.quiet = milliseconds(250);
+  game.watchOnScreen(timing);
+
+  const std::vector<std::string> reports = reportsIn(game.logBytes());
+  ASSERT_EQ(2u, reports.size());
+  EXPECT_EQ(runAppends({{1, recordFile("39000")}}, momentOf(reports[1])), reports[1]);
+  const milliseconds shownAt = firstMarkedAfter(game, milliseconds(2100));
+  EXPECT_GE(shownAt, milliseconds(2100 + 250));
+  EXPECT_LE(shownAt, milliseconds(2100 + 750));
+}
+
 TEST(Watch, ARewriteThatChangesNothingTheReportShowsAppendsNothing) {
   WatchScenario game;
   game.write(milliseconds(2000), 1, recordFile("40000"));
@@ -135,7 +154,7 @@ TEST(Watch, ARewriteThatChangesNothingTheReportShowsAppendsNothing) {
   game.write(milliseconds(5000), 2, raced);
   game.at(milliseconds(8000), [] {});  // a change told with nothing changed
   game.press(milliseconds(12000), quit);
-  runWatch(game.parts());
+  game.watchOnScreen();
   EXPECT_EQ(1u, reportsIn(game.logBytes()).size());
 }
 
@@ -146,7 +165,7 @@ TEST(Watch, AFileMadeUnreadableShowsOnTheStatusLineUntilItReadsAgain) {
   });
   game.at(milliseconds(10000), [&game] { game.files.clearFaults(); });
   game.press(milliseconds(14000), quit);
-  runWatch(game.parts());
+  game.watchOnScreen();
 
   const std::string failing = screenText(game.shownAt(milliseconds(6000)));
   EXPECT_NE(std::string::npos, failing.find("tracks/dover/records.txt: Path/File access error\n0201:0103: "))
@@ -172,19 +191,19 @@ TEST(Watch, TheChangedRowsAreMarkedAndTheirPageShown) {
   game.write(milliseconds(2000), 7, recordFile("40000", "48000"));
   game.write(milliseconds(8000), 8, recordFile("39000"));
   game.press(milliseconds(12000), quit);
-  runWatch(game.parts());
+  game.watchOnScreen();
 
   const ScreenModel& opponents = game.shownAt(milliseconds(4000));
   EXPECT_TRUE(opponents.rowText(2).starts_with("Best Opponent Lap Speeds as of 05-01-2026 20:00:03"));
   for (int position = 1; position <= 16; ++position) {
-    const int expected = position == 7 ? changedRowColour : 7;
+    const int expected = position == 7 ? changedRowColour : colours::lightGrey;
     EXPECT_EQ(expected, opponents.cell(3 + position, 1).colour) << position;
   }
   // The next change marks only its own rows.
   const ScreenModel& players = game.shownAt(milliseconds(10000));
   EXPECT_TRUE(players.rowText(2).starts_with("Best Player Lap Speeds"));
   EXPECT_EQ(changedRowColour, players.cell(3 + 8, 1).colour);
-  EXPECT_EQ(7, players.cell(3 + 7, 1).colour);
+  EXPECT_EQ(colours::lightGrey, players.cell(3 + 7, 1).colour);
 }
 
 TEST(Watch, KeysTurnThePagesAndEndTheWatch) {
@@ -208,7 +227,7 @@ TEST(Watch, KeysTurnThePagesAndEndTheWatch) {
       long long at = 1000;
       for (const KeyEvent& key : c.keys) game.press(milliseconds(at += 100), key);
       game.press(milliseconds(at += 100), ending);
-      const WatchEnding ended = runWatch(game.parts());
+      const WatchEnding ended = game.watchOnScreen();
       EXPECT_FALSE(ended.termination);
       EXPECT_TRUE(game.shown.back().second.rowText(2).starts_with(c.lastPageHeader));
       EXPECT_EQ(milliseconds(at), game.now());
@@ -220,16 +239,16 @@ TEST(Watch, RequestsEndTheWatchAsTheyEndARun) {
   WatchScenario terminated;
   const platform::TerminationRequest hangUp(platform::TerminationRequest::Cause::hangUp);
   terminated.request(milliseconds(3000), platform::StopRequests{false, false, false, hangUp});
-  EXPECT_EQ(hangUp.cause(), runWatch(terminated.parts()).termination->cause());
+  EXPECT_EQ(hangUp.cause(), terminated.watchOnScreen().termination->cause());
 
   WatchScenario broken;
   broken.request(milliseconds(3000), breakRequest());
-  EXPECT_FALSE(runWatch(broken.parts()).termination);
+  EXPECT_FALSE(broken.watchOnScreen().termination);
 
   WatchScenario suspended;
   suspended.request(milliseconds(3000), suspendRequest());
   suspended.press(milliseconds(4000), quit);
-  runWatch(suspended.parts());
+  suspended.watchOnScreen();
   EXPECT_EQ(1, suspended.suspends);
 }
 
@@ -237,36 +256,42 @@ TEST(Watch, TheStartAppendsOnlyWhatTheLogDoesNotEndWithAndNoLogAppendsNothing) {
   WatchScenario again;
   again.files.addFile("torvelin.txt", runAppends({}, {2026, 4, 30, 18, 0, 0, 0}));
   again.press(milliseconds(3000), quit);
-  runWatch(again.parts());
+  again.watchOnScreen();
   EXPECT_EQ(1u, reportsIn(again.logBytes()).size());
 
   WatchScenario changed;
   changed.files.addFile("torvelin.txt", runAppends({{3, recordFile("41000")}}, {2026, 4, 30, 18, 0, 0, 0}));
   changed.press(milliseconds(3000), quit);
-  runWatch(changed.parts());
+  changed.watchOnScreen();
   EXPECT_EQ(2u, reportsIn(changed.logBytes()).size());
 
   WatchScenario looking;
   looking.write(milliseconds(2000), 1, recordFile("39000"));
   looking.press(milliseconds(6000), quit);
-  WatchParts parts = looking.parts();
-  parts.logs = false;
-  runWatch(parts);
+  runWatch(looking.parts(), *looking.screen(), {});
   EXPECT_FALSE(looking.files.exists("/torvelin.txt"));
   EXPECT_TRUE(marksARow(looking.shownAt(milliseconds(5000))));
 }
 
-TEST(Watch, WithoutADisplayEachChangeWritesTheReportsText) {
+// The watch as text on `streams`, the log kept, its failures told to `told`.
+WatchEnding watchAsText(WatchScenario& game, testing::MemoryStreams& streams, std::vector<StoppedBy>& told) {
+  WatchText text(std::make_unique<PlainConsole>(streams), game,
+                 [&told](const StoppedBy& failure) { told.push_back(failure); });
+  WatchLog log(game.files);
+  WatchKeeper* const keepers[] = {&log};
+  return runWatch(game.parts(), text, keepers);
+}
+
+TEST(Watch, AsTextEachChangeWritesTheReportsText) {
   WatchScenario game;
   game.write(milliseconds(2000), 1, recordFile("39000"));
   game.write(milliseconds(5000), 1, recordFile("39000"));
   game.request(milliseconds(9000), breakRequest());
   testing::MemoryStreams streams;
-  PlainConsole text(streams);
-  WatchParts parts = game.parts(false);
-  parts.text = &text;
-  runWatch(parts);
+  std::vector<StoppedBy> told;
+  EXPECT_FALSE(watchAsText(game, streams, told).termination);
   EXPECT_TRUE(game.shown.empty());
+  EXPECT_TRUE(told.empty());
 
   // The text of each report: the start's and the change's.
   const std::vector<std::string> reports = reportsIn(game.logBytes());
@@ -278,28 +303,39 @@ TEST(Watch, WithoutADisplayEachChangeWritesTheReportsText) {
     testing::MemoryStreams runStreams;
     PlainConsole runText(runStreams);
     TrackRecordReader reader(run.files);
-    writeReportText(readRecordSnapshot(reader), momentOf(report), runText);
+    const platform::LocalTime moment = momentOf(report);
+    EXPECT_FALSE(writeReportText(readRecords(reader, moment, std::nullopt).snapshot, moment, runText));
     expected += runStreams.output;
   }
   EXPECT_EQ(expected, streams.output);
 }
 
-TEST(Watch, WithoutADisplayAFailureThatPersistsIsToldOnce) {
+TEST(Watch, AsTextAFailureThatPersistsIsToldOnce) {
   WatchScenario game;
   game.at(milliseconds(2000), [&game] { game.files.addFile(recordPath(4), "TRKNM Cut\r\n"); });
   game.write(milliseconds(20000), 4, recordFile("40000"));
   game.request(milliseconds(30000), breakRequest());
   testing::MemoryStreams streams;
-  PlainConsole text(streams);
-  std::vector<WatchFailure> told;
-  WatchParts parts = game.parts(false);
-  parts.text = &text;
-  parts.tellFailure = [&told](const WatchFailure& failure) { told.push_back(failure); };
-  runWatch(parts);
+  std::vector<StoppedBy> told;
+  watchAsText(game, streams, told);
   ASSERT_EQ(1u, told.size());
   EXPECT_EQ("tracks/darlingt/records.txt", told.front().path);
-  EXPECT_EQ("0201:0105", addressText(told.front().address));
+  EXPECT_EQ("0201:0105", told.front().address);
   EXPECT_EQ(1u, reportsIn(game.logBytes()).size());
+}
+
+TEST(Watch, AsTextStandardOutputThatRefusesEndsTheWatchWithTheChangeKept) {
+  WatchScenario game;
+  game.write(milliseconds(2000), 1, recordFile("39000"));
+  game.request(milliseconds(60000), breakRequest());
+  testing::MemoryStreams streams;
+  std::vector<StoppedBy> told;
+  game.at(milliseconds(1500), [&streams] { streams.refuseWrites = true; }, false);
+  const WatchEnding ending = watchAsText(game, streams, told);
+  EXPECT_TRUE(ending.outputRefused);
+  EXPECT_FALSE(ending.termination);
+  EXPECT_EQ(2u, reportsIn(game.logBytes()).size());
+  EXPECT_LT(game.now(), milliseconds(60000));
 }
 
 TEST(Watch, ALogThatRefusesShowsOnTheStatusLineAndTheWatchGoesOn) {
@@ -308,34 +344,42 @@ TEST(Watch, ALogThatRefusesShowsOnTheStatusLineAndTheWatchGoesOn) {
   game.at(milliseconds(4000), [&game] { game.files.clearFaults(); }, false);
   game.write(milliseconds(5000), 1, recordFile("39000"));
   game.press(milliseconds(9000), quit);
-  runWatch(game.parts());
+  game.watchOnScreen();
   EXPECT_NE(std::string::npos,
             screenText(game.shownAt(milliseconds(3000))).find("torvelin.txt: Path/File access error\n0101:0203: "));
   EXPECT_EQ(std::string::npos, screenText(game.shownAt(milliseconds(8000))).find("torvelin.txt:"));
   EXPECT_EQ(1u, reportsIn(game.logBytes()).size());
 }
 
-TEST(Watch, ThePagesAreSavedAgainAfterEachChange) {
-  struct CountedPages final : PageSink {
-    std::vector<std::string> saved;
-    void savePage(const ScreenModel& screen) noexcept override { saved.push_back(screen.rowText(2)); }
-    void startOver() noexcept override { saved.push_back("again"); }
+TEST(Watch, EachChangeGoesToEveryKeeperAndAKeepersNoticeIsTheStatus) {
+  struct CountedPages final : WatchKeeper {
+    std::vector<std::string> kept;
+    std::string notice;
+    void keep(const WatchChange& change) override {
+      kept.push_back(change.atStart ? "start" : "change");
+      for (const ScreenModel& page : change.pages.pages) kept.push_back(page.rowText(2));
+    }
+    WatchStatus status() const override { return {std::nullopt, notice}; }
   };
   WatchScenario game;
+  CountedPages pages;
   game.write(milliseconds(2000), 1, recordFile("39000"));
-  game.write(milliseconds(5000), 1, recordFile("39000"));  // nothing changed: not saved again
+  game.write(milliseconds(5000), 1, recordFile("39000"));  // nothing changed: not kept again
+  game.at(milliseconds(7000), [&pages] { pages.notice = "the pages' folder is gone"; }, false);
   game.write(milliseconds(8000), 2, recordFile("39000"));
   game.press(milliseconds(12000), quit);
-  CountedPages pages;
-  WatchParts parts = game.parts();
-  parts.pages = &pages;
-  runWatch(parts);
-  ASSERT_EQ(12u, pages.saved.size());
+  WatchLog log(game.files);
+  WatchKeeper* const keepers[] = {&log, &pages};
+  runWatch(game.parts(), *game.screen(), keepers);
+  ASSERT_EQ(12u, pages.kept.size());
   for (std::size_t round = 0; round < 3; ++round) {
-    EXPECT_EQ("again", pages.saved[round * 4]);
-    EXPECT_TRUE(pages.saved[round * 4 + 1].starts_with("Best Player"));
-    EXPECT_TRUE(pages.saved[round * 4 + 3].starts_with("Track Records"));
+    EXPECT_EQ(round == 0 ? "start" : "change", pages.kept[round * 4]);
+    EXPECT_TRUE(pages.kept[round * 4 + 1].starts_with("Best Player"));
+    EXPECT_TRUE(pages.kept[round * 4 + 3].starts_with("Track Records"));
   }
+  EXPECT_EQ(3u, reportsIn(game.logBytes()).size());
+  EXPECT_EQ(std::string::npos, screenText(game.shownAt(milliseconds(6000))).find("the pages' folder is gone"));
+  EXPECT_NE(std::string::npos, screenText(game.shownAt(milliseconds(11000))).find("the pages' folder is gone"));
 }
 
 }  // namespace

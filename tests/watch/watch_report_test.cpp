@@ -21,10 +21,12 @@ using testing::recordPath;
 
 const platform::LocalTime moment{2026, 5, 1, 20, 15, 30, 0};
 
-RecordSnapshot snapshotOf(GameRun& game) {
+RecordsRead readOf(GameRun& game, const std::optional<RecordSnapshot>& shown = std::nullopt) {
   TrackRecordReader reader(game.files);
-  return readRecordSnapshot(reader);
+  return readRecords(reader, moment, shown);
 }
+
+RecordSnapshot snapshotOf(GameRun& game) { return readOf(game).snapshot; }
 
 // The screen at each prompt of a run, as --save-pages saves it.
 struct KeptPages final : PageSink {
@@ -41,14 +43,17 @@ TEST(WatchReport, ThePagesAreTheRunsWithoutThePromptsAndTheMarkedRowsInTheirColo
   runWithFailureStop({console, run.log, run.records, run.clock});
   ASSERT_EQ(3u, kept.pages.size());
 
+  // Only the opponent's best lap at Bristol changed since the state shown.
   GameRun watched;
+  watched.files.addFile(recordPath(2), recordFile("41000"));
+  const RecordSnapshot before = snapshotOf(watched);
   watched.files.addFile(recordPath(2), recordFile("41000", "52000"));
-  ReportRowSet marked;
-  marked[1 * trackCount + 1] = true;  // the opponent's best lap at Bristol
-  const WatchPages laidOut = layOutPages(snapshotOf(watched), moment, marked);
+  const RecordsRead read = readOf(watched, before);
+  ASSERT_FALSE(read.failure);
+  const WatchPages& laidOut = read.pages;
   ASSERT_EQ(3u, laidOut.pages.size());
-  EXPECT_EQ(1u, laidOut.pageOfRow[1 * trackCount + 1]);
-  EXPECT_EQ(2u, laidOut.pageOfRow[2 * trackCount + 15]);
+  EXPECT_EQ(1u, laidOut.firstMarkedPage);
+  EXPECT_FALSE(readOf(watched, read.snapshot).pages.firstMarkedPage);
 
   for (std::size_t page = 0; page < 3; ++page) {
     SCOPED_TRACE(page);
@@ -85,7 +90,7 @@ TEST(WatchReport, TheTextIsTheRedirectedRunsWithoutThePrompts) {
   }
 
   GameRun watched;
-  writeReportText(snapshotOf(watched), moment, watched.console);
+  EXPECT_FALSE(writeReportText(snapshotOf(watched), moment, watched.console));
   EXPECT_EQ(expected, watched.streams.output);
   EXPECT_EQ("", watched.logBytes());
 }
@@ -96,7 +101,7 @@ TEST(WatchReport, TheLogGetsWhatARunAppends) {
   run.run();
 
   GameRun watched;
-  appendReport(snapshotOf(watched), moment, watched.log);
+  EXPECT_FALSE(appendReport(snapshotOf(watched), moment, watched.log));
   EXPECT_EQ(run.logBytes(), watched.logBytes());
 }
 
@@ -138,14 +143,11 @@ TEST(WatchReport, FailuresAreTheRunsOwn) {
 
     GameRun watched;
     c.fault(watched);
-    try {
-      layOutPages(snapshotOf(watched), moment, {});
-      ADD_FAILURE() << "no failure";
-    } catch (const WatchFailed& failed) {
-      EXPECT_EQ(ending.failure->address, addressText(failed.failure().address));
-      EXPECT_EQ(ending.failure->message, failed.failure().message);
-      EXPECT_EQ(c.path, failed.failure().path);
-    }
+    const std::optional<StoppedBy> failure = readOf(watched).failure;
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(ending.failure->address, failure->address);
+    EXPECT_EQ(ending.failure->message, failure->message);
+    EXPECT_EQ(c.path, failure->path);
     EXPECT_EQ(0u, watched.files.openFileCount());
   }
 }

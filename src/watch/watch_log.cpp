@@ -1,4 +1,4 @@
-#include "watch/logged_report.h"
+#include "watch/watch_log.h"
 
 #include <array>
 #include <optional>
@@ -7,6 +7,7 @@
 #include "data/current_records.h"
 #include "log/log_reader.h"
 #include "platform/system_error.h"
+#include "watch/watch_report.h"
 
 namespace torvelin {
 namespace {
@@ -19,18 +20,19 @@ struct ShownRow {
 
 using ShownRows = std::array<std::optional<ShownRow>, reportRowCount>;
 
-std::size_t rowIndex(SectionKind section, int position) {
-  return static_cast<std::size_t>(section) * trackCount + static_cast<std::size_t>(position - 1);
-}
-
 }  // namespace
+
+void WatchLog::keep(const WatchChange& change) {
+  if (change.atStart && logEndsWithSnapshot(files_, change.snapshot)) return;
+  failure_ = appendReport(change.snapshot, change.moment, log_);
+}
 
 bool logEndsWithSnapshot(platform::FileSystem& files, const RecordSnapshot& snapshot) {
   ShownRows now;
   try {
     SnapshotReader reader(snapshot);
     for (const CurrentRecord& record : readCurrentRecords(reader)) {
-      now[rowIndex(record.section, record.position)] = ShownRow{record.driver, record.mph};
+      now[reportRowIndex(static_cast<std::size_t>(record.section), record.position)] = ShownRow{record.driver, record.mph};
     }
   } catch (const TrackRecordsFailure&) {
     return false;
@@ -39,7 +41,7 @@ bool logEndsWithSnapshot(platform::FileSystem& files, const RecordSnapshot& snap
   LoggedRowSink sink;
   sink.reportBegins = [&latest](std::string_view, std::string_view) { latest.fill(std::nullopt); };
   sink.row = [&latest](const LoggedRow& row) {
-    latest[rowIndex(row.section, row.position)] = ShownRow{std::string(row.driver), std::string(row.mph)};
+    latest[reportRowIndex(static_cast<std::size_t>(row.section), row.position)] = ShownRow{std::string(row.driver), std::string(row.mph)};
   };
   try {
     readReportLog(files, sink);
