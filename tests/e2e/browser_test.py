@@ -454,8 +454,8 @@ def sample_served(browser, address, linux_pages, linux_log, linux_data):
     if without_clock(web_log) == web_log:
         fail("the log holds no date and time")
     names = script_value(browser, "Array.from(document.querySelectorAll('#downloads a')).map(link => link.download)")
-    if names != ["sample-torvelin.txt", "page-1.png", "page-2.png", "page-3.png", "records.csv", "history.txt",
-                 "history.csv", "player-best.png", "opponent-best.png", "track-record.png"]:
+    if names != ["sample-torvelin.txt", "page-1.png", "page-2.png", "page-3.png", "records.csv", "history.csv",
+                 "history.txt", "player-best.png", "opponent-best.png", "track-record.png"]:
         fail(f"the downloads offered are {names}")
     scenario = "the history and its charts on the page, as the Linux program makes them"
     shown_history = text_of(browser, "history-text")
@@ -1016,6 +1016,19 @@ def long_logs(browser, service, address, linux_log):
     long_history(browser, service, address, game, empty_peak)
 
 
+def run_within_bound(browser, service, address, game, empty_peak, what):
+    """A run on `game` whose tab's memory stays within 64 MB of an empty
+    log's run, its figures printed."""
+    peak, times = peak_memory_of_run(browser, service, address, game)
+    grown = (peak - empty_peak) / (1 << 20)
+    print(f"{what}: the renderers' peak {peak / (1 << 20):.0f} MB, {grown:+.0f} MB against an empty log's run; "
+          f"first page {times['firstPageDrawn'] - times['picked']:.0f} ms after the pick, the run's end to the log "
+          f"kept {times['logKept'] - times['runEnded']:.0f} ms and to the data offered "
+          f"{times['dataOffered'] - times['runEnded']:.0f} ms")
+    if grown > 64:
+        fail(f"the tab's memory grows by {grown:.0f} MB with {what}")
+
+
 def long_history(browser, service, address, game, empty_peak):
     global scenario
     scenario = f"a history of {LONG_HISTORY_BYTES >> 20} MB, two reports repeated"
@@ -1026,13 +1039,8 @@ def long_history(browser, service, address, game, empty_peak):
         for _ in range(LONG_HISTORY_BYTES // len(pair) + 1):
             log.write(pair)
     try:
-        peak, times = peak_memory_of_run(browser, service, address, game)
-        grown = (peak - empty_peak) / (1 << 20)
-        print(f"a {LONG_HISTORY_BYTES >> 20} MB log of two reports repeated: the renderers' peak {peak / (1 << 20):.0f} "
-              f"MB, {grown:+.0f} MB against an empty log's run; the run's end to the data offered "
-              f"{times['dataOffered'] - times['runEnded']:.0f} ms")
-        if grown > 64:
-            fail(f"the tab's memory grows by {grown:.0f} MB with the long history")
+        run_within_bound(browser, service, address, game, empty_peak,
+                         f"a {LONG_HISTORY_BYTES >> 20} MB log of two reports repeated")
         names = script_value(browser, "Array.from(document.querySelectorAll('#downloads a'), link => link.download)")
         if "records.csv" not in names or "history.csv" not in names:
             fail(f"the downloads offered are {names}")
@@ -1057,13 +1065,7 @@ def gigabyte_log(browser, service, address, linux_log, game, empty_peak):
         log.seek(GIB)
         log.write(linux_log)
     try:
-        huge_peak, times = peak_memory_of_run(browser, service, address, game)
-        grown = (huge_peak - empty_peak) / (1 << 20)
-        print(f"a 1 GiB log: the renderers' peak {huge_peak / (1 << 20):.0f} MB, {grown:+.0f} MB against an empty "
-              f"log's run; first page {times['firstPageDrawn'] - times['picked']:.0f} ms after the pick, "
-              f"the run's end to the history offered {times['dataOffered'] - times['runEnded']:.0f} ms")
-        if grown > 64:
-            fail(f"the tab's memory grows by {grown:.0f} MB with a 1 GiB log")
+        run_within_bound(browser, service, address, game, empty_peak, "a 1 GiB log")
         size = script_value(browser, "window.torvelinPage.offered.log.size")
         tail = base64.b64decode(browser.execute_async_script(f"""
           const done = arguments[arguments.length - 1];
