@@ -502,7 +502,7 @@ ADVICE = [
      r"^The sample game's log, sample-torvelin\.txt below, holds this report alone\. It belongs to the sample",
      r"Put it|in place of|beside tracks", False),
     ("a folder without a log", "No log", None, "pages",
-     r"holds this report alone: the game folder No log had no log when it was picked\. Put it into the game "
+     r"holds this report alone: the game folder “No log” had no log when it was picked\. Put it into the game "
      r"folder beside tracks.*if the folder has a torvelin\.txt by now, keep that one and do not replace it",
      r"in place of", True),
     ("a folder with a log", "With log", b"An earlier report\r\n", "pages",

@@ -90,7 +90,7 @@ export async function keepLog({ path, pickedKept, bytes, picked }, { folder, fol
                `in place of the old ${picked.path}, so that the next run adds to it.`);
   } else {
     notes.push(`Download ${name} below: your browser saves it in its downloads folder. It holds ${part} ` +
-               `alone: the game folder ${folderName} had no log when it was picked. Put it into the game ` +
+               `alone: the game folder “${folderName}” had no log when it was picked. Put it into the game ` +
                `folder beside tracks, so that the next run adds to it; if the folder has a ${name} by now, ` +
                'keep that one and do not replace it.');
   }
