@@ -45,19 +45,18 @@ export async function keepLog({ path, pickedKept, bytes, picked }, { folder, fol
   const part = reportPart[ending] || reportPart.completed;
   const told = part[0].toUpperCase() + part.slice(1);
   if (folder) {
+    // The words once, for a screen reader; the seconds beside them, out of
+    // the live region, so that they are not read out each second.
     const began = performance.now();
-    let copied = 0;
-    const tell = () => {
-      const seconds = Math.round((performance.now() - began) / 1000);
-      say(`Writing ${part} into ${name} in the game folder ${folderName}: the browser copies the whole log ` +
-          `(${copied} ${plural(copied, 'byte', 'bytes')}) and then puts the copy in its place, the old log ` +
-          `staying as it was until then. ${seconds} s so far. Leaving the page now loses this report.`);
-    };
-    const ticking = setInterval(tell, 1000);
+    const seconds = byId('status-seconds');
+    const ticking = setInterval(() => {
+      seconds.textContent = `${Math.round((performance.now() - began) / 1000)} s so far.`;
+    }, 1000);
     try {
       const written = await appendToLog(folder, folderName, path, bytes, length => {
-        copied = length;
-        tell();
+        say(`Writing ${part} into ${name} in the game folder ${folderName}: the browser copies the whole log ` +
+            `(${length} ${plural(length, 'byte', 'bytes')}) and then puts the copy in its place, the old log ` +
+            'staying as it was until then. Leaving the page now loses this report.');
       });
       if (picked) keepPicked(picked.path, written);
       notes.push(`${told} is appended to ${name} in the game folder ${folderName}: ` +
@@ -67,6 +66,7 @@ export async function keepLog({ path, pickedKept, bytes, picked }, { folder, fol
       notes.push(`${name} could not be written in the game folder (${refusal.message}): it is as it was.`);
     } finally {
       clearInterval(ticking);
+      seconds.textContent = '';
     }
   }
   const parts = picked ? [picked.file.slice(0, pickedKept), bytes] : [bytes];
