@@ -106,8 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
                   system.game.streams.errorTerminal = true;
                 },
                 0, "",
-                "racer: tracks/atlanta/records.txt: Division by zero; see racer --explain 0207:0301. The lap time "
-                "is 0, or has no digits: no lap was recorded there.\n",
+                std::string("racer: ") +
+                    (buildForWindows ? "tracks\\atlanta\\records.txt" : "tracks/atlanta/records.txt") +
+                    ": Division by zero; see racer --explain 0207:0301. The lap time is 0, or has no digits: no lap "
+                    "was recorded there.\n",
                 true},
         RunCase{"FailureUnread", {},
                 [](FakePlatform& system, FakeProgram&) {
