@@ -6,12 +6,14 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "platform/file_system.h"
 #include "platform/keys.h"
+#include "platform/scratch_file.h"
 #include "platform/stop_requests.h"
 
 namespace torvelin::platform {
@@ -77,6 +79,8 @@ class BrowserPage {
   // A chart of the history as a PNG image, with its text for a screen
   // reader: shown on the page below the results, and offered.
   virtual void showChart(std::string_view name, std::string_view png, std::string_view text) = 0;
+  // A scratch file for what the history sets aside as it is made.
+  virtual std::unique_ptr<ScratchFile> openScratchFile() = 0;
   // Why the file `name` could not be made, in words for the player.
   virtual void tellNotMade(std::string_view name, std::string_view why) = 0;
   // The picked folder as the run left it, its top the current directory

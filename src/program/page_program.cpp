@@ -3,7 +3,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <exception>
 #include <memory>
 #include <new>
 #include <optional>
@@ -96,7 +95,9 @@ constexpr std::size_t changesNamed = 12;
 // lowest and highest speed and the reports that changed it.
 std::string chartText(const HistoryChart& chart) {
   std::string text = chart.title + ". " + chart.span + ".";
-  if (!chart.clockNote.empty()) text += " " + chart.clockNote + ".";
+  // The longest form of the note on the dates that go back, as the header
+  // says it where it has room.
+  if (!chart.clockNote.empty()) text += " " + chart.clockNote.front() + ".";
   for (const ChartPanel& panel : chart.panels) {
     text += "\n" + panel.name + ": ";
     if (panel.steps.empty()) {
@@ -128,48 +129,55 @@ void offerRecords(platform::BrowserPage& page, platform::FileSystem& folder) {
   }
 }
 
-// The most changes the page holds for the history's text and charts, which
-// tell each track's changes together and so hold them all until the log's
-// end: a log of a million reports' changes would take the tab's memory. The
-// CSV, written as the log is read, has no such bound.
-constexpr std::uint64_t changesHeld = 500'000;
-
-class TooManyChanges : public std::exception {};
+// The most changes the page holds for the charts, which plot each
+// track's changes together and so hold them all until the log's end: a log
+// of a million reports' changes would take the tab's memory. The text sets
+// aside what it cannot hold in a scratch file, and the CSV is written as
+// the log is read: neither has such a bound.
+constexpr std::uint64_t changesCharted = 500'000;
+// What the text holds before it sets aside, less than on a computer: the
+// tab's memory is the player's browser's.
+constexpr std::size_t textHeld = std::size_t{4} << 20;
 
 // The history as CSV, written as the log is read; then as text, with its
-// three charts, from a second reading, where the log has few enough
-// changes. What is not made is told.
+// three charts, from a second reading, the charts where the log has few
+// enough changes. What is not made is told.
 void offerHistory(platform::BrowserPage& page, platform::FileSystem& folder) {
+  const ScratchOpener openScratch = [&page] { return page.openScratchFile(); };
   // The CSV goes to a spreadsheet: with the byte-order mark.
-  writeHistory(folder, DataFormat::csv, CsvStart::byteOrderMark,
-               [&page](std::string_view piece) { page.writeMadeFile("history.csv", piece); });
+  writeHistory(
+      folder, DataFormat::csv, CsvStart::byteOrderMark,
+      [&page](std::string_view piece) { page.writeMadeFile("history.csv", piece); }, openScratch);
   page.offerMadeFile("history.csv");
-  HistoryBuilder history;
+  HistoryTextWriter text([&page](std::string_view piece) { page.writeMadeFile("history.txt", piece); }, openScratch,
+                         textHeld);
   ChartedHistoryBuilder charted;
-  const LoggedRowSink historyRows = history.sink();
+  const LoggedRowSink textRows = text.sink();
   const LoggedRowSink chartRows = charted.sink();
   std::uint64_t changes = 0;
-  LogReading reading;
-  try {
-    reading = readReportLog(folder,
-                            {[&](const LoggedRow& row) {
-                               if (++changes > changesHeld) throw TooManyChanges();
-                               historyRows.row(row);
-                               chartRows.row(row);
-                             },
-                             chartRows.headerDated, chartRows.reportBegins},
-                            RowsGiven::changed);
-  } catch (const TooManyChanges&) {
-    const std::string why = "the log holds more than " + std::to_string(changesHeld) +
-                            " changes of the records, more than the page holds at once; history.csv holds them all, "
-                            "and torvelin --history and --chart on a computer make the rest";
-    page.tellNotMade("history.txt", why);
-    page.tellNotMade("the charts", why);
+  readReportLog(folder,
+                {[&](const LoggedRow& row) {
+                   textRows.row(row);
+                   if (++changes <= changesCharted) chartRows.row(row);
+                 },
+                 [&](SectionKind section, std::string_view date, std::string_view time) {
+                   textRows.sectionBegins(section, date, time);
+                   chartRows.sectionBegins(section, date, time);
+                 },
+                 [&](std::string_view date, std::string_view time) {
+                   textRows.reportBegins(date, time);
+                   chartRows.reportBegins(date, time);
+                 }},
+                RowsGiven::changed);
+  text.finish();
+  page.offerMadeFile("history.txt");
+  if (changes > changesCharted) {
+    page.tellNotMade("the charts", "the log holds more than " + std::to_string(changesCharted) +
+                                       " changes of the records, more than the page holds at once to plot them; "
+                                       "history.txt and history.csv hold them all, and torvelin --history --chart on "
+                                       "a computer draws them");
     return;
   }
-  writeHistoryText(history.finish(reading.skippedLines),
-                   [&page](std::string_view piece) { page.writeMadeFile("history.txt", piece); });
-  page.offerMadeFile("history.txt");
   for (const ReportSection& section : reportSections) {
     const HistoryChart chart = chartOfSection(charted.history(), section.kind);
     page.showChart(std::string(section.key) + ".png", vga::encodePagePng(rasteriseChart(chart)), chartText(chart));

@@ -30,9 +30,9 @@ chromedriver as a player uses it, against the Linux program on the same game:
   words that say so;
 - a 1 GiB log: the report appended and offered, the tab's memory within
   64 MB of an empty log's run; and a log of two reports repeated, every row a
-  change in each, longer than the page holds the history's text and charts
-  for: the same bound, the history's CSV and the records offered, and words
-  for what could not be made;
+  change in each, longer than the page holds the charts for: the same bound,
+  the records and the history's CSV and text offered, and words for the
+  charts not made;
 - torvelin.html opened from file://, with no server: the Linux pages; and
   site/index.html opened so, which cannot fetch its program: words that
   point to torvelin.html, and nothing offered that cannot work;
@@ -999,9 +999,9 @@ def faster_report():
 
 # A log of two reports, the sample's and one 7 lower in every lap time, the
 # pair repeated: every report changes every row. Long enough to hold more
-# changes than the page keeps for the history's text and charts.
+# changes than the page keeps to draw the charts.
 LONG_HISTORY_BYTES = 50 << 20
-CHANGES_HELD = 500_000
+CHANGES_CHARTED = 500_000
 
 
 def long_logs(browser, service, address, linux_log):
@@ -1042,15 +1042,18 @@ def long_history(browser, service, address, game, empty_peak):
         run_within_bound(browser, service, address, game, empty_peak,
                          f"a {LONG_HISTORY_BYTES >> 20} MB log of two reports repeated")
         names = script_value(browser, "Array.from(document.querySelectorAll('#downloads a'), link => link.download)")
-        if "records.csv" not in names or "history.csv" not in names:
+        if names[-3:] != ["records.csv", "history.csv", "history.txt"]:
             fail(f"the downloads offered are {names}")
         words = text_of(browser, "not-made")
-        if not re.search(rf"history\.txt could not be made: the log holds more than {CHANGES_HELD} changes.*"
-                         r"the charts could not be made", words):
+        if not re.fullmatch(rf"the charts could not be made: the log holds more than {CHANGES_CHARTED} changes .*",
+                            words):
             fail(f"the page says {words!r} of what it could not make")
-        rows = script_value(browser, "document.getElementById('download-history.csv').textContent")
-        if int(re.search(r"\((\d+) bytes\)", rows).group(1)) < CHANGES_HELD * 60:
-            fail(f"history.csv is {rows}: not every change")
+        for name, least in (("history.csv", 60), ("history.txt", 50)):
+            offered = script_value(browser, f"document.getElementById('download-{name}').textContent")
+            if int(re.search(r"\((\d+) bytes\)", offered).group(1)) < CHANGES_CHARTED * least:
+                fail(f"{offered}: not every change")
+        if not text_of(browser, "history-text").endswith("history.txt above holds the whole)"):
+            fail("the history shown on the page is not the first part of a long one")
     finally:
         os.remove(log_path)
 

@@ -22,6 +22,7 @@ class FakePage final : public platform::BrowserPage, platform::PageCanvas, platf
   void writeMadeFile(std::string_view, std::string_view) override {}
   void offerMadeFile(std::string_view) override {}
   void showChart(std::string_view, std::string_view, std::string_view) override {}
+  std::unique_ptr<platform::ScratchFile> openScratchFile() override { return nullptr; }
   void tellNotMade(std::string_view, std::string_view) override {}
   platform::FileSystem& folderAfterRun() override { throw std::logic_error("no folder"); }
 

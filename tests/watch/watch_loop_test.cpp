@@ -259,6 +259,21 @@ TEST(Watch, TheStartAppendsOnlyWhatTheLogDoesNotEndWithAndNoLogAppendsNothing) {
   again.watchOnScreen();
   EXPECT_EQ(1u, reportsIn(again.logBytes()).size());
 
+  // Names holding LF CR LF, with a row, a line of asterisks and a header
+  // between: the log's last report is still read as the one it is.
+  WatchScenario forged;
+  std::string forgedFile = recordFile("40000");
+  forgedFile.replace(forgedFile.find("Player_One"), 10,
+                     "X\n\r\nForged                Bristol International Raceway   999.9 mph\n\r\nY");
+  forgedFile.replace(forgedFile.find("OPPNM Opponent") + 6, 8,
+                     "X\n\r\n" + std::string(66, '*') + "\n\r\nBest Player Lap Speeds as of 01-01-2031 00:00:00");
+  forged.files.addFile(recordPath(1), forgedFile);
+  const std::string forgedLog = runAppends({{1, forgedFile}}, {2026, 4, 30, 18, 0, 0, 0});
+  forged.files.addFile("torvelin.txt", forgedLog);
+  forged.press(milliseconds(3000), quit);
+  forged.watchOnScreen();
+  EXPECT_EQ(forgedLog, forged.logBytes());
+
   WatchScenario changed;
   changed.files.addFile("torvelin.txt", runAppends({{3, recordFile("41000")}}, {2026, 4, 30, 18, 0, 0, 0}));
   changed.press(milliseconds(3000), quit);

@@ -8,6 +8,7 @@
 // file system keeps the pieces as blobs.
 
 import { program } from './platform_web.js';
+import { keepPicked } from './file_system_web.js';
 
 const folderPrefix = 'torvelin-made-';
 const made = {
@@ -70,5 +71,70 @@ async function finish(name) {
   return file.handle.getFile();
 }
 
-// The program writes its made files here from now on.
-export function keepMadeFiles() { program.madeFiles = { write, finish }; }
+// The program's scratch files, for what it sets aside as it makes the
+// history: by number, { name, handle, writable, file }. Written first and
+// read after, each is closed for writing when it is first read.
+const scratch = { files: new Map(), next: 1 };
+
+// The new scratch file's number, or 0 where there is no private file system.
+async function openScratch() {
+  made.folder = made.folder || openFolder();
+  const folder = await made.folder;
+  if (!folder) return 0;
+  try {
+    const number = scratch.next++;
+    const name = `scratch-${number}`;
+    const handle = await folder.getFileHandle(name, { create: true });
+    scratch.files.set(number, { name, handle, writable: await handle.createWritable(), file: null });
+    return number;
+  } catch (refusal) {
+    return 0;
+  }
+}
+
+async function appendScratch(number, bytes) {
+  const entry = scratch.files.get(number);
+  try {
+    if (!entry.writable) {
+      entry.writable = await entry.handle.createWritable({ keepExistingData: true });
+      await entry.writable.seek(entry.file.size);
+      entry.file = null;
+    }
+    await entry.writable.write(bytes);
+    return 0;
+  } catch (refusal) {
+    return -1;
+  }
+}
+
+// Read as the picked log is, through one stream into one buffer used again
+// and again, so that reading it back leaves no garbage behind.
+async function readScratch(number, offset, count, put) {
+  const entry = scratch.files.get(number);
+  try {
+    if (entry.writable) {
+      await entry.writable.close();
+      entry.writable = null;
+      entry.file = await entry.handle.getFile();
+      entry.picked = keepPicked(`scratch/${entry.name}`, entry.file);
+    }
+    return await program.pickedFiles.read(entry.picked, offset, count, put);
+  } catch (refusal) {
+    return -1;
+  }
+}
+
+// A scratch file closed is gone.
+function closeScratch(number) {
+  const entry = scratch.files.get(number);
+  scratch.files.delete(number);
+  (async () => {
+    if (entry.writable) await entry.writable.abort().catch(() => {});
+    await (await made.folder).removeEntry(entry.name).catch(() => {});
+  })();
+}
+
+// The program writes its made files and its scratch files here from now on.
+export function keepMadeFiles() {
+  program.madeFiles = { write, finish, openScratch, appendScratch, readScratch, closeScratch };
+}

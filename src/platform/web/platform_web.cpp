@@ -18,6 +18,7 @@
 #include "folder_watch_web.h"
 #include "keyboard_web.h"
 #include "printer_web.h"
+#include "scratch_file_web.h"
 
 namespace torvelin::platform {
 namespace {
@@ -124,6 +125,7 @@ class Page final : public BrowserPage {
   void showChart(std::string_view name, std::string_view png, std::string_view text) override {
     showMadeChart(std::string(name).c_str(), png.data(), static_cast<int>(png.size()), std::string(text).c_str());
   }
+  std::unique_ptr<ScratchFile> openScratchFile() override { return openPageScratchFile(); }
   void tellNotMade(std::string_view name, std::string_view why) override {
     tellFileNotMade(std::string(name).c_str(), std::string(why).c_str());
   }
@@ -204,6 +206,8 @@ class WebPlatform final : public Platform {
   std::unique_ptr<FolderWatch> watchFolder(const std::string&) override {
     return std::make_unique<PageFolderWatch>(thePage().folder());
   }
+
+  std::unique_ptr<ScratchFile> openScratchFile() override { return openPageScratchFile(); }
 
   // No request from outside ever ends a run here; should one come, the
   // program ends where it stands.
