@@ -105,12 +105,15 @@ std::string chartText(const HistoryChart& chart) {
       continue;
     }
     text += "latest " + panel.latestMph + " mph, lowest " + panel.lowestMph + ", highest " + panel.highestMph + "; ";
-    text += std::to_string(panel.steps.size()) + (panel.steps.size() == 1 ? " change, at report " : " changes, at reports ");
+    text += std::to_string(panel.steps.size()) +
+            (panel.steps.size() == 1 ? " change, at report " : " changes, at reports ");
     for (std::size_t index = 0; index < std::min(panel.steps.size(), changesNamed); ++index) {
       if (index > 0) text += ", ";
       text += std::to_string(panel.steps[index].report + 1);
     }
-    if (panel.steps.size() > changesNamed) text += " and " + std::to_string(panel.steps.size() - changesNamed) + " more";
+    if (panel.steps.size() > changesNamed) {
+      text += " and " + std::to_string(panel.steps.size() - changesNamed) + " more";
+    }
     text += ".";
   }
   return text;

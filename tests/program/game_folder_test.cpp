@@ -57,7 +57,8 @@ TEST(CheckPickedFolder, TellsWhatWasPickedAndOffersTheOneGameFolderInside) {
         "Game"}},
       {"a folder of two games", "Two", {"One/tracks/", "Other/Tracks/"},
        {"\u201CTwo\u201D holds no tracks folder, so it is not the game folder. Pick the folder that holds tracks " +
-            dosBox + " Inside it, \u201COne\u201D and \u201COther\u201D each hold one: pick the one of the game you play.",
+            dosBox +
+            " Inside it, \u201COne\u201D and \u201COther\u201D each hold one: pick the one of the game you play.",
         ""}},
       {"a folder of three games, as the file input lists it", "Games",
        {"A/tracks/atlanta/records.txt", "B/tracks/dover/records.txt", "B/tracks/bristol/records.txt",

@@ -19,7 +19,8 @@ const made = {
 async function removeFoldersOfTabsGone(root) {
   const held = new Set(((await navigator.locks.query()).held || []).map(lock => lock.name));
   for await (const [name] of root.entries()) {
-    if (name.startsWith(folderPrefix) && !held.has(name)) await root.removeEntry(name, { recursive: true }).catch(() => {});
+    if (!name.startsWith(folderPrefix) || held.has(name)) continue;
+    await root.removeEntry(name, { recursive: true }).catch(() => {});
   }
 }
 

@@ -84,9 +84,9 @@ async function finishRun() {
   timings.logKept = performance.now();
   showResults(notes, run.pageImages);
   document.body.dataset.runOver = 'true';
-  if (failed) say(`The run stopped: ${failed}. Its results follow the screen.`);
-  else if (run.ending === 'break') say('The run stopped at a break (Ctrl+C or Ctrl+Break). Its results follow the screen.');
-  else say('The run is over: its results follow the screen.');
+  const stopped = failed ? `The run stopped: ${failed}.`
+    : run.ending === 'break' ? 'The run stopped at a break (Ctrl+C or Ctrl+Break).' : null;
+  say(stopped ? `${stopped} Its results follow the screen.` : 'The run is over: its results follow the screen.');
   // The history reads the whole log: a long one takes a while.
   say(`${said()} Reading the log's history...`);
   try {
