@@ -39,9 +39,15 @@ std::string formatCode(std::string_view printed, Shown shown) {
   const std::size_t point = mantissa.find('.');
   const std::size_t decimals = point == std::string_view::npos ? 0 : mantissa.size() - point - 1;
   std::string code = shown == Shown::speed && exponent == std::string_view::npos && decimals > 0 ? "#" : "0";
-  if (decimals > 0) code += "." + std::string(decimals, '0');
+  if (decimals > 0) {
+    code += '.';
+    code.append(decimals, '0');
+  }
   if (exponent != std::string_view::npos) code += "E+00";
-  return shown == Shown::gap ? "+" + code + ";-" + code + ";0" : code;
+  if (shown != Shown::gap) return code;
+  std::string withSign;
+  withSign.append("+").append(code).append(";-").append(code).append(";0");
+  return withSign;
 }
 
 double numberOf(std::string_view printed) {
