@@ -15,7 +15,7 @@ if(listed LESS 6)
                   OUTPUT_VARIABLE prefixes OUTPUT_STRIP_TRAILING_WHITESPACE
                   RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
-    message(FATAL_ERROR "The MinGW-w64 SDL2, libpng, GMP and MPFR could not be had (scripts/windows-libraries.sh: ${result}).")
+    message(FATAL_ERROR "The MinGW-w64 SDL2, libpng, GMP, MPFR, minizip and libxlsxwriter could not be had (scripts/windows-libraries.sh: ${result}).")
   endif()
   set(TORVELIN_WINDOWS_LIBRARIES "${prefixes}" CACHE STRING
       "Prefixes of the MinGW-w64 SDL2, libpng, GMP, MPFR, minizip and libxlsxwriter, ';'-separated (empty: built or taken from the cache)" FORCE)
