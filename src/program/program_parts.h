@@ -13,11 +13,14 @@
 #include "console/page_sink.h"
 #include "platform/platform.h"
 #include "program/history_charts.h"
+#include "program/league_charts.h"
 #include "program/message_sink.h"
 #include "report/failure_guide.h"
 #include "watch/watch_change.h"
 
 namespace torvelin {
+
+struct RunEnding;
 
 class ProgramParts {
  public:
@@ -51,6 +54,9 @@ class ProgramParts {
   // Whether a failure's key wait is followed by a screen of words, where the
   // player is looking: the failure's line is all they would see otherwise.
   virtual bool showsFailureWords() = 0;
+  // Whether a listing shown to the player is shown on the display, as pages
+  // with prompts (--league), rather than written as text.
+  virtual bool showsPages() = 0;
 
   // The pages to be saved in `directory` (--save-pages), a relative one taken
   // from the current directory as it is now; nothing is made before
@@ -60,11 +66,17 @@ class ProgramParts {
   // The charts to be drawn in `directory` (--chart), taken from the current
   // directory as it is now, before -C changes it. Throws Refusal.
   virtual std::unique_ptr<HistoryCharts> chartsIn(const std::string& directory) = 0;
+  // The same for a league's charts (--league --chart).
+  virtual std::unique_ptr<LeagueCharts> leagueChartsIn(const std::string& directory) = 0;
 
   // Whether the player reads the messages as they are told, so that a failed
   // run tells its failure once more in a form to act on: where standard error
   // is a terminal, unless the program shows its messages itself.
   virtual bool messagesReadAsTold() { return system_.streams().errorIsTerminal(); }
+
+  // How the report's run ended, for a program that says more of it than its
+  // messages do (the page says what the log it offers holds).
+  virtual void reportEnded(const RunEnding&) {}
 
  protected:
   ProgramParts(const ProgramIdentity& identity, const GuideWords& guideWords, platform::Platform& system)

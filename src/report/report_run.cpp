@@ -1,15 +1,34 @@
 #include "report/report_run.h"
 
+#include <algorithm>
 #include <string>
 
+#include "records/track_record_file.h"
 #include "report/clock_text.h"
 #include "report/report_texts.h"
 #include "report/section_fields.h"
 #include "vocabulary/display_colours.h"
+#include "vocabulary/run_failure.h"
 #include "vocabulary/track_table.h"
 
 namespace torvelin {
 namespace {
+
+// The row's steps that others tell failures by, too (rowStep).
+constexpr ReportStep readRecordFileStep = ReportStep::rowReadRecordFile;
+constexpr ReportStep closeRecordFileStep = ReportStep::rowCloseRecordFile;
+constexpr ReportStep workOutSpeedStep = ReportStep::rowLogWrite;
+
+// The record file of `track`, '/'-separated from the game folder.
+std::string recordFilePath(const TrackEntry& track) {
+  std::string path(track.directory);
+  std::ranges::replace(path, '\\', '/');
+  return path + "/" + std::string(recordFileName);
+}
+
+// A lap time that cannot become a speed is its record file's fault: the
+// failure names the file, as a cut record file's does.
+bool fromLapTime(FailurePlace place) { return (static_cast<unsigned>(place) >> 8) == 0x03; }
 
 class ReportRun {
  public:
@@ -91,7 +110,7 @@ class ReportRun {
 
   void writeRow(const ReportSection& section, int position, const TrackEntry& track) {
     progress_.rowLabel = section.rowLabelBase + position;
-    step(ReportStep::rowReadRecordFile);
+    step(readRecordFileStep);
     const TrackRecordFile file =
         records_.readTrackRecordFile(track.directory, [this] { screen_.checkKeyboard(); });
     step(ReportStep::rowLogOpen);
@@ -104,11 +123,16 @@ class ReportRun {
     std::string driverName = cleanDriverName(nameValue);
     step(ReportStep::rowForm);
     const ReportRow row{std::move(driverName), &track, std::move(lapTimeText)};
-    step(ReportStep::rowLogWrite);
-    log_.writeLogRow(row);
+    step(workOutSpeedStep);
+    try {
+      log_.writeLogRow(row);
+    } catch (const RunFailure& failure) {
+      if (!failure.path().empty() || !fromLapTime(failure.place())) throw;
+      throw RunFailure(failure.message(), failure.place(), recordFilePath(track));
+    }
     step(ReportStep::rowLogClose);
     log_.closeLogBlock();
-    step(ReportStep::rowCloseRecordFile);
+    step(closeRecordFileStep);
     records_.closeTrackRecordFile();
     step(ReportStep::rowScreenWrite);
     screen_.writeScreenRow(row);
@@ -166,6 +190,15 @@ class ReportRun {
 };
 
 }  // namespace
+
+ReportStep rowStep(RowWork work) {
+  switch (work) {
+    case RowWork::readRecordFile: return readRecordFileStep;
+    case RowWork::closeRecordFile: return closeRecordFileStep;
+    case RowWork::workOutSpeed: return workOutSpeedStep;
+  }
+  return readRecordFileStep;
+}
 
 void runReport(ReportOutput output, RecordFileReader& records, platform::Clock& clock,
                RunProgress& progress) {
