@@ -151,7 +151,24 @@ class OptionReader {
   // One operand at most, the directory to run in; --league takes any
   // number, its players' folders.
   void takeOperand(std::string_view argument) {
-    operands_.push_back(folderAsTyped(argument));
+    operands_.push_back(folderOf(argument));
+  }
+
+  // A folder's name as the player typed it. In cmd, "C:\Game\" --records
+  // reaches the program as one argument, C:\Game" --records: no Windows
+  // name holds a quote, so what follows one was meant as more arguments.
+  std::string folderOf(std::string_view argument) const {
+    const std::size_t quote = argument.find('"');
+    if (buildForWindows && quote != std::string_view::npos &&
+        argument.find_first_not_of(" \t", quote + 1) != std::string_view::npos) {
+      const std::string name(program_.name);
+      throw UsageError(name + ": the folder '" + std::string(argument) +
+                       "' holds a quote, which no Windows name does: a folder that ends in a backslash before "
+                       "its closing quote takes the rest of the line in cmd. Put the folder last, or leave off "
+                       "its last backslash: \"" + std::string(argument.substr(0, quote)) + "\" (try '" + name +
+                       " --help')");
+    }
+    return folderAsTyped(argument);
   }
 
   void placeOperands() {
@@ -189,7 +206,7 @@ class OptionReader {
     }
     if (option.value == &ProgramOptions::directory || option.value == &ProgramOptions::savePagesDirectory ||
         option.value == &ProgramOptions::chartDirectory) {
-      *field = folderAsTyped(*field);
+      *field = folderOf(*field);
     }
     // An empty name is no directory on any system, and would stand for the
     // current one in some calls; nor is it a form or an address.

@@ -11,6 +11,7 @@
 #include "log/log_reader.h"
 #include "log/report_log.h"
 #include "platform/named_temporary_file.h"
+#include "program/failure_words.h"
 #include "platform/system_error.h"
 #include "records/track_record_file.h"
 #include "vocabulary/entry_names.h"
@@ -20,13 +21,13 @@
 namespace torvelin {
 namespace {
 
-// The track's record file as the player names it on this system.
-std::string recordFilePath(const TrackEntry& track) {
+// The track's record file as the player names it on this system, whole.
+std::string recordFilePath(const TrackEntry& track, const std::string& gameFolder) {
   std::string path(track.directory);
   for (char& c : path) {
     if (c == '\\') c = '/';
   }
-  return path + "/" + std::string(recordFileName);
+  return wholePathIn(gameFolder, path + "/" + std::string(recordFileName));
 }
 
 // The log's name as the directory holds it (TORVELIN.TXT from another
@@ -37,11 +38,13 @@ std::string logNameFound(platform::FileSystem& files) {
 
 void writeRecords(const ProgramOptions& options, platform::Platform& system) {
   std::vector<CurrentRecord> records;
+  // Named before the reader enters the tracks.
+  const std::string gameFolder = currentFolderName(system.files());
   try {
     TrackRecordReader reader(system.files());
     records = readCurrentRecords(reader);
   } catch (const TrackRecordsFailure& failure) {
-    throw Refusal(recordFilePath(failure.track()) + ": " + std::string(failure.message()));
+    throw Refusal(recordFilePath(failure.track(), gameFolder) + ": " + std::string(failure.message()));
   }
   if constexpr (buildWritesWorkbooks) {
     if (options.format == DataFormat::xlsx) {

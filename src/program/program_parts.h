@@ -9,11 +9,13 @@
 
 #include "command_line/program_options.h"
 #include "console/console.h"
+#include "console/console_device.h"
 #include "console/page_sink.h"
 #include "platform/platform.h"
 #include "program/history_charts.h"
 #include "program/league_charts.h"
 #include "program/message_sink.h"
+#include "report/failure_guide.h"
 #include "watch/watch_change.h"
 
 namespace torvelin {
@@ -29,6 +31,8 @@ class ProgramParts {
   // Who the program is: the name its messages begin with, and what its usage
   // says of its screen and its keys.
   const ProgramIdentity& identity() const { return identity_; }
+  // The words its failure texts take: its system's and its own.
+  const GuideWords& guideWords() const { return guideWords_; }
   platform::Platform& system() { return system_; }
   // Every message for the player goes through it.
   MessageSink& messages() { return messages_; }
@@ -75,15 +79,18 @@ class ProgramParts {
   virtual void reportEnded(const RunEnding&) {}
 
  protected:
-  ProgramParts(const ProgramIdentity& identity, platform::Platform& system)
-      : identity_(identity), system_(system), messages_(identity.name, system) {}
+  ProgramParts(const ProgramIdentity& identity, const GuideWords& guideWords, platform::Platform& system)
+      : identity_(identity), guideWords_(guideWords), system_(system), messages_(identity.name, system) {}
 
   // The watch as text on openConsole's console, its failures told on
   // standard error as a run's are.
   std::unique_ptr<WatchDisplay> watchAsText();
+  // The watch on `device`, its status in the words a run's failure has.
+  std::unique_ptr<WatchDisplay> watchOnScreen(std::unique_ptr<ConsoleDevice> device);
 
  private:
   const ProgramIdentity& identity_;
+  const GuideWords& guideWords_;
   platform::Platform& system_;
   MessageSink messages_;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line/build_features.h"
 #include "log/report_log.h"
 #include "platform/system_error.h"
 #include "program/data_commands.h"
@@ -57,7 +58,7 @@ struct WorkingStorage {
 void tellFailure(const RunEnding& ending, ProgramParts& program) {
   if (!program.messagesReadAsTold()) return;
   const std::string line = program.system().streams().errorIsTerminal()
-                               ? failureHintLineWithGist(program.identity().name, *ending.failure)
+                               ? failureHintLineWithGist(program.identity().name, *ending.failure, program.guideWords())
                                : failureHintLine(program.identity().name, *ending.failure);
   if (ending.failureWordsShown) {
     program.messages().complainSeen(line);
@@ -94,9 +95,13 @@ int showReport(ProgramParts& program, SavedPages* savedPages) {
 
   storage->log.setStopCheck([&console] { console->checkKeyboard(); });
   RunParts parts{*console, storage->log, storage->records, system.clock(), shownPages};
+  std::string failedPathShown;
   if (program.showsFailureWords()) {
-    parts.failureWords = [&program](const StoppedBy& failure) {
-      return failureWordsScreen(sceneOfFailure(program.identity().name, failure, program.system().files()));
+    parts.failureWords = [&program, &storage, &failedPathShown](const StoppedBy& failure) {
+      const FailureScene scene = sceneOfFailure(program.identity().name, program.guideWords(), failure,
+                                                program.system().files(), storage->log.created());
+      failedPathShown = scene.path;
+      return failureWordsScreen(scene);
     };
   }
   const RunEnding ending = runWithFailureStop(parts);
@@ -106,7 +111,15 @@ int showReport(ProgramParts& program, SavedPages* savedPages) {
   // display itself, so that failure was never shown: it is a write error,
   // as for every other command.
   const bool outputRefused = console->displayRefused();
-  if (!outputRefused && ending.failure) tellFailure(ending, program);
+  if (!outputRefused && ending.failure) {
+    tellFailure(ending, program);
+    // A name the screen could not draw whole is told whole where it can be
+    // read: on standard error, or in the box of a program started from the
+    // desktop.
+    if (ending.failureWordsShown && !screenDrawsWhole(failedPathShown)) {
+      program.messages().complain(std::string(ending.failure->message) + ": " + failedPathShown);
+    }
+  }
   return wrapUpRun(program, {outputRefused, savedPages, ending.termination, [&console] { console.reset(); }});
 }
 
@@ -120,9 +133,13 @@ void requireStandardOutput(ProgramParts& program, const ProgramOptions& options)
   const std::string option = options.action == ProgramAction::Records ? "--records"
                              : options.action == ProgramAction::History ? "--history"
                                                                         : "--league";
-  const std::string name(program.identity().name);
-  throw UsageError(name + ": " + option + " needs a console or a file to write to: run it from cmd, or with > file, " +
-                   "such as " + name + " " + option + " > " + option.substr(2) + ".txt");
+  // The console program waits in cmd for its text, as the window's does
+  // not: the same answer as the README's.
+  const std::string console = buildForWindows ? "torvelin.exe" : "torvelin";
+  throw UsageError(std::string(program.identity().name) + ": " + option +
+                   " needs a console or a file to write to: run " + console + " " + option + " > " +
+                   option.substr(2) + ".txt " + (buildForWindows ? "in cmd" : "in a terminal") +
+                   ", in the game's folder");
 }
 
 // A workbook is bytes that a terminal would show as noise.
@@ -143,7 +160,7 @@ int runToTheEnd(ProgramParts& program, std::span<const std::string> arguments) {
   try {
     const ProgramOptions options = readCommandLine(program.identity(), arguments);
     if (onlyPrints(options)) {
-      printAskedText(options, program.identity(), program.messages());
+      printAskedText(options, program.identity(), program.guideWords(), program.messages());
       return 0;
     }
     requireStandardOutput(program, options);

@@ -98,7 +98,6 @@ TEST(ProgramOptions, AFolderEndingInAQuoteIsTheFolderTypedOnWindows) {
       {"C:\\My Games\\Game\"", "C:\\My Games\\Game\\"},
       {"C:\"", "C:\\"},  // the drive's root, not its current folder
       {"D:\\Rennen \"  \t", "D:\\Rennen \\"},
-      {"say \"cheese\" here", "say \"cheese\" here"},  // a quote amid the name is left to the system
   };
   for (const Case& c : cases) {
     const std::string expected(buildForWindows ? c.onWindows : c.given);
@@ -108,6 +107,32 @@ TEST(ProgramOptions, AFolderEndingInAQuoteIsTheFolderTypedOnWindows) {
     EXPECT_EQ(expected, parse({"--history", "--chart", c.given}).chartDirectory) << c.given;
   }
   EXPECT_EQ(std::optional<std::string>("0201:0102\""), parse({"--explain", "0201:0102\""}).explainAddress);
+}
+
+// What followed such a folder on the line was meant as options: the
+// refusal says how to give them.
+TEST(ProgramOptions, AFolderWithTheRestOfTheLineInItSaysWhatToDoOnWindows) {
+  for (const std::string_view given : {"C:\\Game\" --records", "C:\\Game\" --save-pages shots", "say \"cheese\" here"}) {
+    SCOPED_TRACE(given);
+    if (!buildForWindows) {
+      EXPECT_EQ(std::string(given), parse({given}).directoryOperand);
+      continue;
+    }
+    for (const std::vector<std::string_view>& line : {std::vector<std::string_view>{given},
+                                                      std::vector<std::string_view>{"-C", given}}) {
+      try {
+        parse(line);
+        ADD_FAILURE() << "taken";
+      } catch (const UsageError& refusal) {
+        const std::string text = refusal.what();
+        EXPECT_NE(std::string::npos, text.find("'" + std::string(given) + "' holds a quote")) << text;
+        EXPECT_NE(std::string::npos,
+                  text.find("Put the folder last, or leave off its last backslash: \"" +
+                            std::string(given.substr(0, given.find('"'))) + "\""))
+            << text;
+      }
+    }
+  }
 }
 
 TEST(ProgramOptions, TheFormAndTheChartsOfTheListings) {

@@ -70,7 +70,7 @@ inline constexpr ProgramIdentity fakeProgramIdentity{"racer", "the report in a t
 // The report as plain text on the fake's streams.
 class FakeProgram final : public ProgramParts {
  public:
-  explicit FakeProgram(FakePlatform& system) : ProgramParts(fakeProgramIdentity, system) {}
+  explicit FakeProgram(FakePlatform& system) : ProgramParts(fakeProgramIdentity, posixTerminalWords, system) {}
 
   std::optional<std::string> displayRefusal;
   bool failureWords = false;
