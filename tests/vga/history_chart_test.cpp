@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <set>
 
 #include "log/log_reader.h"
@@ -539,6 +540,82 @@ TEST(HistoryChart, ReadFromTheLogEachReportIsOneStepAndEachSectionDatedByItsOwnR
     EXPECT_EQ(AxisMarkKind::clockBack, chart.timeline.marks[0].kind);
     EXPECT_EQ(2u, chart.timeline.marks[1].report);
     EXPECT_EQ(AxisMarkKind::newYear, chart.timeline.marks[1].kind);
+  }
+}
+
+// A long season for the sink: reports in 2026 and 2027 with the clock going
+// back at every seventh (a dead battery) and a few runs of it close
+// together, every section, and records that move up and down at every report
+// or now and then, by much or by a hundredth; `extra` adds a report at the
+// end, and `lastChanges` leaves the last report's changes out where false.
+void feedLongSeason(const LoggedRowSink& sink, int reports, bool extra = false, bool lastChanges = true) {
+  for (int report = 0; report < reports + (extra ? 1 : 0); ++report) {
+    char date[32];
+    const bool back = report % 7 == 3 || (report > 500 && report < 520 && report % 2 == 0);
+    std::snprintf(date, sizeof date, "%02d-%02d-%d", report / 28 % 12 + 1, report % 28 + 1,
+                  back ? 2001 : 2026 + report * 2 / reports);
+    sink.reportBegins(date, "20:00:00");
+    for (const ReportSection& section : reportSections) {
+      sink.sectionBegins(section.kind, section.kind == SectionKind::TrackRecords && report % 11 == 0 ? "" : date,
+                         "20:00:00");
+      if (report + 1 == reports && !lastChanges) continue;
+      for (int position = 1; position <= 16; ++position) {
+        if (position == 9 || (position > 10 && (report * position) % 13 != 0)) continue;
+        const unsigned wobble = (static_cast<unsigned>(report) * 2654435761u + static_cast<unsigned>(position) * 40503u) >> 20;
+        const std::string mph = mphText(100 + position * 3 + (position == 2 ? 0.01 * (report % 2) : wobble % 977 / 31.0));
+        sink.row({date, "20:00:00", section.kind, position, "Player One", mph});
+      }
+    }
+  }
+}
+
+// A log long enough for a second reading draws, from what that reading
+// keeps, every chart pixel for pixel as all of its changes do, and keeps
+// far fewer of them; where the log changed between the readings, no chart.
+TEST(HistoryChart, ALongLogReadTwiceDrawsTheSameChartsFromFewerChanges) {
+  constexpr int reports = 20000;
+  ChartedHistoryBuilder whole(std::size_t{1} << 24);
+  feedLongSeason(whole.sink(), reports);
+  ASSERT_FALSE(whole.secondReading());
+  ChartedHistoryBuilder twice(1000);
+  feedLongSeason(twice.sink(), reports);
+  const std::optional<LoggedRowSink> again = twice.secondReading();
+  ASSERT_TRUE(again);
+  feedLongSeason(*again, reports);
+  for (const ReportSection& section : reportSections) {
+    SCOPED_TRACE(section.key);
+    const HistoryChart all = chartOfSection(whole.history(), section.kind);
+    const HistoryChart kept = chartOfSection(twice.history(), section.kind);
+    ASSERT_GT(all.timeline.clockBacks, 400u);
+    EXPECT_EQ(all.span, kept.span);
+    EXPECT_EQ(all.clockNote, kept.clockNote);
+    EXPECT_LT(kept.timeline.marks.size(), all.timeline.marks.size());
+    EXPECT_TRUE(rasteriseChart(all).indices == rasteriseChart(kept).indices);
+    std::size_t allSteps = 0, keptSteps = 0;
+    for (std::size_t t = 0; t < trackCount; ++t) {
+      allSteps += all.panels[t].steps.size();
+      keptSteps += kept.panels[t].steps.size();
+      EXPECT_EQ(all.panels[t].latestMph, kept.panels[t].latestMph);
+    }
+    EXPECT_LT(keptSteps * 3, allSteps);
+  }
+
+  const struct Change {
+    const char* what;
+    bool extraReport, lastChanges;
+  } changes[] = {{"a report more", true, true}, {"changes fewer", false, false}};
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    ChartedHistoryBuilder builder(1000);
+    feedLongSeason(builder.sink(), reports);
+    const std::optional<LoggedRowSink> second = builder.secondReading();
+    ASSERT_TRUE(second);
+    EXPECT_THROW(
+        {
+          feedLongSeason(*second, reports, change.extraReport, change.lastChanges);
+          static_cast<void>(builder.history());
+        },
+        LogChangedWhileRead);
   }
 }
 
