@@ -485,9 +485,26 @@ void HistoryTextWriter::finish() {
 HistoryRowsWriter::HistoryRowsWriter(DataFormat format, CsvStart start, TextOutput out)
     : format_(format), out_(std::move(out)) {
   if (format_ == DataFormat::csv) {
-    if (start == CsvStart::byteOrderMark) buffer_ += byteOrderMark;
-    appendCsvLine(buffer_, {"date", "time", "section", "track", "driver", "mph"});
+    std::string header(start == CsvStart::byteOrderMark ? byteOrderMark : "");
+    appendCsvLine(header, {"date", "time", "section", "track", "driver", "mph"});
+    append(header);
   }
+}
+
+char* HistoryRowsWriter::roomFor(std::size_t bytes) {
+  if (used_ + bytes > buffer_.size()) buffer_.resize(std::max(used_ + bytes, pieceBytes * 2));
+  return buffer_.data() + used_;
+}
+
+void HistoryRowsWriter::append(std::string_view text) {
+  std::memcpy(roomFor(text.size()), text.data(), text.size());
+  used_ += text.size();
+}
+
+void HistoryRowsWriter::handOnWhenFull() {
+  if (used_ < pieceBytes) return;
+  out_(std::string_view(buffer_.data(), used_));
+  used_ = 0;
 }
 
 LoggedRowSink HistoryRowsWriter::sink() {
@@ -497,17 +514,20 @@ LoggedRowSink HistoryRowsWriter::sink() {
 void HistoryRowsWriter::add(const LoggedRow& row) {
   if (!changed_.isChange(row)) return;
   const std::string_view section = reportSection(row.section).key;
-  const std::string_view track = trackName(trackTable()[static_cast<std::size_t>(row.position - 1)]);
-  driver_.clear();
-  appendCp437AsUtf8(driver_, row.driver);
+  const std::string_view track = trackNames()[static_cast<std::size_t>(row.position - 1)];
+  // Most names are plain ASCII, the same in UTF-8.
+  std::string_view driver = row.driver;
+  if (!isPrintableAscii(driver)) {
+    driver_.clear();
+    appendCp437AsUtf8(driver_, row.driver);
+    driver = driver_;
+  }
   if (format_ == DataFormat::csv) {
     // Every row of a long log comes this way: the fields that never need
     // quotes are copied straight into room made for the line at once.
-    const std::size_t start = buffer_.size();
     const std::size_t longest = 10 + 1 + row.time.size() + 1 + section.size() + 1 + track.size() + 1 +
-                                (2 * driver_.size() + 3) + 1 + row.mph.size() + 2;
-    buffer_.resize(start + longest);
-    char* at = buffer_.data() + start;
+                                (2 * driver.size() + 3) + 1 + row.mph.size() + 2;
+    char* at = roomFor(longest);
     const auto put = [&at](std::string_view text) {
       std::memcpy(at, text.data(), text.size());
       at += text.size();
@@ -520,29 +540,27 @@ void HistoryRowsWriter::add(const LoggedRow& row) {
     *at++ = ',';
     put(track);  // no track's name needs quotes
     *at++ = ',';
-    if (const bool guarded = looksLikeFormula(driver_); needsQuotes(driver_)) {
+    if (const bool guarded = looksLikeFormula(driver); needsQuotes(driver)) {
       *at++ = '"';
       if (guarded) *at++ = '\'';
-      for (const char c : driver_) {
+      for (const char c : driver) {
         if (c == '"') *at++ = '"';
         *at++ = c;
       }
       *at++ = '"';
     } else {
       if (guarded) *at++ = '\'';
-      put(driver_);
+      put(driver);
     }
     *at++ = ',';
     put(row.mph);
     put("\r\n");
-    buffer_.resize(static_cast<std::size_t>(at - buffer_.data()));
+    used_ = static_cast<std::size_t>(at - buffer_.data());
   } else {
     // As appendJsonObject lays an object out, each field straight into room
     // made for the object at once; only the driver may need escapes.
-    const std::size_t start = buffer_.size();
-    const std::size_t longest = 96 + row.time.size() + section.size() + track.size() + 6 * driver_.size() + row.mph.size();
-    buffer_.resize(start + longest);
-    char* at = buffer_.data() + start;
+    const std::size_t longest = 96 + row.time.size() + section.size() + track.size() + 6 * driver.size() + row.mph.size();
+    char* at = roomFor(longest);
     const auto put = [&at](std::string_view text) {
       std::memcpy(at, text.data(), text.size());
       at += text.size();
@@ -562,7 +580,7 @@ void HistoryRowsWriter::add(const LoggedRow& row) {
     put("\", \"track\": \"");
     put(track);
     put("\", \"driver\": \"");
-    for (const char c : driver_) {
+    for (const char c : driver) {
       const auto byte = static_cast<unsigned char>(c);
       if (byte >= 0x20 && c != '"' && c != '\\') {
         *at++ = c;
@@ -582,16 +600,20 @@ void HistoryRowsWriter::add(const LoggedRow& row) {
     if (digits.starts_with('.')) *at++ = '0';  // JSON wants a digit before the point
     put(digits);
     *at++ = '}';
-    buffer_.resize(static_cast<std::size_t>(at - buffer_.data()));
+    used_ = static_cast<std::size_t>(at - buffer_.data());
   }
   empty_ = false;
-  handOnWhenFull(buffer_, out_);
+  handOnWhenFull();
 }
 
 void HistoryRowsWriter::finish() {
-  if (format_ == DataFormat::json) endJsonArray(buffer_, empty_);
-  out_(buffer_);
-  buffer_.clear();
+  if (format_ == DataFormat::json) {
+    std::string end;
+    endJsonArray(end, empty_);
+    append(end);
+  }
+  out_(std::string_view(buffer_.data(), used_));
+  used_ = 0;
 }
 
 LogReading writeHistory(platform::FileSystem& files, DataFormat format, CsvStart start, const TextOutput& out,
