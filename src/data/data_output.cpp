@@ -371,16 +371,29 @@ namespace {
 // length in a byte and the speed.
 void appendHeldChange(std::string& held, const LoggedRow& row) {
   const IsoDate date(row.date);
-  held += static_cast<char>(date.text().size());
-  held += date.text();
-  held += row.date.empty() ? std::string_view() : row.time;
+  const std::string_view time = row.date.empty() ? std::string_view() : row.time;
   const std::size_t driver = row.driver.size();  // at most a line's length, 65,536
-  held += static_cast<char>(driver & 0xFF);
-  held += static_cast<char>((driver >> 8) & 0xFF);
-  held += static_cast<char>(driver >> 16);
-  held += row.driver;
-  held += static_cast<char>(row.mph.size());
-  held += row.mph;
+  const std::size_t size = 1 + date.text().size() + time.size() + 3 + driver + 1 + row.mph.size();
+  // Made in one piece, on the stack for nearly every change.
+  char small[128];
+  std::string large;
+  if (size > sizeof small) large.resize(size);
+  char* const start = size > sizeof small ? large.data() : small;
+  char* at = start;
+  const auto put = [&at](std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  };
+  *at++ = static_cast<char>(date.text().size());
+  put(date.text());
+  put(time);
+  *at++ = static_cast<char>(driver & 0xFF);
+  *at++ = static_cast<char>((driver >> 8) & 0xFF);
+  *at++ = static_cast<char>(driver >> 16);
+  put(row.driver);
+  *at++ = static_cast<char>(row.mph.size());
+  put(row.mph);
+  held.append(start, size);
 }
 
 // The held changes of `parts`, read back one by one.
