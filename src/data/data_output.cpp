@@ -1,6 +1,7 @@
 #include "data/data_output.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <initializer_list>
 #include <optional>
@@ -365,15 +366,40 @@ LoggedRowSink HistoryTextWriter::sink() {
 
 namespace {
 
+// A dated change's date and time, YYYY-MM-DD and HH:MM:SS, as fourteen
+// digits two to a byte where they are all digits, as the headers' dates
+// that pass are: seven bytes where the text takes eighteen.
+constexpr char packedStamp = 1;
+constexpr std::size_t packedStampBytes = 7;
+constexpr std::size_t stampLength = 10 + 8;
+
+bool packs(std::string_view date, std::string_view time) {
+  if (date.size() != 10 || time.size() != 8 || date[4] != '-' || date[7] != '-' || time[2] != ':' || time[5] != ':') {
+    return false;
+  }
+  for (const std::size_t at : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u}) {
+    if (date[at] < '0' || date[at] > '9') return false;
+  }
+  for (const std::size_t at : {0u, 1u, 3u, 4u, 6u, 7u}) {
+    if (time[at] < '0' || time[at] > '9') return false;
+  }
+  return true;
+}
+
+// The digits of the date and the time, in the order the text has them.
+constexpr std::array<std::size_t, 14> stampDigits = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
+
 // A change as the text form holds it until the end, in a third of its
-// text: the date as its ten characters (or none, undated), the time's
-// eight, the driver's length in three bytes and the driver, the speed's
-// length in a byte and the speed.
+// text: a byte 0 (undated), packedStamp and the packed date and time, or 10
+// and the date's ten characters and the time's eight; the driver's length
+// in three bytes and the driver, the speed's length in a byte and the speed.
 void appendHeldChange(std::string& held, const LoggedRow& row) {
   const IsoDate date(row.date);
   const std::string_view time = row.date.empty() ? std::string_view() : row.time;
+  const bool packed = packs(date.text(), time);
+  const std::size_t stamp = packed ? packedStampBytes : date.text().size() + time.size();
   const std::size_t driver = row.driver.size();  // at most a line's length, 65,536
-  const std::size_t size = 1 + date.text().size() + time.size() + 3 + driver + 1 + row.mph.size();
+  const std::size_t size = 1 + stamp + 3 + driver + 1 + row.mph.size();
   // Made in one piece, on the stack for nearly every change.
   char small[128];
   std::string large;
@@ -384,9 +410,20 @@ void appendHeldChange(std::string& held, const LoggedRow& row) {
     std::memcpy(at, text.data(), text.size());
     at += text.size();
   };
-  *at++ = static_cast<char>(date.text().size());
-  put(date.text());
-  put(time);
+  if (packed) {
+    // The text's digits at stampDigits' places: the date, a space, the time.
+    char text[stampLength + 1];
+    std::memcpy(text, date.text().data(), 10);
+    std::memcpy(text + 11, time.data(), 8);
+    *at++ = packedStamp;
+    for (std::size_t digit = 0; digit < stampDigits.size(); digit += 2) {
+      *at++ = static_cast<char>((text[stampDigits[digit]] - '0') << 4 | (text[stampDigits[digit + 1]] - '0'));
+    }
+  } else {
+    *at++ = static_cast<char>(date.text().size());
+    put(date.text());
+    put(time);
+  }
   *at++ = static_cast<char>(driver & 0xFF);
   *at++ = static_cast<char>((driver >> 8) & 0xFF);
   *at++ = static_cast<char>(driver >> 16);
@@ -400,7 +437,8 @@ void appendHeldChange(std::string& held, const LoggedRow& row) {
 struct HeldChange {
   std::string_view date, time, driver, mph;
 };
-std::optional<HeldChange> nextHeldChange(std::string_view& parts) {
+// A packed date and time are written out into `stamp`.
+std::optional<HeldChange> nextHeldChange(std::string_view& parts, std::array<char, stampLength + 1>& stamp) {
   if (parts.empty()) return std::nullopt;
   HeldChange change;
   const auto take = [&parts](std::size_t count) {
@@ -408,15 +446,27 @@ std::optional<HeldChange> nextHeldChange(std::string_view& parts) {
     parts.remove_prefix(count);
     return taken;
   };
-  const auto dateLength = static_cast<std::size_t>(static_cast<unsigned char>(parts[0]));
-  parts.remove_prefix(1);
-  change.date = take(dateLength);
-  change.time = take(dateLength == 0 ? 0 : 8);
   const auto byte = [&parts](std::size_t at) { return static_cast<std::size_t>(static_cast<unsigned char>(parts[at])); };
+  if (parts[0] == packedStamp) {
+    std::memcpy(stamp.data(), "0000-00-00 00:00:00", stampLength);
+    for (std::size_t digit = 0; digit < stampDigits.size(); digit += 2) {
+      const std::size_t pair = byte(1 + digit / 2);
+      stamp[stampDigits[digit]] = static_cast<char>('0' + (pair >> 4));
+      stamp[stampDigits[digit + 1]] = static_cast<char>('0' + (pair & 0x0F));
+    }
+    parts.remove_prefix(1 + packedStampBytes);
+    change.date = std::string_view(stamp.data(), 10);
+    change.time = std::string_view(stamp.data() + 11, 8);
+  } else {
+    const std::size_t dateLength = byte(0);
+    parts.remove_prefix(1);
+    change.date = take(dateLength);
+    change.time = take(dateLength == 0 ? 0 : 8);
+  }
   const std::size_t driver = byte(0) | byte(1) << 8 | byte(2) << 16;
   parts.remove_prefix(3);
   change.driver = take(driver);
-  const auto mph = static_cast<std::size_t>(static_cast<unsigned char>(parts[0]));
+  const std::size_t mph = byte(0);
   parts.remove_prefix(1);
   change.mph = take(mph);
   return change;
@@ -436,7 +486,8 @@ void HistoryTextWriter::add(const LoggedRow& row) {
 }
 
 void HistoryTextWriter::writeHeld(std::string& out, std::string_view parts, Place& place) {
-  while (const std::optional<HeldChange> change = nextHeldChange(parts)) {
+  std::array<char, stampLength + 1> stamp;
+  while (const std::optional<HeldChange> change = nextHeldChange(parts, stamp)) {
     appendChange(out, change->date, change->time, change->driver, change->mph,
                  place.previousMph ? std::optional<std::string_view>(*place.previousMph) : std::nullopt);
     place.previousMph.emplace(change->mph);
