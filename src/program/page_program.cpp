@@ -82,6 +82,10 @@ std::unique_ptr<HistoryCharts> PageProgram::chartsIn(const std::string&) {
   throw Refusal("--chart has no folder on the page: the charts are shown below the results instead");
 }
 
+std::unique_ptr<LeagueCharts> PageProgram::leagueChartsIn(const std::string&) {
+  throw Refusal("--chart has no folder on the page");
+}
+
 }  // namespace torvelin
 
 namespace torvelin {

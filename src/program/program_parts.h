@@ -12,6 +12,7 @@
 #include "console/page_sink.h"
 #include "platform/platform.h"
 #include "program/history_charts.h"
+#include "program/league_charts.h"
 #include "program/message_sink.h"
 #include "watch/watch_change.h"
 
@@ -49,6 +50,9 @@ class ProgramParts {
   // Whether a failure's key wait is followed by a screen of words, where the
   // player is looking: the failure's line is all they would see otherwise.
   virtual bool showsFailureWords() = 0;
+  // Whether a listing shown to the player is shown on the display, as pages
+  // with prompts (--league), rather than written as text.
+  virtual bool showsPages() = 0;
 
   // The pages to be saved in `directory` (--save-pages), a relative one taken
   // from the current directory as it is now; nothing is made before
@@ -58,6 +62,8 @@ class ProgramParts {
   // The charts to be drawn in `directory` (--chart), taken from the current
   // directory as it is now, before -C changes it. Throws Refusal.
   virtual std::unique_ptr<HistoryCharts> chartsIn(const std::string& directory) = 0;
+  // The same for a league's charts (--league --chart).
+  virtual std::unique_ptr<LeagueCharts> leagueChartsIn(const std::string& directory) = 0;
 
   // Whether the player reads the messages as they are told, so that a failed
   // run tells its failure once more in a form to act on: where standard error

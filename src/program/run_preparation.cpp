@@ -29,7 +29,11 @@ PreparedRun prepareRun(ProgramParts& program, const ProgramOptions& options) {
   // A relative directory for the pages is where the player started, as the
   // shell names it, whatever -C changes into.
   if (options.savePagesDirectory) run.pages = program.savePagesIn(*options.savePagesDirectory);
-  if (options.chartDirectory) run.charts = program.chartsIn(*options.chartDirectory);
+  if (options.chartDirectory && options.action == ProgramAction::League) {
+    run.leagueCharts = program.leagueChartsIn(*options.chartDirectory);
+  } else if (options.chartDirectory) {
+    run.charts = program.chartsIn(*options.chartDirectory);
+  }
   if (options.directory) enterDirectory(program, options);
   // Only the report, the watch and the charts are shown; the other data
   // commands print.

@@ -10,6 +10,7 @@
 #include "program/data_commands.h"
 #include "program/failure_stop.h"
 #include "program/failure_words.h"
+#include "program/league_command.h"
 #include "program/live_watch.h"
 #include "program/printing_actions.h"
 #include "program/read_command_line.h"
@@ -112,13 +113,30 @@ int showReport(ProgramParts& program, SavedPages* savedPages) {
 // --records and --history print their listing, and a window program started
 // from the desktop has nowhere to print it: a usage error, told in a box.
 void requireStandardOutput(ProgramParts& program, const ProgramOptions& options) {
-  const bool printsListing =
-      (options.action == ProgramAction::Records || options.action == ProgramAction::History) && !options.chartDirectory;
+  const bool printsListing = (options.action == ProgramAction::Records || options.action == ProgramAction::History ||
+                              options.action == ProgramAction::League) &&
+                             !options.chartDirectory;
   if (!printsListing || !program.system().streams().outputIsMissing()) return;
-  const std::string option = options.action == ProgramAction::Records ? "--records" : "--history";
+  const std::string option = options.action == ProgramAction::Records ? "--records"
+                             : options.action == ProgramAction::History ? "--history"
+                                                                        : "--league";
   const std::string name(program.identity().name);
   throw UsageError(name + ": " + option + " needs a console or a file to write to: run it from cmd, or with > file, " +
                    "such as " + name + " " + option + " > " + option.substr(2) + ".txt");
+}
+
+// A workbook is bytes that a terminal would show as noise.
+void refuseWorkbookToTerminal(ProgramParts& program, const ProgramOptions& options) {
+  if (options.format != DataFormat::xlsx || !program.system().streams().outputIsTerminal()) return;
+  const std::string name(program.identity().name);
+  const std::string option = options.action == ProgramAction::Records ? "--records"
+                             : options.action == ProgramAction::History ? "--history"
+                                                                        : "--league DIR...";
+  const std::string file = options.action == ProgramAction::Records ? "records"
+                           : options.action == ProgramAction::History ? "history"
+                                                                      : "league";
+  throw UsageError(name + ": --format xlsx writes a workbook, which a terminal cannot show: redirect it to a file, " +
+                   "such as " + name + " " + option + " --format xlsx > " + file + ".xlsx");
 }
 
 int runToTheEnd(ProgramParts& program, std::span<const std::string> arguments) {
@@ -129,10 +147,14 @@ int runToTheEnd(ProgramParts& program, std::span<const std::string> arguments) {
       return 0;
     }
     requireStandardOutput(program, options);
+    refuseWorkbookToTerminal(program, options);
     PreparedRun run = prepareRun(program, options);
     if (options.action == ProgramAction::Records || options.action == ProgramAction::History) {
       runDataCommand(options, program.system(), run.charts.get(), program.messages());
       return 0;
+    }
+    if (options.action == ProgramAction::League) {
+      return runLeague(options, program, run.pages.get(), run.leagueCharts.get());
     }
     if (options.action == ProgramAction::Watch) return runLiveWatch(program, run.pages.get(), !options.noLog);
     return showReport(program, run.pages.get());

@@ -91,4 +91,8 @@ std::unique_ptr<HistoryCharts> TerminalProgram::chartsIn(const std::string& dire
   return std::make_unique<ChartImages>(directory);
 }
 
+std::unique_ptr<LeagueCharts> TerminalProgram::leagueChartsIn(const std::string& directory) {
+  return std::make_unique<LeagueChartImages>(directory);
+}
+
 }  // namespace torvelin

@@ -81,4 +81,8 @@ std::unique_ptr<HistoryCharts> WindowProgram::chartsIn(const std::string& direct
   return std::make_unique<ChartWindow>(directory, system());
 }
 
+std::unique_ptr<LeagueCharts> WindowProgram::leagueChartsIn(const std::string& directory) {
+  return std::make_unique<LeagueChartImages>(directory);
+}
+
 }  // namespace torvelin

@@ -122,12 +122,44 @@ TEST(ProgramOptions, TheFormAndTheChartsOfTheListings) {
       {{"--format=json", "--history"}, json, {}},
       {{"--history", "--format", "text"}, text, {}},
       {{"--history", "--chart", "charts"}, text, "charts"},
+      {{"--league", "a", "--chart", "gaps"}, text, "gaps"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(joined(c.arguments));
     const ProgramOptions options = parse(c.arguments);
     EXPECT_EQ(c.format, options.format);
     EXPECT_EQ(c.chart, options.chartDirectory);
+  }
+  // The page's build writes no workbook: its command line takes none.
+  for (const std::vector<std::string_view>& arguments :
+       {std::vector<std::string_view>{"--records", "--format", "xlsx"}, {"--league", "a", "--format=xlsx"}}) {
+    SCOPED_TRACE(joined(arguments));
+    if constexpr (buildWritesWorkbooks) {
+      EXPECT_EQ(xlsx, parse(arguments).format);
+    } else {
+      EXPECT_THROW(parse(arguments), UsageError);
+    }
+  }
+}
+
+// --league takes every operand, before it or after, as a player's folder
+// or zip; "--" ends the options, so that a folder may begin with a dash.
+TEST(ProgramOptions, TheLeagueTakesEveryFolderGiven) {
+  const struct Case {
+    std::vector<std::string_view> arguments;
+    std::vector<std::string> sources;
+  } cases[] = {
+      {{"--league", "league"}, {"league"}},
+      {{"anna", "--league", "bert.zip", "carla"}, {"anna", "bert.zip", "carla"}},
+      {{"--league", "--format", "csv", "--", "-dora", "--eve"}, {"-dora", "--eve"}},
+      {{"--league", "a", "--save-pages", "pages"}, {"a"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(joined(c.arguments));
+    const ProgramOptions options = parse(c.arguments);
+    EXPECT_EQ(ProgramAction::League, options.action);
+    EXPECT_EQ(c.sources, options.leagueSources);
+    EXPECT_FALSE(options.directoryOperand);
   }
 }
 
@@ -166,20 +198,26 @@ TEST(ProgramOptions, RefusalsNameTheOffendingArgumentAndPointToHelp) {
       {{"--records", "--explain", "0201:0102"}, "option '--explain' does not go with '--records'"},
       {{"--explain", "0201:0102", "--history"}, "option '--history' does not go with '--explain'"},
       {{"--explain", "0201:0102", "--save-pages", "p"}, "option '--save-pages' does not go with '--explain'"},
-      {{"--explain", "0201:0102", "--format", "csv"}, "option '--format' goes with --records or --history"},
-      {{"--history", "--format", "xml"}, "unknown form 'xml': text, csv or json"},
+      {{"--explain", "0201:0102", "--format", "csv"}, "option '--format' goes with --records, --history or --league"},
+      {{"--history", "--format", "xml"},
+       buildWritesWorkbooks ? "unknown form 'xml': text, csv, json or xlsx" : "unknown form 'xml': text, csv or json"},
       {{"--history", "--format"}, "option '--format' needs a form"},
-      {{"--format", "csv"}, "option '--format' goes with --records or --history"},
+      {{"--format", "csv"}, "option '--format' goes with --records, --history or --league"},
       {{"--records", "--save-pages", "pages"}, "option '--save-pages' does not go with '--records'"},
-      {{"--chart", "charts"}, "option '--chart' goes with --history"},
-      {{"--records", "--chart", "charts"}, "option '--chart' goes with --history"},
+      {{"--chart", "charts"}, "option '--chart' goes with --history or --league"},
+      {{"--records", "--chart", "charts"}, "option '--chart' goes with --history or --league"},
       {{"--history", "--chart"}, "option '--chart' needs a directory"},
       {{"--history", "--chart", "c", "--format", "csv"}, "option '--format' does not go with '--chart'"},
       {{"--watch", "--records"}, "option '--records' does not go with '--watch'"},
       {{"--history", "--watch"}, "option '--watch' does not go with '--history'"},
       {{"--no-log"}, "option '--no-log' goes with --watch"},
       {{"--watch", "--no-log=yes"}, "option '--no-log' takes no value"},
-      {{"--watch", "--format", "csv"}, "option '--format' goes with --records or --history"},
+      {{"--watch", "--format", "csv"}, "option '--format' goes with --records, --history or --league"},
+      {{"--league"}, "option '--league' needs the players' folders or zips, or a folder of them"},
+      {{"--league", "a", "--records"}, "option '--records' does not go with '--league'"},
+      {{"game", "other"}, "unexpected argument 'other'"},
+      {{"--", "game", "other"}, "unexpected argument 'other'"},
+      {{"-C", "game", "other"}, "unexpected argument 'other'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(joined(c.arguments));

@@ -63,7 +63,7 @@ done
 [ "$(wc -l < README-Windows.txt)" -le 100 ] || fail "README-Windows.txt is long: $(wc -l < README-Windows.txt) lines"
 # The notices of everything linked in, and of the font.
 for notice in "SDL2" "Sam Lantinga" "libpng" "Glenn Randers-Pehrson" "Jean-loup Gailly" "winpthreads" "GCC Runtime Library Exception" \
-              "The DOSBox Team"; do
+              "The DOSBox Team" "minizip" "Gilles Vollant" "libxlsxwriter" "John McNamara"; do
   grep -qF "$notice" THIRD-PARTY.txt || fail "THIRD-PARTY.txt has no notice naming $notice"
 done
 # Each licence a notice names by its file on a Debian system is in the zip.
