@@ -3,6 +3,7 @@
 #include <array>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -62,6 +63,9 @@ void listHistory(const ProgramOptions& options, platform::Platform& system, Hist
   try {
     if (charts != nullptr) {
       reading = readReportLog(system.files(), charts->rows(), RowsGiven::changed);
+      if (const std::optional<LoggedRowSink> again = charts->rowsAgain()) {
+        readReportLog(system.files(), *again, RowsGiven::changed);
+      }
     } else if (buildWritesWorkbooks && options.format == DataFormat::xlsx) {
       HistoryBuilder builder;
       reading = readReportLog(system.files(), builder.sink(), RowsGiven::changed);
@@ -88,8 +92,14 @@ void listHistory(const ProgramOptions& options, platform::Platform& system, Hist
                   std::string(whyRefused(refusal.kind(), "no such file")));
   } catch (const HistoryTooLong& refusal) {
     throw Refusal(logNameFound(system.files()) + ": " + refusal.what());
+  } catch (const LogChangedWhileRead& refusal) {
+    throw Refusal(logNameFound(system.files()) + ": " + refusal.what());
   }
-  if (charts != nullptr) charts->draw();
+  try {
+    if (charts != nullptr) charts->draw();
+  } catch (const LogChangedWhileRead& refusal) {
+    throw Refusal(logNameFound(system.files()) + ": " + refusal.what());
+  }
   const std::string logName = logNameFound(system.files());
   for (const RowsOfOneTrack& rows : reading.rowsOfOneTrack) messages.complain(logName + ": " + rowsOfOneTrackText(rows));
   if (const std::uint64_t untold = reading.rowsOfOneTrackCount - reading.rowsOfOneTrack.size(); untold > 0) {

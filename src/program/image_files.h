@@ -17,6 +17,7 @@ class ChartImages final : public HistoryCharts {
   // Throws Refusal when the place of `directory` cannot be told.
   explicit ChartImages(const std::string& directory) : files_(directory) {}
   LoggedRowSink rows() override { return gathered_.sink(); }
+  std::optional<LoggedRowSink> rowsAgain() override { return gathered_.secondReading(); }
   void draw() override { files_.save(gathered_.history()); }
 
  private:

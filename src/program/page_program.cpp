@@ -184,6 +184,11 @@ void offerHistory(platform::BrowserPage& page, platform::FileSystem& folder) {
                                        "a computer draws them");
     return;
   }
+  // The charts' second reading, where what they hold of the first passed
+  // their bound (ChartedHistoryBuilder): the folder stays as the run left it.
+  if (const std::optional<LoggedRowSink> again = charted.secondReading()) {
+    readReportLog(folder, *again, RowsGiven::changed);
+  }
   for (const ReportSection& section : reportSections) {
     const HistoryChart chart = chartOfSection(charted.history(), section.kind);
     page.showChart(std::string(section.key) + ".png", vga::encodePagePng(rasteriseChart(chart)), chartText(chart));
