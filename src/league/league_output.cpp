@@ -16,7 +16,6 @@ constexpr std::size_t nameWidth = 26;
 constexpr std::size_t placeWidth = 6;
 // The place, two spaces, the name, two spaces.
 constexpr std::size_t restColumn = placeWidth + 2 + nameWidth + 2;
-constexpr std::size_t overflowIndent = 4;
 
 // The byte at which `text` has taken `columns` columns.
 std::size_t afterColumns(std::string_view text, std::size_t columns) {
