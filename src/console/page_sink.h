@@ -15,7 +15,8 @@ class PageSink {
   virtual void savePage(const ScreenModel& screen) noexcept = 0;
   // The pages from here on are the same pages afresh, as the watch shows
   // them again after each change: the first takes the first one's place, and
-  // so on. A sink that does not number its pages need do nothing.
+  // so on, a fault or another run's pages before notwithstanding. A sink that
+  // does not number its pages need do nothing.
   virtual void startOver() noexcept {}
 };
 
@@ -31,6 +32,10 @@ class SavedPages : public PageSink {
   virtual const std::string& fault() const = 0;
   // Why the saving stopped without a fault, when it did; empty otherwise.
   virtual const std::string& notice() const = 0;
+  // What the last start over mended, in words: pages saved again after a
+  // fault, or taken back from another run that saved its own there; empty
+  // where it mended nothing.
+  virtual const std::string& mended() const = 0;
 };
 
 }  // namespace torvelin

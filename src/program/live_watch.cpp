@@ -13,18 +13,28 @@ namespace torvelin {
 namespace {
 
 // The pages --save-pages asked for, saved again after each change in the
-// places of the last ones.
+// places of the last ones; a set a fault cut short is saved again whole
+// each quiet second until it goes through.
 class PagesSavedAgain final : public WatchKeeper {
  public:
   explicit PagesSavedAgain(SavedPages& pages) : pages_(pages) {}
   void keep(const WatchChange& change) override {
-    pages_.startOver();
-    for (const ScreenModel& page : change.pages.pages) pages_.savePage(page);
+    last_ = change.pages.pages;
+    catchUp();
   }
-  WatchStatus status() const override { return {std::nullopt, pages_.failed() ? pages_.fault() : pages_.notice()}; }
+  WatchStatus status() const override {
+    if (pages_.failed()) return {std::nullopt, pages_.fault()};
+    return {std::nullopt, pages_.notice().empty() ? pages_.mended() : pages_.notice()};
+  }
+  bool behind() const override { return pages_.failed(); }
+  void catchUp() override {
+    pages_.startOver();
+    for (const ScreenModel& page : last_) pages_.savePage(page);
+  }
 
  private:
   SavedPages& pages_;
+  std::vector<ScreenModel> last_;
 };
 
 }  // namespace

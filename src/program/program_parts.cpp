@@ -21,8 +21,10 @@ std::unique_ptr<WatchDisplay> ProgramParts::watchAsText() {
   static UnwatchedStopRequests unwatched;
   platform::StopRequestWatch* const watched = watchedStopRequests(system_);
   return std::make_unique<WatchText>(openConsole(nullptr), watched != nullptr ? *watched : unwatched,
-                                     [this](const StoppedBy& failure) {
-                                       messages_.complain(failureHintLine(identity_.name, failure));
+                                     [this](const WatchStatus& status) {
+                                       messages_.complain(status.failure
+                                                              ? failureHintLine(identity_.name, *status.failure)
+                                                              : status.notice);
                                      });
 }
 

@@ -130,19 +130,36 @@ void PageFiles::startOver() noexcept {
   // Before any page is saved, the first one still begins this run's pages.
   if (saved_ > 0) rewriting_ = true;
   saved_ = 0;
+  mended_.clear();
+  notice_.clear();
+  if (failed_) reopen_ = true;
+  failed_ = false;
 }
 
 void PageFiles::savePage(const ScreenModel& screen) noexcept {
   if (failed_ || !notice_.empty()) return;
   const int number = saved_ + 1;
   try {
+    const bool afterFault = reopen_;
+    if (reopen_) {
+      writer_->prepareDirectory(absoluteDirectory_);
+      reopen_ = false;
+    }
     rasterisePage(screen, pixels_);
     const std::string png = encodePagePng(pixels_);
-    if (!(rewriting_ ? writer_->rewritePage(number, png) : writer_->writePage(number, png))) {
+    bool saved = rewriting_ ? writer_->rewritePage(number, png) : writer_->writePage(number, png);
+    // The first page finds the directory another's: this run's pages begin
+    // there again, over that run's.
+    if (!saved && rewriting_ && number == 1) {
+      saved = writer_->writePage(number, png);
+      if (saved && !afterFault) mended_ = "pages in '" + directory_ + "' taken back from another run";
+    }
+    if (!saved) {
       notice_ = "pages from " + pageName(number) + " on not saved in '" + directory_ +
                 "': page-1.png there is no longer this run's";
       return;
     }
+    if (afterFault) mended_ = "pages saved in '" + directory_ + "' again";
     ++saved_;
   } catch (const std::exception& error) {
     failed_ = true;

@@ -87,13 +87,17 @@ class PageFiles final : public SavedPages {
   // are always the first ones shown, in order; the fault is kept for the end.
   void savePage(const ScreenModel& screen) noexcept override;
   // The pages from here on are saved again from page-1.png on, each in the
-  // place of the one saved before.
+  // place of the one saved before. After a fault the directory is opened
+  // again by its name (it may have been removed and made again); where
+  // another run's page-1.png stands, this run's pages are saved afresh in
+  // place of that run's.
   void startOver() noexcept override;
 
   int pagesSaved() const { return saved_; }
   bool failed() const override { return failed_; }
   const std::string& fault() const override { return fault_; }
   const std::string& notice() const override { return notice_; }
+  const std::string& mended() const override { return mended_; }
 
  private:
   std::string inDirectory(std::string_view name) const;
@@ -105,8 +109,10 @@ class PageFiles final : public SavedPages {
   int saved_ = 0;
   bool rewriting_ = false;
   bool failed_ = false;
+  bool reopen_ = false;  // a fault came since the directory was opened
   std::string fault_;
   std::string notice_;
+  std::string mended_;
 };
 
 }  // namespace torvelin::vga

@@ -75,8 +75,13 @@ class WatchKeeper {
   virtual ~WatchKeeper() = default;
   // Keeps a new state; a failure to is kept for status().
   virtual void keep(const WatchChange& change) = 0;
-  // What stopped the last keeping, if anything did.
+  // What stopped the last keeping, if anything did; or what it mended.
   virtual WatchStatus status() const = 0;
+  // Whether a state given to keep() is not yet kept whole: it is tried again
+  // by catchUp() each quiet second, since a passing fault (a read-only log,
+  // a full disk, a reader holding a page) heals without a change.
+  virtual bool behind() const = 0;
+  virtual void catchUp() = 0;
 };
 
 }  // namespace torvelin

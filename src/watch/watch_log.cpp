@@ -23,8 +23,23 @@ using ShownRows = std::array<std::optional<ShownRow>, reportRowCount>;
 }  // namespace
 
 void WatchLog::keep(const WatchChange& change) {
+  wholeAgain_.clear();
   if (change.atStart && logEndsWithSnapshot(files_, change.snapshot)) return;
-  failure_ = appendReport(change.snapshot, change.moment, log_);
+  if (waiting_.size() == mostWaiting) waiting_.pop_front();
+  waiting_.push_back({change.snapshot, change.moment});
+  catchUp();
+}
+
+void WatchLog::catchUp() {
+  while (!waiting_.empty()) {
+    if (std::optional<StoppedBy> stopped = appendReport(waiting_.front().snapshot, waiting_.front().moment, log_)) {
+      failure_ = std::move(stopped);
+      return;
+    }
+    waiting_.pop_front();
+  }
+  if (failure_) wholeAgain_ = std::string(reportLogName) + " is whole again: every report since the fault appended";
+  failure_.reset();
 }
 
 bool logEndsWithSnapshot(platform::FileSystem& files, const RecordSnapshot& snapshot) {

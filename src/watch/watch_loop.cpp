@@ -1,5 +1,6 @@
 #include "watch/watch_loop.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/system_error.h"
@@ -44,10 +45,17 @@ class Watch {
     followTracksFolder();
     display_.showStatus(status());
     while (!display_.ending()) {
-      if (schedule_.readDue(parts_.timer.now())) readAndShow();
+      if (schedule_.readDue(parts_.timer.now())) {
+        readAndShow();
+      } else if (catchUpAt_ && *catchUpAt_ <= parts_.timer.now()) {
+        catchUp();
+      }
       if (display_.ending()) break;
-      const bool changed = display_.waitForChange(schedule_.untilDue(parts_.timer.now()), *folder_);
-      if (changed && !display_.ending()) schedule_.changeSeen(parts_.timer.now());
+      const bool changed = display_.waitForChange(untilWanted(parts_.timer.now()), *folder_);
+      if (changed && !display_.ending()) {
+        schedule_.changeSeen(parts_.timer.now());
+        if (catchUpAt_) catchUpAt_ = parts_.timer.now() + parts_.timing.quiet;
+      }
     }
     return *display_.ending();
   }
@@ -106,7 +114,35 @@ class Watch {
     const WatchChange change{read.snapshot, moment, read.pages, !shown_};
     display_.show(change);
     for (WatchKeeper* keeper : keepers_) keeper->keep(change);
+    catchUpLater();
     shown_ = std::move(read.snapshot);
+    display_.showStatus(status());
+  }
+
+  // The next read, or the next try of a keeper that is behind, whichever
+  // comes first.
+  std::optional<milliseconds> untilWanted(milliseconds now) const {
+    std::optional<milliseconds> until = schedule_.untilDue(now);
+    if (catchUpAt_) {
+      const milliseconds left = std::max(milliseconds{0}, *catchUpAt_ - now);
+      until = until ? std::min(*until, left) : left;
+    }
+    return until;
+  }
+
+  // A keeper behind is tried again once the folder has been quiet for the
+  // quiet time since its last try, and the game is not writing.
+  void catchUpLater() {
+    const bool behind = std::ranges::any_of(keepers_, [](const WatchKeeper* keeper) { return keeper->behind(); });
+    catchUpAt_.reset();
+    if (behind) catchUpAt_ = parts_.timer.now() + parts_.timing.quiet;
+  }
+
+  void catchUp() {
+    for (WatchKeeper* keeper : keepers_) {
+      if (keeper->behind()) keeper->catchUp();
+    }
+    catchUpLater();
     display_.showStatus(status());
   }
 
@@ -129,6 +165,7 @@ class Watch {
   std::string watchedName_;
   std::optional<RecordSnapshot> shown_;
   std::optional<StoppedBy> readFailure_;
+  std::optional<milliseconds> catchUpAt_;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <functional>
 #include <string>
 
 #include "console/report_screen.h"
@@ -28,6 +29,27 @@ class RowCheckingLog final : public LogChannel {
   void writeLogLine(std::string_view) override {}
   void writeLogRow(const ReportRow& row) override { formatLogRow(row); }
   void closeLogBlock() override {}
+};
+
+// The log as one block for the whole run: opened with the run's first
+// block and closed once the run is over.
+class OneBlock final : public LogChannel {
+ public:
+  explicit OneBlock(ReportLog& log) : log_(log) {}
+  void openLogBlock() override {
+    if (open_) return;
+    log_.openLogBlock();
+    open_ = true;
+    log_.endCutLine();
+  }
+  void writeLogLine(std::string_view text) override { log_.writeLogLine(text); }
+  void writeLogRow(const ReportRow& row) override { log_.writeLogRow(row); }
+  void closeLogBlock() override {}
+  void closeAfterFailure() noexcept override { log_.closeAfterFailure(); }
+
+ private:
+  ReportLog& log_;
+  bool open_ = false;
 };
 
 // The screen's side of a run that only appends.
@@ -153,12 +175,15 @@ StoppedBy stoppedInWatch(const RunFailure& failure, const RunProgress& progress)
 
 // The report's run over `reader` onto `output`, its screen given back at the
 // end. The one place the watch catches a run's failure.
-std::optional<StoppedBy> runOver(RecordFileReader& reader, const platform::LocalTime& moment, ReportOutput output) {
+// `finish` runs last, as the run's own last step.
+std::optional<StoppedBy> runOver(RecordFileReader& reader, const platform::LocalTime& moment, ReportOutput output,
+                                 const std::function<void()>& finish = [] {}) {
   FrozenClock clock(moment);
   RunProgress progress;
   try {
     runReport(output, reader, clock, progress);
     output.screen.restoreDisplay();
+    finish();
   } catch (const RunFailure& failure) {
     closeOpenFiles(output.log, reader);
     return stoppedInWatch(failure, progress);
@@ -181,8 +206,9 @@ RecordsRead readRecords(RecordFileReader& files, const platform::LocalTime& mome
 std::optional<StoppedBy> appendReport(const RecordSnapshot& snapshot, const platform::LocalTime& moment,
                                       ReportLog& log) {
   SnapshotReader reader(snapshot);
+  OneBlock whole(log);
   NoScreen screen;
-  return runOver(reader, moment, {log, screen});
+  return runOver(reader, moment, {whole, screen}, [&log] { log.closeLogBlock(); });
 }
 
 std::optional<StoppedBy> writeReportText(const RecordSnapshot& snapshot, const platform::LocalTime& moment,

@@ -46,9 +46,11 @@ struct RecordsRead {
 RecordsRead readRecords(RecordFileReader& files, const platform::LocalTime& moment,
                         const std::optional<RecordSnapshot>& shown);
 
-// Appends the report over `snapshot` at `moment` to `log`, under its lock a
-// block at a time, as a run appends it. Gives back what stopped it, once the
-// block under way is closed as the failure stop closes it.
+// Appends the report over `snapshot` at `moment` to `log` as a run appends
+// it, but in one piece: the log is opened once, under its lock from the
+// report's first byte to its last, so that no other run's block falls inside
+// it; after a report a full disk cut, it begins a line of its own. Gives
+// back what stopped it, at the step of the run where it did.
 std::optional<StoppedBy> appendReport(const RecordSnapshot& snapshot, const platform::LocalTime& moment,
                                       ReportLog& log);
 

@@ -55,10 +55,11 @@ class FakeSavedPages final : public SavedPages {
   bool failed() const override { return failed_; }
   const std::string& fault() const override { return fault_; }
   const std::string& notice() const override { return notice_; }
+  const std::string& mended() const override { return notice_; }
 
  private:
   std::string fault_;
-  std::string notice_;
+  std::string notice_;  // never any
   bool failed_ = false;
 };
 

@@ -258,8 +258,9 @@ TEST(Watch, TheStartAppendsOnlyWhatTheLogDoesNotEndWithAndNoLogAppendsNothing) {
 
 // The watch as text on `streams`, the log kept, its failures told to `told`.
 WatchEnding watchAsText(WatchScenario& game, testing::MemoryStreams& streams, std::vector<StoppedBy>& told) {
-  WatchText text(std::make_unique<PlainConsole>(streams), game,
-                 [&told](const StoppedBy& failure) { told.push_back(failure); });
+  WatchText text(std::make_unique<PlainConsole>(streams), game, [&told](const WatchStatus& status) {
+    if (status.failure) told.push_back(*status.failure);
+  });
   WatchLog log(game.files);
   WatchKeeper* const keepers[] = {&log};
   return runWatch(game.parts(), text, keepers);
@@ -321,17 +322,50 @@ TEST(Watch, AsTextStandardOutputThatRefusesEndsTheWatchWithTheChangeKept) {
   EXPECT_LT(game.now(), milliseconds(60000));
 }
 
-TEST(Watch, ALogThatRefusesShowsOnTheStatusLineAndTheWatchGoesOn) {
-  WatchScenario game;
-  game.files.failPath(FileOperation::createFile, "/torvelin.txt", platform::ErrorKind::refused);
-  game.at(milliseconds(4000), [&game] { game.files.clearFaults(); }, false);
-  game.write(milliseconds(5000), 1, recordFile("39000"));
-  game.press(milliseconds(9000), quit);
-  game.watchOnScreen();
-  EXPECT_NE(std::string::npos,
-            screenText(game.shownAt(milliseconds(3000))).find("torvelin.txt: Path/File access error\n0101:0203: "));
-  EXPECT_EQ(std::string::npos, screenText(game.shownAt(milliseconds(8000))).find("torvelin.txt:"));
-  EXPECT_EQ(1u, reportsIn(game.logBytes()).size());
+// A log that refuses the reports for a while: the failure is the status,
+// the watch goes on, and once the log takes them again every report kept
+// meanwhile is appended whole, in order, with no change to bring it. What a
+// full disk cut stays; the whole report follows on a line of its own.
+TEST(Watch, AReportTheLogRefusedIsAppendedWholeOnceItTakesIt) {
+  struct Case {
+    const char* label;
+    std::function<void(testing::FakeFileSystem&)> fault;
+    std::string failure;  // the status line's words meanwhile
+    std::size_t cut;      // the bytes of the first report the fault let through
+  } cases[] = {
+      {"a read-only log",
+       [](testing::FakeFileSystem& files) { files.failPath(FileOperation::createFile, "/torvelin.txt", platform::ErrorKind::refused); },
+       "torvelin.txt: Path/File access error\n0101:0203: ", 0},
+      {"a full disk",
+       [](testing::FakeFileSystem& files) {
+         files.shortenWrite(1, 100);
+         for (int write = 2; write <= 4; ++write) files.shortenWrite(write, 0);
+       },
+       "torvelin.txt: Disk full", 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WatchScenario game;
+    c.fault(game.files);
+    game.write(milliseconds(2000), 1, recordFile("39000"));
+    game.at(milliseconds(4500), [&game] { game.files.clearFaults(); }, false);
+    game.press(milliseconds(9000), quit);
+    game.watchOnScreen();
+    EXPECT_NE(std::string::npos, screenText(game.shownAt(milliseconds(3500))).find(c.failure));
+    const std::string shownLater = screenText(game.shownAt(milliseconds(8000)));
+    EXPECT_EQ(std::string::npos, shownLater.find(c.failure));
+    EXPECT_NE(std::string::npos, shownLater.find("torvelin.txt is whole again"));
+
+    const std::string log = game.logBytes();
+    const std::string cut = c.cut == 0 ? "" : log.substr(0, c.cut) + "\r\n";
+    ASSERT_TRUE(log.starts_with(cut));
+    const std::vector<std::string> reports = reportsIn(log.substr(cut.size()));
+    ASSERT_EQ(2u, reports.size());
+    EXPECT_EQ(runAppends({}, momentOf(reports[0])), reports[0]);
+    EXPECT_TRUE(reports[0].starts_with(log.substr(0, c.cut)));
+    EXPECT_EQ(runAppends({{1, recordFile("39000")}}, momentOf(reports[1])), reports[1]);
+    EXPECT_EQ(0u, game.files.openFileCount());
+  }
 }
 
 TEST(Watch, EachChangeGoesToEveryKeeperAndAKeepersNoticeIsTheStatus) {
@@ -343,6 +377,8 @@ TEST(Watch, EachChangeGoesToEveryKeeperAndAKeepersNoticeIsTheStatus) {
       for (const ScreenModel& page : change.pages.pages) kept.push_back(page.rowText(2));
     }
     WatchStatus status() const override { return {std::nullopt, notice}; }
+    bool behind() const override { return false; }
+    void catchUp() override {}
   };
   WatchScenario game;
   CountedPages pages;

@@ -95,14 +95,20 @@ TEST(WatchReport, TheTextIsTheRedirectedRunsWithoutThePrompts) {
   EXPECT_EQ("", watched.logBytes());
 }
 
-TEST(WatchReport, TheLogGetsWhatARunAppends) {
+TEST(WatchReport, TheLogGetsWhatARunAppendsInOnePiece) {
+  const std::string earlier = "an earlier report\r\n";
   GameRun run;
+  run.files.addFile("torvelin.txt", earlier);
   run.clock.readings = {moment, moment};
   run.run();
 
   GameRun watched;
+  watched.files.addFile("torvelin.txt", earlier);
   EXPECT_FALSE(appendReport(snapshotOf(watched), moment, watched.log));
   EXPECT_EQ(run.logBytes(), watched.logBytes());
+  // In one piece, under the log's lock all along.
+  EXPECT_EQ(1, std::ranges::count(watched.files.calls(), testing::FileOperation::openReadWriteLocked,
+                                  &testing::FakeFileCall::operation));
 }
 
 // Each failure at the address a run stops at, with the file that failed
