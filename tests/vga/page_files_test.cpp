@@ -8,6 +8,8 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 #include "support/expect_throws.h"
@@ -199,6 +201,17 @@ TEST(DiskImageFileWriter, PagesSavedOverAgainReplaceTheirOwnAndLeaveTheOthers) {
   EXPECT_EQ("", pages.mended());
 }
 
+// Why a fault cannot be made on this system, as this user; none where it can.
+const char* cannotBeMadeHere(const char* onWindows, const char* asRoot = nullptr) {
+#if defined(_WIN32)
+  (void)asRoot;
+  return onWindows;
+#else
+  (void)onWindows;
+  return ::geteuid() == 0 ? asRoot : nullptr;
+#endif
+}
+
 // A passing fault stops one set of the pages saved again, with the reason;
 // the next set after it has passed is saved whole, and says so. A folder
 // removed is made again.
@@ -208,12 +221,14 @@ TEST(DiskImageFileWriter, PagesSavedAgainHealOnceAFaultPasses) {
     std::function<void(const fs::path&)> fault;
     std::function<void(const fs::path&)> healing;
     std::string reason;
+    const char* notHere;  // why the fault cannot be made here; none where it can
   } cases[] = {
       {"the folder removed", [](const fs::path& directory) { fs::remove_all(directory); }, [](const fs::path&) {},
-       "no such directory"},
+       "no such directory", cannotBeMadeHere("a folder is written by its name, so a folder made again is simply used")},
       {"the folder made read-only",
        [](const fs::path& directory) { fs::permissions(directory, fs::perms::owner_read | fs::perms::owner_exec); },
-       [](const fs::path& directory) { fs::permissions(directory, fs::perms::owner_all); }, "permission denied"},
+       [](const fs::path& directory) { fs::permissions(directory, fs::perms::owner_all); }, "permission denied",
+       cannotBeMadeHere("a folder's read-only attribute does not stop files in it", "root writes into a read-only folder")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -225,15 +240,13 @@ TEST(DiskImageFileWriter, PagesSavedAgainHealOnceAFaultPasses) {
       pages.startOver();
       for (const char* page : {" one", " two", " three"}) pages.savePage(screenWith(text + page));
     };
+    if (c.notHere != nullptr) {
+      std::cout << "skipped \"" << c.label << "\": " << c.notHere << "\n";
+      continue;
+    }
     saveSet("first");
     c.fault(directory);
     saveSet("second");
-    if (!pages.failed() && c.reason == "permission denied") {
-      // Root writes into a read-only folder: the fault cannot be made.
-      c.healing(directory);
-      std::cout << "skipped \"" << c.label << "\": this user writes into read-only folders\n";
-      continue;
-    }
     ASSERT_TRUE(pages.failed());
     EXPECT_EQ("cannot save page image '" + (directory / "page-1.png").string() + "': " + c.reason, pages.fault());
     c.healing(directory);

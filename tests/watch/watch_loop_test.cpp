@@ -129,6 +129,63 @@ TEST(Watch, AStandInGameWritingInPiecesGetsOneReportForEachWholeStateAsARunWould
   EXPECT_EQ(0u, game.files.openFileCount());
 }
 
+// A game that pauses longer than the quiet time inside its file: what it
+// had written by then is never logged. A state that nothing tells whole is
+// shown at once and logged once it has stayed so, or once the next one shows
+// it was no state of the game's.
+TEST(Watch, AFileCaughtHalfWrittenIsNeverLogged) {
+  const auto renamed = [](std::string file) {
+    return file.replace(file.find("OPPNM Opponent"), 14, "OPPNM Ward_Burtell");
+  };
+  const std::string before = recordFile("40000");
+  const std::string nameOnly = renamed(before);
+  const std::string faster = renamed(recordFile("39000"));
+  const std::string cutInName = nameOnly.substr(0, nameOnly.size() - 11);  // "... OPPNM War"
+  // Written over in place: the new lap time, then the old bytes after it.
+  const std::size_t races = faster.find("RACES");
+  const std::string overwritten = faster.substr(0, races) + before.substr(races);
+  const auto withoutLastLineEnd = [](const std::string& file) { return file.substr(0, file.size() - 2); };
+  struct Case {
+    const char* label;
+    std::string initial;                // Atlanta's file before
+    std::vector<std::string> pieces;    // written 1.5 s apart from 2 s on
+    std::vector<std::string> logged;    // Atlanta's states in the log after the start's
+    // Without line ends to tell, a half name is shown meanwhile.
+    bool halfNameShown = false;
+  } cases[] = {
+      {"written afresh, a pause inside the last line", before, {cutInName, nameOnly}, {nameOnly}},
+      {"written afresh without a last line end, a pause inside it", withoutLastLineEnd(before),
+       {cutInName, withoutLastLineEnd(nameOnly)}, {withoutLastLineEnd(nameOnly)}, true},
+      {"written in place, a pause after the lap time", before, {overwritten, faster}, {faster}},
+      {"written in place and left so", before, {overwritten}, {overwritten}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WatchScenario game;
+    game.files.addFile(recordPath(1), c.initial);
+    milliseconds written{0};
+    for (const std::string& piece : c.pieces) {
+      written = milliseconds(written.count() == 0 ? 2000 : written.count() + 1500);
+      game.write(written, 1, piece);
+    }
+    game.press(milliseconds(20000), quit);
+    game.watchOnScreen();
+    const std::vector<std::string> reports = reportsIn(game.logBytes());
+    ASSERT_EQ(1 + c.logged.size(), reports.size());
+    EXPECT_EQ(runAppends({{1, c.initial}}, momentOf(reports[0])), reports[0]);
+    for (std::size_t index = 0; index < c.logged.size(); ++index) {
+      EXPECT_EQ(runAppends({{1, c.logged[index]}}, momentOf(reports[index + 1])), reports[index + 1]);
+    }
+    // A half name is never shown; the game's last state is, at once.
+    for (const auto& [when, screen] : game.shown) {
+      if (!c.halfNameShown) {
+        EXPECT_EQ(std::string::npos, screenText(screen).find("War ")) << when.count();
+      }
+    }
+    EXPECT_LE(firstMarkedAfter(game, written), written + milliseconds(1500));
+  }
+}
+
 TEST(Watch, ARewriteThatChangesNothingTheReportShowsAppendsNothing) {
   WatchScenario game;
   game.write(milliseconds(2000), 1, recordFile("40000"));
@@ -352,7 +409,7 @@ TEST(Watch, AReportTheLogRefusedIsAppendedWholeOnceItTakesIt) {
     game.press(milliseconds(9000), quit);
     game.watchOnScreen();
     EXPECT_NE(std::string::npos, screenText(game.shownAt(milliseconds(3500))).find(c.failure));
-    const std::string shownLater = screenText(game.shownAt(milliseconds(8000)));
+    const std::string shownLater = screenText(game.shownAt(milliseconds(6500)));
     EXPECT_EQ(std::string::npos, shownLater.find(c.failure));
     EXPECT_NE(std::string::npos, shownLater.find("torvelin.txt is whole again"));
 
