@@ -4,9 +4,11 @@
 # report fails it. Usage: scripts/fuzz-smoke.sh [seconds-per-target]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/script-settings.sh
+. scripts/script-settings.sh
 seconds=${1:-25}
 cmake --preset fuzz > /dev/null
-cmake --build --preset fuzz -j "$(nproc)"
+cmake --build --preset fuzz -j "$jobs"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

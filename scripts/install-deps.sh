@@ -5,7 +5,7 @@
 set -euo pipefail
 
 build_packages=(cmake g++ make libncurses-dev gzip libpng-dev zlib1g-dev libsdl2-dev)
-test_packages=(locales dpkg-dev file libgtest-dev libgmock-dev libgmp-dev libmpfr-dev libbenchmark-dev tmux util-linux time strace clang libclang-rt-14-dev hyperfine
+test_packages=(locales dpkg-dev file libgtest-dev libgmock-dev libgmp-dev libmpfr-dev libbenchmark-dev tmux util-linux time strace stress-ng clang libclang-rt-14-dev hyperfine
                libx11-dev xvfb xdotool imagemagick dosbox nasm
                libreoffice-calc-nogui
                g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 wine googletest groff-base zip unzip lintian

@@ -7,22 +7,21 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=build/packages
+# shellcheck source=scripts/script-settings.sh
+. scripts/script-settings.sh
 mkdir -p "$out"
 
 cmake --preset release > /dev/null
-cmake --build --preset release -j "$(nproc)"
+cmake --build --preset release -j "$jobs"
 cpack --config build/release/CPackConfig.cmake -G DEB -B build/release/packages
 mv build/release/packages/*.deb "$out/"
 
 # The Windows zip, cross-compiled with MinGW-w64; what it holds is set under
 # if(WIN32) in packaging/packaging.cmake. The build draws the icon with a
 # tool of its own under Wine, in a prefix of the build tree's own.
-export WINEPREFIX=${WINEPREFIX:-$PWD/build/windows-release/wine-prefix}
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer prompts
-mkdir -p "$WINEPREFIX"
+use_wine_prefix "${WINEPREFIX:-$PWD/build/windows-release/wine-prefix}"
 cmake --preset windows-release > /dev/null
-cmake --build --preset windows-release -j "$(nproc)"
+cmake --build --preset windows-release -j "$jobs"
 cpack --config build/windows-release/CPackConfig.cmake -G ZIP -B build/windows-release/packages
 mv build/windows-release/packages/torvelin-*-windows-x86_64.zip "$out/"
 wineserver -k > /dev/null 2>&1 || true
@@ -33,7 +32,7 @@ version=$(sed -n 's/^project(torvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
 # file to open from the disk, and site/, its files for a web server, with the
 # texts beside them. Nothing of the build tree goes in.
 cmake --preset web > /dev/null
-cmake --build --preset web -j "$(nproc)" --target torvelin_web_page
+cmake --build --preset web -j "$jobs" --target torvelin_web_page
 web=build/web/zip/torvelin-$version-web
 rm -rf "$web"
 mkdir -p "$web"

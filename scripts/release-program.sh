@@ -6,7 +6,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=$root/build/release/torvelin
 if [ ! -x "$program" ]; then
+  # shellcheck source=scripts/script-settings.sh
+  . "$root/scripts/script-settings.sh"
   cmake --preset release -S "$root" > /dev/null
-  cmake --build --preset release -j 8 > /dev/null
+  cmake --build --preset release -j "$jobs" > /dev/null
 fi
 echo "$program"

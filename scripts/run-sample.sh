@@ -7,9 +7,11 @@
 # over). examples/ stays as it is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/script-settings.sh
+. scripts/script-settings.sh
 scripts/install-deps.sh --build
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" >/dev/null
+cmake --build --preset release -j "$jobs" >/dev/null
 game=$PWD/build/sample/game
 mkdir -p "$game"
 cp -r examples/game/tracks "$game/"

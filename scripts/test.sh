@@ -3,9 +3,11 @@
 # README's test command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/script-settings.sh
+. scripts/script-settings.sh
 scripts/install-deps.sh
 cmake --preset default -DTORVELIN_WERROR="${TORVELIN_WERROR:-OFF}"
-cmake --build --preset default -j "$(nproc)"
+cmake --build --preset default -j "$jobs"
 ctest --preset default
 # Each unit-test program once more, every test twice in a shuffled order: a
 # test that leans on what another left behind, or on its own earlier run,

@@ -10,8 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cache=${TORVELIN_CACHE:-$HOME/.cache/torvelin}/emscripten
 toolchain=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
-jobs=$(nproc)
-[ "$jobs" -le 8 ] || jobs=8
+# shellcheck source=scripts/script-settings.sh
+. scripts/script-settings.sh
 
 # shellcheck source=scripts/source-builds.sh
 . scripts/source-builds.sh

@@ -4,8 +4,8 @@
 # program of build/default (built first when missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
-[ "$jobs" -le 8 ] || jobs=8
+# shellcheck source=scripts/script-settings.sh
+. scripts/script-settings.sh
 if [ ! -x build/default/torvelin ]; then
   cmake --preset default -DTORVELIN_WERROR="${TORVELIN_WERROR:-OFF}"
   cmake --build --preset default -j "$jobs" --target torvelin

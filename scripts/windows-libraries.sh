@@ -11,8 +11,8 @@ cd "$(dirname "$0")/.."
 root=$PWD
 cache=${TORVELIN_CACHE:-$HOME/.cache/torvelin}/mingw-w64
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
-jobs=$(nproc)
-[ "$jobs" -le 8 ] || jobs=8
+# shellcheck source=scripts/script-settings.sh
+. scripts/script-settings.sh
 
 # shellcheck source=scripts/source-builds.sh
 . scripts/source-builds.sh

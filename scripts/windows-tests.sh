@@ -7,9 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-export WINEPREFIX="$PWD/build/windows/wine-prefix"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer prompts
+# shellcheck source=scripts/script-settings.sh
+. scripts/script-settings.sh
+use_wine_prefix "$PWD/build/windows/wine-prefix"
 wine64=/usr/lib/wine/wine64
 [ -x "$wine64" ] || wine64=$(command -v wine64 || command -v wine)
 
@@ -32,15 +32,9 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   start_virtual_display "$display_work" 1600 1200 3600 </dev/null || echo "no virtual display for Wine's desktop" >&2
 fi
 
-mkdir -p "$WINEPREFIX"
 wineserver -p </dev/null >/dev/null 2>&1
 "$wine64" wineboot --init </dev/null >/dev/null 2>&1
 
 cmake --preset windows -DTORVELIN_WERROR="${TORVELIN_WERROR:-OFF}"
-jobs=$(nproc)
-[ "$jobs" -le 8 ] || jobs=8
 cmake --build --preset windows -j "$jobs"
-# The windows test preset runs a failed test once more: now and then Wine
-# does not start a program at all (no output, a failure within 0.01 s), which
-# says nothing of the program. A test that fails twice fails.
 ctest --preset windows

@@ -1,12 +1,14 @@
 #include "data/data_output.h"
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <string_view>
 
 #include "report/report_texts.h"
 #include "screen/cp437.h"
+#include "platform/system_error.h"
 #include "speed/speed_change.h"
 
 namespace torvelin {
@@ -34,16 +36,20 @@ std::string withoutTrailingSpaces(std::string text) {
 }
 
 // The speed and its unit, the point in one column whatever the digits.
-std::string alignedSpeed(std::string_view mph) {
+void appendAlignedSpeed(std::string& text, std::string_view mph) {
   std::size_t point = 0;
   while (point < mph.size() && mph[point] != '.' && mph[point] != 'E') ++point;
   const std::size_t width = std::max(point, speedWholeWidth) + speedFractionWidth + 4;
-  std::string text;
-  text.reserve(width);
+  const std::size_t start = text.size();
   if (point < speedWholeWidth) text.append(speedWholeWidth - point, ' ');
   text += mph;
   text += " mph";
-  if (text.size() < width) text.append(width - text.size(), ' ');
+  if (text.size() - start < width) text.append(width - (text.size() - start), ' ');
+}
+
+std::string alignedSpeed(std::string_view mph) {
+  std::string text;
+  appendAlignedSpeed(text, mph);
   return text;
 }
 
@@ -83,11 +89,16 @@ std::string speedWithin(std::size_t before, std::string_view mph) {
   return "\n    " + std::string(mph) + " mph";
 }
 
+// Whether a spreadsheet would read a cell that begins so as a formula.
+bool looksLikeFormula(std::string_view text) {
+  return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
 // A text cell as CSV: one that a spreadsheet would read as a formula is
 // taken as text by the ' before it.
 std::string csvText(std::string_view text) {
   std::string cell;
-  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) cell += '\'';
+  if (looksLikeFormula(text)) cell += '\'';
   cell += text;
   return cell;
 }
@@ -112,6 +123,7 @@ void appendCsvField(std::string& out, std::string_view text) {
   out += '"';
 }
 
+
 void appendCsvLine(std::string& out, std::initializer_list<std::string_view> fields) {
   bool first = true;
   for (const std::string_view field : fields) {
@@ -122,10 +134,8 @@ void appendCsvLine(std::string& out, std::initializer_list<std::string_view> fie
   out += "\r\n";
 }
 
-std::string jsonString(std::string_view text) {
+void appendJsonString(std::string& quoted, std::string_view text) {
   static constexpr char hex[] = "0123456789abcdef";
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
   quoted += '"';
   // The characters that need no escape go in runs.
   std::size_t plain = 0;
@@ -146,6 +156,12 @@ std::string jsonString(std::string_view text) {
   }
   quoted.append(text.substr(plain));
   quoted += '"';
+}
+
+std::string jsonString(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  appendJsonString(quoted, text);
   return quoted;
 }
 
@@ -177,6 +193,14 @@ void appendJsonObject(std::string& out, bool first, std::initializer_list<JsonFi
 
 void endJsonArray(std::string& out, bool empty) { out += empty ? "[]\n" : "\n]\n"; }
 
+// A change's date and time in the text form; an undated one says so in
+// their place.
+std::string textStamp(std::string_view date, std::string_view time) {
+  if (date.empty()) return padded("undated", 19);
+  return std::string(date) + ' ' + std::string(time);
+}
+
+
 constexpr std::string_view byteOrderMark = "\xef\xbb\xbf";
 // The text is handed on in pieces of about this size.
 constexpr std::size_t pieceBytes = 1 << 16;
@@ -189,6 +213,121 @@ void handOnWhenFull(std::string& buffer, const TextOutput& out) {
 
 }  // namespace
 
+namespace {
+
+// A section's title, where its first track with changes begins.
+void appendSectionTitle(std::string& out, std::size_t section, bool first) {
+  if (!first) out += '\n';
+  out += reportSections[section].title;
+  out += '\n';
+}
+
+void appendTrackTitle(std::string& out, std::size_t track) {
+  out += '\n';
+  out += trackName(trackTable()[track]);
+  out += '\n';
+}
+
+// One change of a track's history: its date and time, driver, speed and,
+// after the first, the change from `previousMph`.
+void appendChange(std::string& out, std::string_view date, std::string_view time, std::string_view driver,
+                  std::string_view mph, std::optional<std::string_view> previousMph) {
+  constexpr std::size_t leadWidth = 2 + 19 + 2;
+  std::string change = previousMph ? speedChange(*previousMph, mph) : std::string();
+  // Nearly every change of a long log: a plain name that fits its column,
+  // a speed of the usual width, a change that fits the line; the line made
+  // in one piece.
+  const std::size_t point = std::min(mph.find_first_of(".E"), mph.size());
+  if (driver.size() <= driverWidth && point <= speedWholeWidth && mph.size() - point <= speedFractionWidth &&
+      mph.find('E') == std::string_view::npos && change.size() <= lineWidth - leadWidth - driverWidth - 1 - 22 &&
+      isPrintableAscii(driver)) {
+    char line[lineWidth + 1];
+    char* at = line;
+    const auto put = [&at](std::string_view text) {
+      std::memcpy(at, text.data(), text.size());
+      at += text.size();
+    };
+    const auto spaces = [&at](std::size_t count) {
+      std::memset(at, ' ', count);
+      at += count;
+    };
+    spaces(2);
+    if (date.empty()) {
+      put("undated            ");
+    } else {
+      put(date);
+      *at++ = ' ';
+      put(time);
+    }
+    spaces(2);
+    put(driver);
+    spaces(driverWidth - driver.size() + 1);
+    spaces(speedWholeWidth - point);
+    put(mph);
+    put(" mph");
+    if (previousMph) {
+      spaces(speedFractionWidth - (mph.size() - point) + 2);
+      put(change);
+    }
+    *at++ = '\n';
+    out.append(line, static_cast<std::size_t>(at - line));
+    return;
+  }
+  // Most changes: a name that fits its column and a change that fits the
+  // line, laid out in place as appendTextRow would.
+  if (driver.size() <= driverWidth && (!previousMph || leadWidth + driverWidth + 1 + 20 + 2 + change.size() <= lineWidth)) {
+    const std::size_t start = out.size();
+    out += "  ";
+    if (date.empty()) {
+      out += "undated            ";
+    } else {
+      out += date;
+      out += ' ';
+      out += time;
+    }
+    out += "  ";
+    appendCp437AsUtf8(out, driver);
+    out.append(driverWidth - driver.size() + 1, ' ');
+    const std::size_t speedAt = out.size();
+    appendAlignedSpeed(out, mph);
+    if (previousMph && out.size() - speedAt + leadWidth + driverWidth + 1 + 2 + change.size() <= lineWidth) {
+      out += "  ";
+      out += change;
+      out += '\n';
+      return;
+    }
+    if (!previousMph) {
+      out.erase(out.find_last_not_of(' ') + 1);
+      out += '\n';
+      return;
+    }
+    out.resize(start);  // a wide speed: the general way below
+  }
+  const std::string lead = "  " + textStamp(date, time) + "  ";
+  std::string rest = alignedSpeed(mph);
+  if (previousMph) {
+    const std::size_t end = lead.size() + driverWidth + 1 + rest.size() + 2 + change.size();
+    // A change too long for the line (only absurd speeds make one) goes on
+    // lines of its own.
+    if (end <= lineWidth) {
+      rest += "  " + change;
+    } else {
+      rest = withoutTrailingSpaces(rest);
+      constexpr std::size_t indent = 4;
+      for (std::size_t at = 0; at < change.size(); at += lineWidth - indent) {
+        rest += '\n';
+        rest.append(indent, ' ');
+        rest += change.substr(at, lineWidth - indent);
+      }
+    }
+  }
+  appendTextRow(out, lead, driver, rest);
+}
+
+constexpr std::string_view noReport = "The log holds no report.\n";
+
+}  // namespace
+
 void writeHistoryText(const RecordHistory& history, const TextOutput& output) {
   std::string out;
   bool anything = false;
@@ -198,45 +337,149 @@ void writeHistoryText(const RecordHistory& history, const TextOutput& output) {
       const TrackHistory entries = history.entries(s, t);
       if (entries.empty()) continue;
       if (!titled) {
-        if (anything) out += '\n';
-        out += reportSections[s].title;
-        out += "\n";
+        appendSectionTitle(out, s, !anything);
         titled = true;
         anything = true;
       }
-      out += '\n';
-      out += trackName(trackTable()[t]);
-      out += '\n';
+      appendTrackTitle(out, t);
       std::string previousMph;
       for (std::size_t i = 0; i < entries.size(); ++i) {
         const HistoryEntry entry = entries[i];
-        const std::string lead = "  " + entry.date + ' ' + entry.time + "  ";
-        std::string rest = alignedSpeed(entry.mph);
-        if (i > 0) {
-          const std::string change = speedChange(previousMph, entry.mph);
-          const std::size_t end = lead.size() + driverWidth + 1 + rest.size() + 2 + change.size();
-          // A change too long for the line (only absurd speeds make one)
-          // goes on lines of its own.
-          if (end <= lineWidth) {
-            rest += "  " + change;
-          } else {
-            rest = withoutTrailingSpaces(rest);
-            constexpr std::size_t indent = 4;
-            for (std::size_t at = 0; at < change.size(); at += lineWidth - indent) {
-              rest += '\n';
-              rest.append(indent, ' ');
-              rest += change.substr(at, lineWidth - indent);
-            }
-          }
-        }
-        appendTextRow(out, lead, entry.driver, rest);
+        appendChange(out, entry.date, entry.time, entry.driver, entry.mph,
+                     i > 0 ? std::optional<std::string_view>(previousMph) : std::nullopt);
         previousMph.assign(entry.mph);
         handOnWhenFull(out, output);
       }
     }
   }
-  if (!anything) out += "The log holds no report.\n";
+  if (!anything) out += noReport;
   output(out);
+}
+
+HistoryTextWriter::HistoryTextWriter(TextOutput out, ScratchOpener openScratch, std::size_t heldLimit)
+    : out_(std::move(out)), openScratch_(std::move(openScratch)), placeLimit_(heldLimit / (reportSections.size() * trackCount)) {}
+
+LoggedRowSink HistoryTextWriter::sink() {
+  return {[this](const LoggedRow& row) { add(row); }};
+}
+
+namespace {
+
+// A change as the text form holds it until the end, in a third of its
+// text: the date as its ten characters (or none, undated), the time's
+// eight, the driver's length in three bytes and the driver, the speed's
+// length in a byte and the speed.
+void appendHeldChange(std::string& held, const LoggedRow& row) {
+  const IsoDate date(row.date);
+  held += static_cast<char>(date.text().size());
+  held += date.text();
+  held += row.date.empty() ? std::string_view() : row.time;
+  const std::size_t driver = row.driver.size();  // at most a line's length, 65,536
+  held += static_cast<char>(driver & 0xFF);
+  held += static_cast<char>((driver >> 8) & 0xFF);
+  held += static_cast<char>(driver >> 16);
+  held += row.driver;
+  held += static_cast<char>(row.mph.size());
+  held += row.mph;
+}
+
+// The held changes of `parts`, read back one by one.
+struct HeldChange {
+  std::string_view date, time, driver, mph;
+};
+std::optional<HeldChange> nextHeldChange(std::string_view& parts) {
+  if (parts.empty()) return std::nullopt;
+  HeldChange change;
+  const auto take = [&parts](std::size_t count) {
+    const std::string_view taken = parts.substr(0, count);
+    parts.remove_prefix(count);
+    return taken;
+  };
+  const auto dateLength = static_cast<std::size_t>(static_cast<unsigned char>(parts[0]));
+  parts.remove_prefix(1);
+  change.date = take(dateLength);
+  change.time = take(dateLength == 0 ? 0 : 8);
+  const auto byte = [&parts](std::size_t at) { return static_cast<std::size_t>(static_cast<unsigned char>(parts[at])); };
+  const std::size_t driver = byte(0) | byte(1) << 8 | byte(2) << 16;
+  parts.remove_prefix(3);
+  change.driver = take(driver);
+  const auto mph = static_cast<std::size_t>(static_cast<unsigned char>(parts[0]));
+  parts.remove_prefix(1);
+  change.mph = take(mph);
+  return change;
+}
+
+}  // namespace
+
+void HistoryTextWriter::add(const LoggedRow& row) {
+  if (!changed_.isChange(row)) return;
+  Place& place = places_[static_cast<std::size_t>(row.section) * trackCount + static_cast<std::size_t>(row.position - 1)];
+  // Each place holds its share of the memory, its room made once and kept
+  // when its part is set aside: no memory is given back and asked for again.
+  if (!place.any) place.held.reserve(placeLimit_);
+  appendHeldChange(place.held, row);
+  place.any = true;
+  if (place.held.size() >= placeLimit_) setAside(place);
+}
+
+void HistoryTextWriter::writeHeld(std::string& out, std::string_view parts, Place& place) {
+  while (const std::optional<HeldChange> change = nextHeldChange(parts)) {
+    appendChange(out, change->date, change->time, change->driver, change->mph,
+                 place.previousMph ? std::optional<std::string_view>(*place.previousMph) : std::nullopt);
+    place.previousMph.emplace(change->mph);
+    handOnWhenFull(out, out_);
+  }
+}
+
+void HistoryTextWriter::setAside(Place& place) {
+  try {
+    if (!scratch_) scratch_ = openScratch_();
+    scratch_->append(std::as_bytes(std::span(place.held)));
+  } catch (const platform::SystemError& refusal) {
+    throw HistoryTooLong("its history is too long to hold in memory, and the system's folder for temporary files "
+                         "refused the rest (" + std::string(platform::errorKindName(refusal.kind())) + ")");
+  }
+  place.setAside.push_back({scratchLength_, place.held.size()});
+  scratchLength_ += place.held.size();
+  place.held.clear();
+}
+
+void HistoryTextWriter::finish() {
+  std::string out;
+  bool anything = false;
+  std::string piece;
+  for (std::size_t s = 0; s < reportSections.size(); ++s) {
+    bool titled = false;
+    for (std::size_t t = 0; t < trackCount; ++t) {
+      Place& place = places_[s * trackCount + t];
+      if (!place.any) continue;
+      if (!titled) {
+        appendSectionTitle(out, s, !anything);
+        titled = true;
+        anything = true;
+      }
+      appendTrackTitle(out, t);
+      // Each part set aside is read back whole: it is at most what was held.
+      for (const Extent& extent : place.setAside) {
+        piece.resize(static_cast<std::size_t>(extent.size));
+        std::size_t got = 0;
+        try {
+          got = scratch_->readAt(extent.offset, std::as_writable_bytes(std::span(piece)));
+        } catch (const platform::SystemError& refusal) {
+          throw HistoryTooLong("the system's folder for temporary files gave back none of its history (" +
+                               std::string(platform::errorKindName(refusal.kind())) + ")");
+        }
+        if (got != piece.size()) {
+          throw HistoryTooLong("the system's folder for temporary files gave back only part of its history");
+        }
+        writeHeld(out, piece, place);
+      }
+      writeHeld(out, place.held, place);
+      std::string().swap(place.held);
+    }
+  }
+  if (!anything) out += noReport;
+  out_(out);
 }
 
 HistoryRowsWriter::HistoryRowsWriter(DataFormat format, CsvStart start, TextOutput out)
@@ -253,20 +496,93 @@ LoggedRowSink HistoryRowsWriter::sink() {
 
 void HistoryRowsWriter::add(const LoggedRow& row) {
   if (!changed_.isChange(row)) return;
-  const std::string date = isoDate(row.date);
   const std::string_view section = reportSection(row.section).key;
   const std::string_view track = trackName(trackTable()[static_cast<std::size_t>(row.position - 1)]);
-  const std::string driver = cp437ToUtf8(row.driver);
+  driver_.clear();
+  appendCp437AsUtf8(driver_, row.driver);
   if (format_ == DataFormat::csv) {
-    appendCsvLine(buffer_, {date, row.time, section, track, csvText(driver), row.mph});
+    // Every row of a long log comes this way: the fields that never need
+    // quotes are copied straight into room made for the line at once.
+    const std::size_t start = buffer_.size();
+    const std::size_t longest = 10 + 1 + row.time.size() + 1 + section.size() + 1 + track.size() + 1 +
+                                (2 * driver_.size() + 3) + 1 + row.mph.size() + 2;
+    buffer_.resize(start + longest);
+    char* at = buffer_.data() + start;
+    const auto put = [&at](std::string_view text) {
+      std::memcpy(at, text.data(), text.size());
+      at += text.size();
+    };
+    if (!row.date.empty()) put(IsoDate(row.date).text());
+    *at++ = ',';
+    put(row.time);
+    *at++ = ',';
+    put(section);
+    *at++ = ',';
+    put(track);  // no track's name needs quotes
+    *at++ = ',';
+    if (const bool guarded = looksLikeFormula(driver_); needsQuotes(driver_)) {
+      *at++ = '"';
+      if (guarded) *at++ = '\'';
+      for (const char c : driver_) {
+        if (c == '"') *at++ = '"';
+        *at++ = c;
+      }
+      *at++ = '"';
+    } else {
+      if (guarded) *at++ = '\'';
+      put(driver_);
+    }
+    *at++ = ',';
+    put(row.mph);
+    put("\r\n");
+    buffer_.resize(static_cast<std::size_t>(at - buffer_.data()));
   } else {
-    appendJsonObject(buffer_, empty_,
-                     {{"date", jsonString(date)},
-                      {"time", jsonString(row.time)},
-                      {"section", jsonString(section)},
-                      {"track", jsonString(track)},
-                      {"driver", jsonString(driver)},
-                      {"mph", jsonNumber(row.mph)}});
+    // As appendJsonObject lays an object out, each field straight into room
+    // made for the object at once; only the driver may need escapes.
+    const std::size_t start = buffer_.size();
+    const std::size_t longest = 96 + row.time.size() + section.size() + track.size() + 6 * driver_.size() + row.mph.size();
+    buffer_.resize(start + longest);
+    char* at = buffer_.data() + start;
+    const auto put = [&at](std::string_view text) {
+      std::memcpy(at, text.data(), text.size());
+      at += text.size();
+    };
+    put(empty_ ? "[\n  {\"date\": " : ",\n  {\"date\": ");
+    if (row.date.empty()) {
+      put("null, \"time\": null");
+    } else {
+      *at++ = '"';
+      put(IsoDate(row.date).text());
+      put("\", \"time\": \"");
+      put(row.time);
+      *at++ = '"';
+    }
+    put(", \"section\": \"");
+    put(section);
+    put("\", \"track\": \"");
+    put(track);
+    put("\", \"driver\": \"");
+    for (const char c : driver_) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte >= 0x20 && c != '"' && c != '\\') {
+        *at++ = c;
+      } else if (byte >= 0x20) {
+        *at++ = '\\';
+        *at++ = c;
+      } else {
+        static constexpr char hex[] = "0123456789abcdef";
+        put("\\u00");
+        *at++ = hex[byte >> 4];
+        *at++ = hex[byte & 0x0F];
+      }
+    }
+    put("\", \"mph\": ");
+    if (row.mph.starts_with('-')) *at++ = '-';
+    const std::string_view digits = row.mph.starts_with('-') ? row.mph.substr(1) : row.mph;
+    if (digits.starts_with('.')) *at++ = '0';  // JSON wants a digit before the point
+    put(digits);
+    *at++ = '}';
+    buffer_.resize(static_cast<std::size_t>(at - buffer_.data()));
   }
   empty_ = false;
   handOnWhenFull(buffer_, out_);
@@ -278,16 +594,34 @@ void HistoryRowsWriter::finish() {
   buffer_.clear();
 }
 
-std::uint64_t writeHistory(platform::FileSystem& files, DataFormat format, CsvStart start, const TextOutput& out) {
+LogReading writeHistory(platform::FileSystem& files, DataFormat format, CsvStart start, const TextOutput& out,
+                        const ScratchOpener& openScratch) {
   if (format == DataFormat::text) {
-    const RecordHistory history = readRecordHistory(files);
-    writeHistoryText(history, out);
-    return history.skippedLines;
+    HistoryTextWriter writer(out, openScratch);
+    LogReading reading = readReportLog(files, writer.sink(), RowsGiven::changed);
+    writer.finish();
+    return reading;
   }
   HistoryRowsWriter writer(format, start, out);
-  const LogReading reading = readReportLog(files, writer.sink(), RowsGiven::changed);
+  LogReading reading = readReportLog(files, writer.sink(), RowsGiven::changed);
   writer.finish();
-  return reading.skippedLines;
+  return reading;
+}
+
+std::string rowsOfOneTrackText(const RowsOfOneTrack& rows) {
+  std::string text = "report " + std::to_string(rows.report) + " (" +
+                     (rows.date.empty() ? std::string("undated") : isoDate(rows.date) + " " + rows.time) + ") has " +
+                     std::to_string(rows.rows) + " rows of " +
+                     std::string(trackName(trackTable()[static_cast<std::size_t>(rows.position - 1)])) + " in its ";
+  std::string title(reportSection(rows.section).title);
+  title.front() = static_cast<char>(title.front() - 'A' + 'a');
+  text += title;
+  switch (rows.taken) {
+    case RowsOfOneTrack::Taken::same: text += ", all alike: taken once"; break;
+    case RowsOfOneTrack::Taken::atItsPlace: text += ": the one at the track's place is taken"; break;
+    case RowsOfOneTrack::Taken::none: text += ", which differ: none is taken, as none is sure to be the report's own"; break;
+  }
+  return text;
 }
 
 HistoryTexts historyTexts(platform::FileSystem& files, CsvStart start) {

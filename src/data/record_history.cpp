@@ -40,6 +40,7 @@ HistoryEntry TrackHistory::operator[](std::size_t index) const {
   const RecordHistory::Change& change = history_->changes_[place_][index];
   const RecordHistory::Stamp stamp = history_->stamps_[change.stamp];
   HistoryEntry entry{{}, {}, history_->texts_[change.driver], history_->texts_[change.mph]};
+  if (stamp.date == 0) return entry;
   appendDigits(entry.date, stamp.date / 10000, 4);
   entry.date += '-';
   appendDigits(entry.date, stamp.date / 100, 2);
@@ -88,9 +89,13 @@ std::uint32_t HistoryBuilder::textId(std::string_view text) {
 void HistoryBuilder::add(const LoggedRow& row) {
   if (!changed_.isChange(row)) return;
   // The stamp of the row's header, kept with the first change it dates.
-  const RecordHistory::Stamp stamp{
-      number(row.date.substr(6, 4)) * 10000 + number(row.date.substr(0, 2)) * 100 + number(row.date.substr(3, 2)),
-      number(row.time.substr(0, 2)) * 10000 + number(row.time.substr(3, 2)) * 100 + number(row.time.substr(6, 2))};
+  const RecordHistory::Stamp stamp =
+      row.date.empty()
+          ? RecordHistory::Stamp{0, 0}
+          : RecordHistory::Stamp{number(row.date.substr(6, 4)) * 10000 + number(row.date.substr(0, 2)) * 100 +
+                                     number(row.date.substr(3, 2)),
+                                 number(row.time.substr(0, 2)) * 10000 + number(row.time.substr(3, 2)) * 100 +
+                                     number(row.time.substr(6, 2))};
   std::vector<RecordHistory::Stamp>& stamps = history_.stamps_;
   if (stamps.empty() || stamps.back().date != stamp.date || stamps.back().time != stamp.time) {
     newId(stamps.size());
@@ -107,17 +112,21 @@ RecordHistory readRecordHistory(platform::FileSystem& files) {
 }
 
 std::string_view trackName(const TrackEntry& track) {
+  // Every row of a history is written with its track's name.
+  static const std::array<std::string_view, trackCount> names = [] {
+    std::array<std::string_view, trackCount> trimmed;
+    for (std::size_t t = 0; t < trackCount; ++t) {
+      const std::string_view name = trackTable()[t].displayName;
+      trimmed[t] = name.substr(0, name.find_last_not_of(' ') + 1);
+    }
+    return trimmed;
+  }();
+  const auto place = static_cast<std::size_t>(&track - trackTable().data());
+  if (place < trackCount) return names[place];
   const std::string_view name = track.displayName;
   return name.substr(0, name.find_last_not_of(' ') + 1);
 }
 
-std::string isoDate(std::string_view logDate) {
-  std::string date(logDate.substr(6, 4));
-  date += '-';
-  date += logDate.substr(0, 2);
-  date += '-';
-  date += logDate.substr(3, 2);
-  return date;
-}
+std::string isoDate(std::string_view logDate) { return std::string(IsoDate(logDate).text()); }
 
 }  // namespace torvelin

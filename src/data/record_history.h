@@ -3,6 +3,7 @@
 // first row read, then each later row that differs from the one before it,
 // in another driver or another speed, in the log's order.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -21,8 +22,10 @@ namespace torvelin {
 
 // One change as the history gives it.
 struct HistoryEntry {
-  std::string date;  // YYYY-MM-DD
-  std::string time;  // HH:MM:SS as the log writes it
+  // YYYY-MM-DD and HH:MM:SS as the log writes it, of the change's own
+  // section; both empty for an undated change (its header missing or no date).
+  std::string date;
+  std::string time;
   std::string_view driver;
   std::string_view mph;
 };
@@ -105,7 +108,7 @@ struct RecordHistory {
   struct Change {
     std::uint32_t stamp, driver, mph;
   };
-  // A header's date as YYYYMMDD and time as HHMMSS.
+  // A header's date as YYYYMMDD and time as HHMMSS; date 0 for undated.
   struct Stamp {
     std::uint32_t date, time;
   };
@@ -155,7 +158,23 @@ RecordHistory readRecordHistory(platform::FileSystem& files);
 // The track's name without its padding.
 std::string_view trackName(const TrackEntry& track);
 
-// MM-DD-YYYY as YYYY-MM-DD.
+// MM-DD-YYYY as YYYY-MM-DD; empty stays empty (undated).
 std::string isoDate(std::string_view logDate);
+
+// The same without a string of its own, for every row of a long log.
+class IsoDate {
+ public:
+  explicit IsoDate(std::string_view logDate) : length_(logDate.empty() ? 0 : 10) {
+    if (length_ == 0) return;
+    const char digits[10] = {logDate[6], logDate[7], logDate[8], logDate[9], '-',
+                             logDate[0], logDate[1], '-',        logDate[3], logDate[4]};
+    std::copy_n(digits, 10, text_);
+  }
+  std::string_view text() const { return {text_, length_}; }
+
+ private:
+  char text_[10] = {};
+  std::size_t length_;
+};
 
 }  // namespace torvelin

@@ -1,6 +1,7 @@
 #include "log/log_grammar.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace torvelin {
 namespace {
@@ -72,6 +73,8 @@ struct LogReportGrammar::Line {
   std::string_view text;
 
   static Line of(std::string_view text) {
+    // No fixed line of the report ends in a space, a tab or a CR.
+    text = withoutTrailingBlanks(text);
     Line line{Kind::other, 0, {}, text};
     if (text.empty()) {
       line.kind = Kind::blank;
@@ -85,8 +88,10 @@ struct LogReportGrammar::Line {
       for (std::size_t s = 0; s < reportSections.size(); ++s) {
         const ReportSection& section = reportSections[s];
         if (text.front() != section.headerText.front()) continue;
-        const std::string_view stamp = section.showsDateTime ? headerDateAndTime(text, section) : std::string_view{};
-        if (section.showsDateTime ? !stamp.empty() : text == section.headerText) {
+        // A dated header whose date or time is none is still its section's
+        // header, with no stamp.
+        if (section.showsDateTime ? text.starts_with(section.headerText) : text == section.headerText) {
+          const std::string_view stamp = section.showsDateTime ? headerDateAndTime(text, section) : std::string_view{};
           line = {Kind::header, s, stamp, text};
           break;
         }
@@ -94,6 +99,8 @@ struct LogReportGrammar::Line {
     }
     return line;
   }
+  // A dated section's header whose date or time is none.
+  bool isUndatedHeader() const { return kind == Kind::header && reportSections[section].showsDateTime && stamp.empty(); }
   bool isFirstHeader() const { return kind == Kind::header && section == 0; }
 };
 
@@ -103,8 +110,106 @@ void LogReportGrammar::overlongLine(std::string_view tail) {
   take(tail.ends_with(asteriskLine) ? Line{Line::Kind::asterisks, 0, {}, {}} : Line{});
 }
 
+void LogReportGrammar::keepOwnCopy(int position) {
+  HeldRow& held = held_[static_cast<std::size_t>(position - 1)];
+  if (held.rows == 0 || held.driver.data() == held.driverCopy.data()) return;
+  held.driverCopy.assign(held.driver);
+  held.mphCopy.assign(held.mph);
+  held.driver = held.driverCopy;
+  held.mph = held.mphCopy;
+}
+
+void LogReportGrammar::hold(int position, const RowFields* fields, bool kept) {
+  HeldRow& held = held_[static_cast<std::size_t>(position - 1)];
+  const std::uint32_t bit = std::uint32_t{1} << position;
+  if (position <= bulkTaken_ && held.rows == 0) {
+    held.state = HeldRow::State::taken;
+    held.atItsPlace = true;
+    held.rows = 1;
+  }
+  touched_ |= bit;
+  const bool atItsPlace = position == lastPosition_ + 1;
+  const bool nextToItself = position == lastPosition_;
+  lastPosition_ = position;
+  const HeldRow::State state = fields != nullptr ? HeldRow::State::given : HeldRow::State::taken;
+  const auto take = [&] {
+    held.state = state;
+    held.atItsPlace = atItsPlace;
+    if (fields == nullptr) return;
+    if (kept) {
+      held.driver = fields->driver;
+      held.mph = fields->mph;
+      return;
+    }
+    held.driverCopy.assign(fields->driver);
+    held.mphCopy.assign(fields->mph);
+    held.driver = held.driverCopy;
+    held.mph = held.mphCopy;
+  };
+  if (held.rows++ == 0) {
+    if (fields != nullptr) heldOrder_.push_back(position);  // only rows given need their order
+    take();
+    return;
+  }
+  // Another row of the track. A row taken is the last given at its place,
+  // as is the first row there: the stage in front gives a row again only
+  // where it differs from that.
+  const bool same = held.state == HeldRow::State::given && fields != nullptr
+                        ? held.driver == fields->driver && held.mph == fields->mph
+                        : fields == nullptr || held.state == HeldRow::State::none;
+  if (same && !held.differ) return;
+  if (!held.differ) {
+    held.differ = true;
+    // The writer writes each track once, in order: where one row stands at
+    // its track's place and the other does not, and not right after it,
+    // the one at the place is the report's own.
+    if (!nextToItself && atItsPlace != held.atItsPlace) {
+      if (atItsPlace) {
+        take();
+        // Given in the log's order: where the row taken stands.
+        std::erase(heldOrder_, position);
+        heldOrder_.push_back(position);
+      }
+      return;
+    }
+  }
+  held.state = HeldRow::State::none;
+}
+
+void LogReportGrammar::giveHeldRows() {
+  lastPosition_ = 0;
+  bulkTaken_ = 0;
+  if (touched_ == 0) return;
+  for (const int position : heldOrder_) {
+    const HeldRow& held = held_[static_cast<std::size_t>(position - 1)];
+    if (held.state == HeldRow::State::given) {
+      sink_.row(LoggedRow{date_, time_, reportSections[section_].kind, position, held.driver, held.mph});
+    }
+  }
+  heldOrder_.clear();
+  for (; touched_ != 0; touched_ &= touched_ - 1) {
+    const int position = std::countr_zero(touched_);
+    HeldRow& held = held_[static_cast<std::size_t>(position - 1)];
+    if (held.rows > 1) {
+      withheld_(section_, position);
+      if (rowsOfOneTrackCount_++ < rowsOfOneTrackKept) {
+        const RowsOfOneTrack::Taken taken = !held.differ                       ? RowsOfOneTrack::Taken::same
+                                            : held.state == HeldRow::State::none ? RowsOfOneTrack::Taken::none
+                                                                                 : RowsOfOneTrack::Taken::atItsPlace;
+        rowsOfOneTrack_.push_back(
+            {reports_, reportDate_, reportTime_, reportSections[section_].kind, position, held.rows, taken});
+      }
+    }
+    held.state = HeldRow::State::none;
+    held.rows = 0;
+    held.differ = false;
+  }
+}
+
 void LogReportGrammar::end() {
+  giveHeldRows();
   if (expect_ == Expect::firstHeader) skip();
+  skipHeldBlank();
   if (expect_ == Expect::rows && pending_ != Pending::nothing) {
     // A closing line of asterisks without its banner is still the report's.
     if (!(pending_ == Pending::asterisks && section_ == lastSection)) skip();
@@ -116,14 +221,44 @@ void LogReportGrammar::end() {
 void LogReportGrammar::dropPending() {
   pending_ = Pending::nothing;
   skip();
+  skipHeldBlank();
+}
+
+void LogReportGrammar::skipHeldBlank() {
+  if (heldBlank_) skip();
+  heldBlank_ = false;
+}
+
+void LogReportGrammar::beginHeaderlessSection() {
+  giveHeldRows();
+  const bool beginsReport = expect_ == Expect::firstHeader;
+  const std::size_t section = beginsReport ? 0 : section_ + 1;
+  if (reportSections[section].showsDateTime) {
+    date_.clear();
+    time_.clear();
+  }
+  if (beginsReport) reportBegins();
+  sink_.sectionBegins(reportSections[section].kind, date_, time_);
+  expect_ = Expect::rows;
+  pending_ = Pending::nothing;
+  heldBlank_ = false;
+  section_ = section;
+  sectionStart_ = false;
+  blankDue_ = false;
+  ++sectionsBegun_;
 }
 
 void LogReportGrammar::take(const Line& line) {
   switch (expect_) {
     case Expect::reportStart: lookAfresh(line); return;
     case Expect::firstHeader:
+      if (line.kind == Line::Kind::blank && !heldBlank_) {
+        heldBlank_ = true;  // the header may be missing before it
+        return;
+      }
       expect_ = Expect::reportStart;
       if (!line.isFirstHeader()) skip();  // the line of asterisks alone is no report's
+      skipHeldBlank();
       lookAfresh(line);
       return;
     case Expect::rows: takeInRows(line); return;
@@ -147,25 +282,40 @@ void LogReportGrammar::take(const Line& line) {
 // Outside a report: a line of asterisks may open one, and a dated header
 // begins one where its line of asterisks is missing.
 void LogReportGrammar::lookAfresh(const Line& line) {
+  giveHeldRows();
   expect_ = Expect::reportStart;
   if (line.kind == Line::Kind::asterisks) {
     expect_ = Expect::firstHeader;
-  } else if (line.kind == Line::Kind::header && !line.stamp.empty()) {
+  } else if (line.kind == Line::Kind::header && reportSections[line.section].showsDateTime) {
     beginSection(line, true);
   } else {
     skip();
   }
 }
 
+void LogReportGrammar::reportBegins() {
+  ++reports_;
+  reportDate_ = date_;
+  reportTime_ = time_;
+  sink_.reportBegins(date_, time_);
+}
+
 void LogReportGrammar::beginSection(const Line& header, bool beginsReport) {
+  giveHeldRows();
   if (!header.stamp.empty()) {
     date_.assign(header.stamp.substr(0, 10));
     time_.assign(header.stamp.substr(11));
-    if (beginsReport) sink_.reportBegins(date_, time_);
-    sink_.headerDated(date_, time_);
+  } else if (header.isUndatedHeader()) {
+    // The header costs its own line; its rows stay, undated.
+    skip();
+    date_.clear();
+    time_.clear();
   }
+  if (beginsReport) reportBegins();
+  sink_.sectionBegins(reportSections[header.section].kind, date_, time_);
   expect_ = Expect::rows;
   pending_ = Pending::nothing;
+  heldBlank_ = false;
   section_ = header.section;
   sectionStart_ = true;
   blankDue_ = true;
@@ -174,16 +324,23 @@ void LogReportGrammar::beginSection(const Line& header, bool beginsReport) {
 
 void LogReportGrammar::takeInRows(const Line& line) {
   if (pending_ == Pending::dashes) {
-    pending_ = Pending::nothing;
     // The dash line stands before the header of a later section.
     if (line.kind == Line::Kind::header && line.section != 0) {
+      skipHeldBlank();
       beginSection(line);
       return;
     }
+    if (line.kind == Line::Kind::blank && !heldBlank_) {
+      heldBlank_ = true;  // the header may be missing before it
+      return;
+    }
+    pending_ = Pending::nothing;
     skip();
+    skipHeldBlank();
   } else if (pending_ == Pending::asterisks) {
     pending_ = Pending::nothing;
     if (line.kind == Line::Kind::other && isBannerLine(line.text)) {
+      giveHeldRows();
       expect_ = Expect::banner;
       bannerLine_ = 1;
       return;

@@ -46,7 +46,8 @@ void LogLineSplitter::bytes(std::string_view chunk) {
       giveOverlong();
     } else if (partial_.empty()) {
       // Most lines: a whole line in the chunk, ended by CR LF.
-      if (end > 0 && end <= longestLine && chunk[end - 1] == '\r' && joined_.empty()) {
+      if (end > 0 && end <= longestLine && chunk[end - 1] == '\r' && (end == 1 || chunk[end - 2] != '\r') &&
+          joined_.empty()) {
         rows_.line(chunk.substr(0, end - 1));
       } else {
         piece(chunk.substr(0, end));
@@ -74,8 +75,18 @@ void LogLineSplitter::piece(std::string_view text) {
     return;
   }
   const bool returnBefore = text.ends_with('\r');
-  if (returnBefore) text.remove_suffix(1);
   if (returnBefore) {
+    text.remove_suffix(1);
+    // The writer's lines never end in a line feed before their CR LF: a
+    // CR LF right after a line feed is a name's, as a record file's line
+    // may hold LF CR LF.
+    if (text.empty() && !joined_.empty() && joined_.size() + 2 <= longestLine) {
+      joined_ += "\r\n";
+      return;
+    }
+    // CR CR LF, as some editors and transfers end lines: no line of the
+    // writer's ends in a carriage return.
+    while (text.ends_with('\r')) text.remove_suffix(1);
     if (joined_.empty()) {
       rows_.line(text);
     } else if (joined_.size() + text.size() > longestLine) {
@@ -96,7 +107,7 @@ void LogLineSplitter::piece(std::string_view text) {
 void LogLineSplitter::givePiecesJoined() {
   for (std::size_t at = 0; at < joined_.size();) {
     const std::size_t end = joined_.find('\n', at);
-    rows_.line(std::string_view(joined_).substr(at, end - at));
+    rows_.line(withoutLineEnd(std::string_view(joined_).substr(at, end - at)));
     at = end + 1;
   }
   joined_.clear();
@@ -129,6 +140,8 @@ void LogLineSplitter::end() {
     piece(partial_);
   }
   if (!joined_.empty()) {
+    // A CR LF after a line feed at the very end ended the last line.
+    if (joined_.ends_with("\n\r\n")) joined_.resize(joined_.size() - 2);
     joined_.pop_back();
     rows_.line(joined_, true);
   }
@@ -167,7 +180,7 @@ LogReading readReportLog(platform::FileSystem& files, const LoggedRowSink& sink,
     reader.bytes(std::string_view(reinterpret_cast<const char*>(buffer.get()), got));
   }
   reader.end();
-  return {reader.skippedLines()};
+  return {reader.skippedLines(), reader.rowsOfOneTrack(), reader.rowsOfOneTrackCount()};
 }
 
 }  // namespace torvelin

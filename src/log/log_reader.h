@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "log/log_grammar.h"
 #include "log/log_rows.h"
@@ -61,6 +62,8 @@ class LogReader {
   // After the last bytes.
   void end() { splitter_.end(); }
   std::uint64_t skippedLines() const { return grammar_.skippedLines(); }
+  const std::vector<RowsOfOneTrack>& rowsOfOneTrack() const { return grammar_.rowsOfOneTrack(); }
+  std::uint64_t rowsOfOneTrackCount() const { return grammar_.rowsOfOneTrackCount(); }
 
  private:
   LogReportGrammar grammar_;
@@ -70,6 +73,10 @@ class LogReader {
 
 struct LogReading {
   std::uint64_t skippedLines = 0;
+  // The tracks with two rows or more in one section of a report: the
+  // first few, and how many in all.
+  std::vector<RowsOfOneTrack> rowsOfOneTrack;
+  std::uint64_t rowsOfOneTrackCount = 0;
 };
 
 // Reads "torvelin.txt" in the current directory (its name matched ignoring

@@ -1,6 +1,9 @@
 #include "log/log_rows.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "screen/cp437.h"
 
 namespace torvelin {
 namespace {
@@ -10,6 +13,14 @@ namespace {
 constexpr std::string_view restIndent = "                      ";
 // Bits 1 to 16 of a section's tracks given a row.
 constexpr std::uint32_t allTracks = ((std::uint32_t{1} << trackCount) - 1) << 1;
+
+// A one-line row as the writer laid it out, or with the blanks an editor
+// left after it.
+std::optional<TrackRow> readRow(std::string_view text) {
+  if (std::optional<TrackRow> row = parseRowOfAnyTrack(text)) return row;
+  if (text.empty() || !isTrailingBlank(text.back())) return std::nullopt;
+  return parseRowOfAnyTrack(withoutTrailingBlanks(text));
+}
 
 }  // namespace
 
@@ -48,6 +59,7 @@ void LogRowReader::end() {
 void LogRowReader::syncSection(std::size_t section) {
   if (grammar_.sectionsBegun() == sectionSerial_) return;
   sectionSerial_ = grammar_.sectionsBegun();
+  fromBlock_ = false;
   section_ = section;
   givenMask_ = 0;
   lastTrack_ = 0;
@@ -57,7 +69,16 @@ void LogRowReader::syncSection(std::size_t section) {
 }
 
 void LogRowReader::readAfresh(std::string_view text, bool lineFeeds) {
-  const std::optional<std::size_t> section = grammar_.rowsSection();
+  std::optional<std::size_t> section = grammar_.rowsSection();
+  if (section) syncSection(*section);
+  // The first track's row where a section's header is missing begins that
+  // section, when the section under way has that track's row already.
+  if (grammar_.headerlessSection() && (!section || (givenMask_ & bit(1)) != 0)) {
+    if (const std::optional<TrackRow> row = readRow(text); row && row->position == 1) {
+      grammar_.beginHeaderlessSection();
+      section = grammar_.rowsSection();
+    }
+  }
   if (!section) {
     passOn(text, lineFeeds);
     return;
@@ -72,7 +93,18 @@ void LogRowReader::readAfresh(std::string_view text, bool lineFeeds) {
       return;
     }
   }
-  if (const std::optional<TrackRow> row = parseRowOfAnyTrack(text)) {
+  std::optional<TrackRow> row = readRow(text);
+  // A log an editor saved in UTF-8: the name's characters, not its bytes,
+  // line the row's columns up.
+  if (!row && (text.ends_with("mph") || (!text.empty() && isTrailingBlank(text.back()))) &&
+      withoutTrailingBlanks(text).ends_with("mph")) {
+    if (std::optional<std::string> saved = cp437FromSavedUtf8(text)) {
+      savedLine_ = std::move(*saved);
+      row = readRow(savedLine_);
+      if (row) text = savedLine_;
+    }
+  }
+  if (row) {
     const RememberedRow& remembered = rememberedAt(section_, row->position);
     const bool unchanged = row->position != next && !remembered.line.empty() && remembered.line == text;
     waitOnRow(row->position, unchanged, text, row->fields, lineFeeds);
@@ -88,7 +120,12 @@ void LogRowReader::readAfresh(std::string_view text, bool lineFeeds) {
     waitingLine_.line.assign(text);
     return;
   }
-  passOn(text, lineFeeds);
+  if (lineFeeds) {
+    const std::string pieces(text);  // each piece is read afresh, its own UTF-8 too
+    passOn(pieces, true);
+    return;
+  }
+  passOn(text, false);
 }
 
 void LogRowReader::waitOnRow(int position, bool unchanged, std::string_view text, const RowFields& fields,
@@ -111,7 +148,7 @@ std::string_view LogRowReader::waitingText() const {
 bool LogRowReader::completesWaiting(std::string_view text, bool lineFeeds) {
   std::optional<TrackRow> rest;
   if (!lineFeeds && text.starts_with(restIndent)) {
-    rest = parseRowOfAnyTrack(text);
+    rest = readRow(text);
     if (rest && !rest->restOfRow) rest.reset();
   }
   if (rest && takes(rest->position)) {
@@ -120,7 +157,13 @@ bool LogRowReader::completesWaiting(std::string_view text, bool lineFeeds) {
                               : rest->position == nextInOrder() || waitingPosition_ >= rest->position;
     if (twoLines) {
       waiting_ = Waiting::nothing;
-      giveTwoLineRow(rest->position, {trimmedName(waitingText()), rest->fields.mph});
+      // A long name an editor saved in UTF-8 is still long in letters.
+      std::string_view name = trimmedName(waitingText());
+      if (std::optional<std::string> saved = cp437FromSavedUtf8(name); saved && canBeNameLine(*saved)) {
+        savedLine_ = std::move(*saved);
+        name = savedLine_;
+      }
+      giveTwoLineRow(rest->position, {name, rest->fields.mph});
       return true;
     }
   }
@@ -137,6 +180,18 @@ void LogRowReader::resolveWaiting() {
     giveRow(waitingPosition_, waitingUnchanged_);
     return;
   }
+  if (waiting == Waiting::row) {
+    // Another row of a track the section has: the grammar judges the two.
+    if (waitingUnchanged_ && given_ == RowsGiven::changed) {
+      grammar_.rowTaken(waitingPosition_);
+    } else {
+      grammar_.row(waitingPosition_, waitingUnchanged_ ? rememberedAt(section_, waitingPosition_).fields()
+                                                       : waitingLine_.fields());
+    }
+    lastLineWasRow_ = false;
+    rowsSoFarUsable_ = false;
+    return;
+  }
   if (!waitingLineFeeds_) {
     passingOn_.assign(waitingText());  // the grammar alone reads it
     passOn(passingOn_, false);
@@ -148,10 +203,14 @@ void LogRowReader::resolveWaiting() {
 
 void LogRowReader::giveRow(int position, bool unchanged) {
   RememberedRow& remembered = rememberedAt(section_, position);
+  // A row again at a place the section has given: the grammar's view of the
+  // one before is taken over by its own copy.
+  if ((givenMask_ & bit(position)) != 0) grammar_.keepOwnCopy(position);
   if (!unchanged) {
     std::swap(remembered, waitingLine_);
-    // The section's rows as last kept no longer match what is remembered.
-    repeatedRows_[section_].clear();
+    // The section's rows as last kept no longer match what is remembered,
+    // but where this is the last row of a block given whole.
+    if (!(fromBlock_ && position == static_cast<int>(trackCount))) blockIsCurrent_[section_] = false;
   }
   if (rowsSoFarUsable_) {
     if (position == nextInOrder()) {
@@ -162,20 +221,40 @@ void LogRowReader::giveRow(int position, bool unchanged) {
     }
   }
   if (unchanged && given_ == RowsGiven::changed) {
-    grammar_.rowsTaken();
+    grammar_.rowTaken(position);
   } else {
-    grammar_.row(position, remembered.fields());
+    // The place's row stays as it is until the place's next row.
+    grammar_.rowKept(position, remembered.fields());
   }
   rowGiven(position);
-  if (position == static_cast<int>(trackCount) && rowsSoFarUsable_) repeatedRows_[section_] = rowsSoFar_;
+  if (position == static_cast<int>(trackCount) && rowsSoFarUsable_) keepBlock();
+}
+
+// The section's sixteen rows just given, each a line of its own in order:
+// the latest of its blocks.
+void LogRowReader::keepBlock() {
+  std::array<SectionRows, 2>& blocks = blocks_[section_];
+  std::uint8_t& latest = latestBlock_[section_];
+  if (blocks[latest].bytes != rowsSoFar_) {
+    latest ^= 1;
+    SectionRows& block = blocks[latest];
+    if (block.bytes != rowsSoFar_) {
+      block.bytes = rowsSoFar_;
+      for (int position = 1; position <= static_cast<int>(trackCount); ++position) {
+        block.rows[static_cast<std::size_t>(position - 1)] = rememberedAt(section_, position);
+      }
+    }
+  }
+  blockIsCurrent_[section_] = true;
 }
 
 void LogRowReader::giveTwoLineRow(int position, const RowFields& fields) {
   rowsSoFarUsable_ = false;
+  if ((givenMask_ & bit(position)) != 0) grammar_.keepOwnCopy(position);
   grammar_.row(position, fields);
   // The place's row was another: its next one-line row is a change again.
   rememberedAt(section_, position).line.clear();
-  repeatedRows_[section_].clear();
+  blockIsCurrent_[section_] = false;
   rowGiven(position);
 }
 
@@ -194,7 +273,7 @@ void LogRowReader::passOn(std::string_view text, bool lineFeeds) {
   // No row reads whole across the line feeds: each piece is a line.
   for (std::size_t at = 0;;) {
     const std::size_t end = text.find('\n', at);
-    line(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+    line(withoutLineEnd(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at)));
     if (end == std::string_view::npos) break;
     at = end + 1;
   }
@@ -210,23 +289,49 @@ std::size_t LogRowReader::takeRepeatedRows(std::string_view ahead) {
   if (waiting_ != Waiting::nothing || !grammar_.atSectionStart()) return 0;
   const std::optional<std::size_t> section = grammar_.rowsSection();
   if (!section) return 0;
-  const std::string& rows = repeatedRows_[*section];
-  if (rows.empty() || !ahead.starts_with(rows)) return 0;
+  std::array<SectionRows, 2>& blocks = blocks_[*section];
+  // The latest first: a log that repeats one report matches it.
+  const auto matches = [ahead](const SectionRows& rows) { return !rows.bytes.empty() && ahead.starts_with(rows.bytes); };
+  auto block = blocks.begin() + latestBlock_[*section];
+  if (!matches(*block)) {
+    block = blocks.begin() + (latestBlock_[*section] ^ 1);
+    if (!matches(*block)) return 0;
+  }
   syncSection(*section);
   rowsSoFarUsable_ = false;  // the kept rows stay as they are
+  constexpr int last = static_cast<int>(trackCount);
+  // The rows as remembered at their places, or the section's other block,
+  // whose rows are changes: they become the places' rows, the last as it
+  // is given.
+  std::uint8_t& latest = latestBlock_[section_];
+  const auto found = static_cast<std::uint8_t>(block - blocks.begin());
+  const bool unchanged = found == latest && blockIsCurrent_[section_];
+  if (!unchanged) {
+    latest = found;
+    for (int position = 1; position < last; ++position) {
+      rememberedAt(section_, position) = block->rows[static_cast<std::size_t>(position - 1)];
+    }
+    fromBlock_ = true;
+  }
   // Each row but the last is a line of its own: the next one is a row of
   // the next track.
-  constexpr int last = static_cast<int>(trackCount);
-  if (given_ == RowsGiven::all) {
-    for (int position = 1; position < last; ++position) grammar_.row(position, rememberedAt(section_, position).fields());
+  if (given_ == RowsGiven::all || !unchanged) {
+    for (int position = 1; position < last; ++position) {
+      grammar_.rowKept(position, rememberedAt(section_, position).fields());
+    }
   } else {
-    grammar_.rowsTaken();
+    grammar_.rowsTaken(last - 1);
   }
   givenMask_ = allTracks & ~bit(last);
   lastTrack_ = last - 1;
   lastLineWasRow_ = true;
-  waitOnRow(last, true, {}, {}, false);
-  return rows.size();
+  if (unchanged) {
+    waitOnRow(last, true, {}, {}, false);
+  } else {
+    const RememberedRow& lastRow = block->rows[static_cast<std::size_t>(last - 1)];
+    waitOnRow(last, false, lastRow.line, lastRow.fields(), false);
+  }
+  return block->bytes.size();
 }
 
 }  // namespace torvelin

@@ -29,7 +29,11 @@ enum class RowsGiven { all, changed };
 // track a row names is its place, so a row deleted, moved or typed twice
 // costs only itself. A section takes each track's row once, and a row
 // again only straight after itself (a row doubled; once the section has
-// all sixteen, only a one-line row); any other line is skipped alone.
+// all sixteen, only a one-line row); another row of a track it has is
+// handed to the grammar to judge (log_grammar.h), and any other line is
+// skipped alone. A line that reads as no row is read again as an editor
+// may have left it: without the blanks after it, and as a UTF-8 save of
+// its code page 437 (cp437FromSavedUtf8).
 //
 // A line that reads as a whole row may still be a long name that only looks
 // like one, so each row waits for the line after it. Where that line is the
@@ -40,7 +44,16 @@ enum class RowsGiven { all, changed };
 // name that looks like the very row deleted before it can pass for a row.
 class LogRowReader {
  public:
-  LogRowReader(LogReportGrammar& grammar, RowsGiven given) : grammar_(grammar), given_(given) {}
+  LogRowReader(LogReportGrammar& grammar, RowsGiven given) : grammar_(grammar), given_(given) {
+    // A row withheld is not the last given at its place: the next row
+    // there is read afresh.
+    grammar_.onRowWithheld([this](std::size_t section, int position) {
+      rememberedAt(section, position).line.clear();
+      blockIsCurrent_[section] = false;
+    });
+  }
+  LogRowReader(const LogRowReader&) = delete;
+  LogRowReader& operator=(const LogRowReader&) = delete;
 
   // When the bytes ahead begin with the sixteen rows a section had the
   // last time it was read whole, each a line of its own, takes them as
@@ -89,6 +102,7 @@ class LogRowReader {
   void waitOnRow(int position, bool unchanged, std::string_view text, const RowFields& fields, bool lineFeeds);
   void giveRow(int position, bool unchanged);
   void giveTwoLineRow(int position, const RowFields& fields);
+  void keepBlock();
   void rowGiven(int position);
   void passOn(std::string_view text, bool lineFeeds);
   void afterPassedOn();
@@ -97,10 +111,20 @@ class LogRowReader {
   LogReportGrammar& grammar_;
   RowsGiven given_;
   std::array<RememberedRow, reportSections.size() * trackCount> remembered_;
-  // Each section's sixteen rows as the log last had them, line ends
-  // included, when every one of them was a line of its own; and the rows
-  // of the section under way as far as read.
-  std::array<std::string, reportSections.size()> repeatedRows_;
+  // A section's sixteen rows as the log had them, line ends included, when
+  // every one of them was a line of its own, and each as remembered.
+  struct SectionRows {
+    std::string bytes;
+    std::array<RememberedRow, trackCount> rows;
+  };
+  // Each section's last two different blocks of rows, which the latest (a
+  // log of record files swapped back and forth repeats two), whether every
+  // place's remembered row is the latest's, and the rows of the section
+  // under way as far as read.
+  std::array<std::array<SectionRows, 2>, reportSections.size()> blocks_;
+  std::array<bool, reportSections.size()> blockIsCurrent_{};
+  std::array<std::uint8_t, reportSections.size()> latestBlock_{};  // 0 or 1
+  bool fromBlock_ = false;  // the section under way was given from a block
   std::string rowsSoFar_;
   bool rowsSoFarUsable_ = false;
 
@@ -118,6 +142,7 @@ class LogRowReader {
   // The line waiting, unless it is its place's remembered row.
   RememberedRow waitingLine_;
   std::string passingOn_;  // a line waiting, as it passes on to the grammar
+  std::string savedLine_;  // a line an editor saved in UTF-8, in code page 437
 };
 
 }  // namespace torvelin

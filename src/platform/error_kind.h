@@ -22,6 +22,7 @@ enum class ErrorKind {
   linkLoop,          // the links on the path do not end in a file
   nameTooLong,       // the path, or a name on it, is longer than the system takes
   invalidName,       // a name the file system cannot hold
+  readerGone,        // a pipe's reading end has closed: nothing reads what is written
   deviceFault,       // anything else the device reports
 };
 
@@ -42,6 +43,7 @@ constexpr std::string_view errorKindName(ErrorKind kind) {
     case ErrorKind::linkLoop: return "too many levels of symbolic links";
     case ErrorKind::nameTooLong: return "file name too long";
     case ErrorKind::invalidName: return "invalid name";
+    case ErrorKind::readerGone: return "reader gone";
     case ErrorKind::deviceFault: return "device fault";
   }
   return "unknown";

@@ -13,6 +13,7 @@
 #include "platform/file_system.h"
 #include "platform/folder_watch.h"
 #include "platform/printer.h"
+#include "platform/scratch_file.h"
 #include "platform/standard_streams.h"
 #include "platform/stop_requests.h"
 #include "platform/terminal.h"
@@ -45,6 +46,9 @@ class Platform {
   // now, and the folders directly inside it, for changes.
   virtual std::unique_ptr<FolderWatch> watchFolder(const std::string& path) = 0;
 
+  // A scratch file for what is too large to hold in memory. Throws
+  // SystemError where the system gives none.
+  virtual std::unique_ptr<ScratchFile> openScratchFile() = 0;
   // Ends the process the way `request` expects, once everything is closed.
   [[noreturn]] virtual void endProcess(const TerminationRequest& request) = 0;
 

@@ -58,15 +58,23 @@ void writeRecords(const ProgramOptions& options, platform::Platform& system) {
 
 void listHistory(const ProgramOptions& options, platform::Platform& system, HistoryCharts* charts,
                  MessageSink& messages) {
-  std::uint64_t skipped = 0;
+  LogReading reading;
   try {
     if (charts != nullptr) {
-      skipped = readReportLog(system.files(), charts->rows(), RowsGiven::changed).skippedLines;
+      reading = readReportLog(system.files(), charts->rows(), RowsGiven::changed);
     } else {
       // Written as it is read: a long log's rows need not wait for its end.
-      skipped = writeHistory(system.files(), options.format, csvStart(system), [&system, &options](std::string_view text) {
-        writeStandardOutput(system.streams(), forReading(std::string(text), options.format));
-      });
+      reading = writeHistory(
+          system.files(), options.format, csvStart(system),
+          [&system, &options](std::string_view text) {
+            // Only Windows' text ends its lines otherwise.
+            if (options.format == DataFormat::csv || !buildForWindows) {
+              writeStandardOutput(system.streams(), text);
+            } else {
+              writeStandardOutput(system.streams(), forReading(std::string(text), options.format));
+            }
+          },
+          [&system] { return system.openScratchFile(); });
     }
   } catch (const platform::SystemError& refusal) {
     throw Refusal("cannot read " + logNameFound(system.files()) + ": " +
@@ -75,9 +83,14 @@ void listHistory(const ProgramOptions& options, platform::Platform& system, Hist
     throw Refusal(logNameFound(system.files()) + ": " + refusal.what());
   }
   if (charts != nullptr) charts->draw();
-  if (skipped > 0) {
+  const std::string logName = logNameFound(system.files());
+  for (const RowsOfOneTrack& rows : reading.rowsOfOneTrack) messages.complain(logName + ": " + rowsOfOneTrackText(rows));
+  if (const std::uint64_t untold = reading.rowsOfOneTrackCount - reading.rowsOfOneTrack.size(); untold > 0) {
+    messages.complain(logName + ": " + std::to_string(untold) + " more tracks with several rows in one section");
+  }
+  if (const std::uint64_t skipped = reading.skippedLines; skipped > 0) {
     messages.complain(std::to_string(skipped) + (skipped == 1 ? " line" : " lines") + " of " +
-                      logNameFound(system.files()) + " skipped: not part of a report");
+                      logName + " skipped: not part of a report");
   }
 }
 

@@ -1,8 +1,11 @@
 #include "program/live_watch.h"
 
+#include <charconv>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "program/run_wrap_up.h"
@@ -37,6 +40,24 @@ class PagesSavedAgain final : public WatchKeeper {
   std::vector<ScreenModel> last_;
 };
 
+// The watch's times. The tests shorten the quiet time with
+// TORVELIN_WATCH_QUIET_MS (whole milliseconds, 1 to 60000), so that the
+// end-to-end tests need not wait a second for each change, and the settling
+// time with it in proportion; any other value leaves them as they are.
+WatchTiming watchTiming() {
+  WatchTiming timing;
+  const char* quiet = std::getenv("TORVELIN_WATCH_QUIET_MS");
+  if (quiet == nullptr) return timing;
+  const std::string_view text(quiet);
+  int milliseconds = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), milliseconds);
+  if (error == std::errc() && end == text.data() + text.size() && milliseconds >= 1 && milliseconds <= 60000) {
+    timing.settling = timing.settling / timing.quiet.count() * milliseconds;
+    timing.quiet = std::chrono::milliseconds(milliseconds);
+  }
+  return timing;
+}
+
 }  // namespace
 
 int runLiveWatch(ProgramParts& program, SavedPages* savedPages, bool logs) {
@@ -44,7 +65,7 @@ int runLiveWatch(ProgramParts& program, SavedPages* savedPages, bool logs) {
   std::unique_ptr<WatchDisplay> display = program.openWatchDisplay();
   SteadyTimer timer;
   const WatchParts parts{system.files(), system.clock(), timer,
-                         [&system](const std::string& path) { return system.watchFolder(path); }, WatchTiming{}};
+                         [&system](const std::string& path) { return system.watchFolder(path); }, watchTiming()};
   WatchLog log(system.files());
   std::optional<PagesSavedAgain> pages;
   std::vector<WatchKeeper*> keepers;

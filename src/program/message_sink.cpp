@@ -31,7 +31,8 @@ void MessageSink::keepInView() { system_.keepMessagesInView(told_); }
 void writeStandardOutput(platform::StandardStreams& streams, std::string_view text) {
   try {
     streams.writeOutput(text);
-  } catch (const platform::SystemError&) {
+  } catch (const platform::SystemError& refusal) {
+    if (refusal.kind() == platform::ErrorKind::readerGone) throw OutputReaderGone{};
     throw Refusal(std::string(outputRefusal));
   }
 }

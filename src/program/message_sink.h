@@ -46,8 +46,13 @@ class MessageSink {
 // the system do: it ends with exit status 1.
 inline constexpr std::string_view outputRefusal = "standard output refused the text";
 
+// Standard output went to a pipe whose reader has gone (`| head`, a pager
+// quit early): nothing is left to write for, and the program ends quietly,
+// as the system's tools do.
+struct OutputReaderGone {};
+
 // Writes `text` on standard output. Throws Refusal (outputRefusal) when
-// standard output refuses it.
+// standard output refuses it, and OutputReaderGone when nothing reads it.
 void writeStandardOutput(platform::StandardStreams& streams, std::string_view text);
 
 }  // namespace torvelin

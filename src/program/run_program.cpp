@@ -23,6 +23,8 @@ namespace torvelin {
 namespace {
 
 constexpr int refusedStatus = 1;
+constexpr std::string_view outOfMemoryWords =
+    "memory ran out: close other programs, or run it where there is more memory";
 constexpr int usageErrorStatus = 2;
 
 // A complete run's heap use peaks well below this (measured: under 200 KiB);
@@ -138,6 +140,12 @@ int runToTheEnd(ProgramParts& program, std::span<const std::string> arguments) {
     return usageErrorStatus;
   } catch (const Refusal& refusal) {
     program.messages().complain(refusal.what());
+    return refusedStatus;
+  } catch (const OutputReaderGone&) {
+    return 0;
+  } catch (const std::bad_alloc&) {
+    // What held the memory is given back by now: the words fit.
+    program.messages().complain(outOfMemoryWords);
     return refusedStatus;
   }
 }

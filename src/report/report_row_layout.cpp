@@ -125,12 +125,17 @@ std::optional<std::string_view> nameBeforePadding(std::string_view before) {
 }  // namespace
 
 int countedColumnAfter(std::string_view text) {
-  const std::size_t lastReturn = text.rfind('\r');
-  const std::string_view counted = lastReturn == std::string_view::npos ? text : text.substr(lastReturn + 1);
-  // A count of the characters, taken modulo 256 once: the log's reader asks
-  // this of every line that may be a long name.
+  // One pass back from the end to the last carriage return, the count taken
+  // modulo 256 once: the log's reader asks this of every row's name.
   std::size_t count = 0;
-  for (const char c : counted) count += static_cast<unsigned char>(c) >= 32 ? 1 : 0;
+  for (std::size_t at = text.size(); at > 0; --at) {
+    const auto c = static_cast<unsigned char>(text[at - 1]);
+    if (c >= 32) {
+      ++count;
+    } else if (c == '\r') {
+      break;
+    }
+  }
   return static_cast<int>(count % countedColumnModulus);
 }
 
@@ -178,7 +183,13 @@ std::optional<TrackRow> parseRowOfAnyTrack(std::string_view line) {
   const std::optional<CutRow> cut = cutBeforeRest(line);
   if (!cut) return std::nullopt;
   const TrackTable& tracks = trackTable();
-  const auto track = std::ranges::find(tracks, cut->displayName, &TrackEntry::displayName);
+  // Every row of a long log is looked up: the names' first letters tell
+  // most tracks apart before a whole name is compared.
+  const std::string_view displayName = cut->displayName;
+  const auto track = std::ranges::find_if(tracks, [displayName](const TrackEntry& entry) {
+    return entry.displayName[0] == displayName[0] && entry.displayName[3] == displayName[3] &&
+           entry.displayName == displayName;
+  });
   if (track == tracks.end()) return std::nullopt;
   const std::optional<std::string_view> name = nameBeforePadding(cut->before);
   if (!name) return std::nullopt;

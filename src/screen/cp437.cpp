@@ -1,6 +1,8 @@
 #include "screen/cp437.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace torvelin {
 namespace {
@@ -40,7 +42,69 @@ constexpr std::array<char32_t, 256> glyphs = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
+// Windows-1252's characters for the bytes 0x80 to 0x9F; 0 where it has
+// none, and Windows reads the byte as the control of its own value.
+constexpr std::array<char32_t, 32> windows1252High = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,       // 88
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,  // 98
+};
+
+// The UTF-8 text's characters; none where it is not well-formed UTF-8.
+std::optional<std::u32string> decodeUtf8(std::string_view text) {
+  std::u32string decoded;
+  decoded.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
+                               : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
+    if (length == 0 || at + length > text.size()) return std::nullopt;
+    const auto bits = static_cast<char32_t>(lead);
+    char32_t codePoint = length == 1 ? bits : bits & (char32_t{0x7F} >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+      const auto next = static_cast<unsigned char>(text[at + i]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      codePoint = (codePoint << 6) | static_cast<char32_t>(next & 0x3F);
+    }
+    constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (codePoint < least[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint < 0xE000)) {
+      return std::nullopt;
+    }
+    decoded += codePoint;
+    at += length;
+  }
+  return decoded;
+}
+
+std::optional<std::uint8_t> windowsByteOf(char32_t character) {
+  // Latin-1, and Windows-1252 where it is Latin-1 or has no character.
+  if (character <= 0xFF) return static_cast<std::uint8_t>(character);
+  for (std::size_t i = 0; i < windows1252High.size(); ++i) {
+    if (windows1252High[i] == character) return static_cast<std::uint8_t>(0x80 + i);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<std::string> cp437FromSavedUtf8(std::string_view text) {
+  if (std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return std::nullopt;
+  const std::optional<std::u32string> characters = decodeUtf8(text);
+  if (!characters) return std::nullopt;
+  const auto bytesBy = [&characters](auto byteOf) -> std::optional<std::string> {
+    std::string bytes;
+    bytes.reserve(characters->size());
+    for (const char32_t character : *characters) {
+      const std::optional<std::uint8_t> byte = character < 0x80 ? static_cast<std::uint8_t>(character) : byteOf(character);
+      if (!byte) return std::nullopt;
+      bytes += static_cast<char>(*byte);
+    }
+    return bytes;
+  };
+  if (std::optional<std::string> bytes = bytesBy(cp437CodeOf)) return bytes;
+  return bytesBy(windowsByteOf);
+}
 
 char32_t cp437Glyph(std::uint8_t code) { return glyphs[code]; }
 
@@ -72,10 +136,47 @@ void appendUtf8(std::string& out, char32_t codePoint) {
   }
 }
 
+
+// Eight bytes at a time: most names are printable ASCII.
+bool isPrintableAscii(std::string_view text) {
+  constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    const std::uint64_t below32 = (word - ones * 0x20) & ~word;        // a byte under 0x20 sets its high bit
+    const std::uint64_t delete127 = ((word ^ (ones * 0x7F)) - ones) & ~(word ^ (ones * 0x7F));  // a 0x7F
+    if (((word | below32 | delete127) & highs) != 0) return false;
+  }
+  for (; at < text.size(); ++at) {
+    const auto code = static_cast<std::uint8_t>(text[at]);
+    if (code < 0x20 || code >= 0x7F) return false;
+  }
+  return true;
+}
+
+
+void appendCp437AsUtf8(std::string& out, std::string_view text) {
+  if (isPrintableAscii(text)) {
+    out += text;
+    return;
+  }
+  // The plain characters go in runs.
+  std::size_t plain = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const auto code = static_cast<std::uint8_t>(text[at]);
+    if (code >= 0x20 && code < 0x7F) continue;
+    out.append(text.data() + plain, at - plain);
+    appendUtf8(out, cp437Glyph(code));
+    plain = at + 1;
+  }
+  out.append(text.data() + plain, text.size() - plain);
+}
+
 std::string cp437ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (const char c : text) appendUtf8(out, cp437Glyph(static_cast<std::uint8_t>(c)));
+  appendCp437AsUtf8(out, text);
   return out;
 }
 

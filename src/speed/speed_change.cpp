@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <compare>
+#include <cstdint>
 #include <initializer_list>
+#include <optional>
+#include <utility>
 
 namespace torvelin {
 namespace {
@@ -80,9 +83,70 @@ std::string written(const std::string& digits, int exponent) {
   return text;
 }
 
+// A plain printed speed as a whole number of units of its last digit's
+// place: 180.0893 is 1800893 with 4 places. None where it has an exponent
+// or more digits than a 64-bit integer surely holds.
+struct Scaled {
+  std::int64_t value;
+  int places;
+  int digits;
+};
+
+std::optional<Scaled> scaledOf(std::string_view text) {
+  const bool negative = text.starts_with('-');
+  if (negative) text.remove_prefix(1);
+  if (text.empty() || text.size() > 16) return std::nullopt;
+  std::int64_t value = 0;
+  std::size_t point = text.size();
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const auto digit = static_cast<unsigned>(text[at] - '0');
+    if (digit <= 9) {
+      value = value * 10 + digit;
+    } else if (text[at] == '.' && point == text.size()) {
+      point = at;
+    } else {
+      return std::nullopt;
+    }
+  }
+  const bool hasPoint = point != text.size();
+  const int places = hasPoint ? static_cast<int>(text.size() - point - 1) : 0;
+  const int digits = static_cast<int>(text.size()) - (hasPoint ? 1 : 0);
+  return Scaled{negative ? -value : value, places, digits};
+}
+
+// The common case, two plain speeds of a few digits each, in integers: the
+// same text as the digit by digit way gives.
+std::optional<std::string> plainSpeedChange(std::string_view from, std::string_view to) {
+  std::optional<Scaled> left = scaledOf(to), right = scaledOf(from);
+  if (!left || !right) return std::nullopt;
+  const int places = std::max(left->places, right->places);
+  for (Scaled* value : {&*left, &*right}) {
+    // 18 digits and a sign stay below 2^63, their difference too.
+    if (value->digits - value->places + places > 18) return std::nullopt;
+    for (; value->places < places; ++value->places) value->value *= 10;
+  }
+  const std::int64_t difference = left->value - right->value;
+  if (difference == 0) return "+0";
+  std::uint64_t magnitude = difference < 0 ? static_cast<std::uint64_t>(-difference) : static_cast<std::uint64_t>(difference);
+  char digits[24];
+  int count = 0;
+  for (; magnitude != 0 || count <= places; magnitude /= 10) digits[count++] = static_cast<char>('0' + magnitude % 10);
+  // digits[] holds the number backwards, at least one digit before the point.
+  int last = 0;  // the lowest digit written: trailing zeros of the fraction go
+  while (last < places && digits[last] == '0') ++last;
+  std::string text(1, difference < 0 ? '-' : '+');
+  for (int at = count - 1; at >= places; --at) text += digits[at];
+  if (last < places) {
+    text += '.';
+    for (int at = places - 1; at >= last; --at) text += digits[at];
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string speedChange(std::string_view from, std::string_view to) {
+  if (std::optional<std::string> plain = plainSpeedChange(from, to)) return std::move(*plain);
   Decimal left = parseDecimal(to);
   Decimal right = parseDecimal(from);
   right.negative = !right.negative;  // to + (-from)

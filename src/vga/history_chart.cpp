@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <span>
 
 #include "data/record_history.h"
 #include "vga/vga_font.h"
@@ -23,6 +24,14 @@ constexpr int plotRows = 3;
 // The last report's step is at least this wide, however many reports the
 // axis holds.
 constexpr int leastLastStepWidth = glyphWidth;
+
+// A panel's texts begin a column in from its left and end a column clear of
+// the next panel's; the header's stand a column in from either edge.
+constexpr std::size_t panelTextColumns = panelColumns - 1;
+constexpr std::size_t headerColumns = screenColumns - 2;
+constexpr std::string_view legend = "In log order; tick: new year";
+// The last cell of a text cut to fit: », in the display's code page.
+constexpr char cutMark = '\xAF';
 
 constexpr std::uint8_t titleColour = colours::white;
 constexpr std::uint8_t spanColour = colours::lightGrey;
@@ -54,11 +63,42 @@ void drawText(PagePixels& page, int row, int column, std::uint8_t colour, std::s
   }
 }
 
-// Ending a column short of the right edge, as the left texts begin a column
-// in from the left.
-void drawTextRightAligned(PagePixels& page, int row, std::uint8_t colour, std::string_view text) {
-  drawText(page, row, screenColumns - static_cast<int>(text.size()), colour, text);
+// The text, or as much of it as fits in `width` cells with the mark of the
+// cut in the last.
+std::string fitted(std::string_view text, std::size_t width) {
+  if (text.size() <= width) return std::string(text);
+  if (width == 0) return {};
+  std::string cut(text.substr(0, width - 1));
+  cut += cutMark;
+  return cut;
 }
+
+// A row of the header: `left` from the second column on and, ending a
+// column short of the right edge, the first of `rightForms` (longest first)
+// that leaves a blank cell after `left`, or, where none does, the last one
+// cut to fit.
+void drawHeaderRow(PagePixels& page, int row, std::uint8_t leftColour, std::string_view left, std::uint8_t rightColour,
+                   const std::vector<std::string>& rightForms) {
+  const std::string shownLeft = fitted(left, headerColumns);
+  drawText(page, row, 2, leftColour, shownLeft);
+  if (rightForms.empty()) return;
+  const std::size_t room =
+      shownLeft.empty() ? headerColumns : headerColumns - std::min(headerColumns, shownLeft.size() + 1);
+  const auto fits = std::ranges::find_if(rightForms, [room](const std::string& form) { return form.size() <= room; });
+  const std::string right = fits != rightForms.end() ? *fits : fitted(rightForms.back(), room);
+  drawText(page, row, screenColumns - static_cast<int>(right.size()), rightColour, right);
+}
+
+// A text and its place on the grid (1-based).
+struct PlacedText {
+  int row, column;
+  std::string text;
+
+  bool covers(int x, int y) const {
+    const int left = (column - 1) * glyphWidth, top = (row - 1) * glyphHeight;
+    return x >= left && x < left + static_cast<int>(text.size()) * glyphWidth && y >= top && y < top + glyphHeight;
+  }
+};
 
 // The display font draws a digit on its glyph's pixel rows 2 to 11; the
 // rows of text (1-based) whose digits end, or begin, a pixel clear of a
@@ -84,13 +124,16 @@ PlotBox plotBoxOf(int panel) {
   return {left + glyphWidth, top, left + (panelColumns - 2) * glyphWidth, bottom};
 }
 
-// A pixel of the plot: nothing is drawn outside its box.
+// A pixel of the plot: nothing is drawn outside its box, nor in the cells
+// of the texts it lies beneath.
 struct Plot {
   PagePixels& page;
   PlotBox box;
+  std::span<const PlacedText> textsAbove = {};
 
   void put(int x, int y, std::uint8_t colour) const {
     if (x < box.left || y < box.top || x > box.right || y > box.bottom) return;
+    if (std::ranges::any_of(textsAbove, [x, y](const PlacedText& text) { return text.covers(x, y); })) return;
     page.indices[static_cast<std::size_t>(y * pageWidth + x)] = colour;
   }
   void horizontal(int x0, int x1, int y, std::uint8_t colour) const {
@@ -134,32 +177,55 @@ struct SpeedAxis {
   }
 };
 
-void drawPanel(const ChartPanel& panel, const ChartTimeline& timeline, const PlotBox& box, int textColumn,
+// Each report dated earlier than the one before: few as dotted lines up the
+// plot, many as red on the axis, a tick at each and the axis red between
+// those that stand close together. Beneath the line and the texts either
+// way.
+void drawClockBacks(const Plot& marks, const ChartTimeline& timeline, const ReportAxis& across) {
+  std::vector<int> xs;
+  for (const AxisMark& mark : timeline.marks) {
+    if (mark.kind == AxisMarkKind::clockBack) xs.push_back(across.xOf(mark.report));
+  }
+  const PlotBox& box = marks.box;
+  bool apart = xs.size() <= mostClockBackLines;
+  for (std::size_t i = 1; apart && i < xs.size(); ++i) apart = xs[i] - xs[i - 1] >= leastClockBackLineGap;
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    if (apart) {
+      marks.vertical(xs[i], box.top, box.bottom - 1, clockBackColour, 2);
+      continue;
+    }
+    marks.vertical(xs[i], box.bottom - 3, box.bottom, clockBackColour);
+    if (i > 0 && xs[i] - xs[i - 1] < leastClockBackLineGap) {
+      marks.horizontal(xs[i - 1], xs[i], box.bottom, clockBackColour);
+    }
+  }
+}
+
+void drawPanel(const ChartPanel& panel, const HistoryChart& chart, const PlotBox& box, int textColumn,
                PagePixels& page) {
-  const Plot plot{page, box};
   // The line keeps off the axes by a few pixels.
-  const ReportAxis across{box.left + 3, box.right, timeline.reports};
+  const ReportAxis across{box.left + 3, box.right, chart.reports};
   const SpeedAxis up{box.top + 2, box.bottom - 3, panel.lowest, panel.highest};
+  const Plot plot{page, box};
   plot.vertical(box.left, box.top, box.bottom, axisColour);
   plot.horizontal(box.left, box.right, box.bottom, axisColour);
   if (panel.steps.empty()) return;
-  for (const AxisMark& mark : timeline.marks) {
-    const int x = across.xOf(mark.report);
-    if (mark.kind == AxisMarkKind::clockBack) {
-      plot.vertical(x, box.top, box.bottom - 1, clockBackColour, 2);
-    } else {
-      plot.vertical(x, box.bottom - 3, box.bottom - 1, axisColour);
-    }
-  }
   // The highest speed on the line of text just above where the line reaches
   // it, the lowest just below: where the record moved less than the plot
   // stands for, they say so by standing close together.
+  std::vector<PlacedText> range;
   if (panel.lowest < panel.highest) {
-    const int highestRow = rowOfDigitsAbove(up.yOf(panel.highest));
-    const int lowestRow = rowOfDigitsBelow(up.yOf(panel.lowest));
-    drawText(page, highestRow, textColumn, rangeColour, panel.highestMph);
-    drawText(page, lowestRow, textColumn, rangeColour, panel.lowestMph);
+    range.push_back({rowOfDigitsAbove(up.yOf(panel.highest)), textColumn, fitted(panel.highestMph, panelTextColumns)});
+    range.push_back({rowOfDigitsBelow(up.yOf(panel.lowest)), textColumn, fitted(panel.lowestMph, panelTextColumns)});
   }
+  const Plot marks{page, box, range};
+  for (const AxisMark& mark : chart.timeline.marks) {
+    if (mark.kind == AxisMarkKind::newYear) {
+      marks.vertical(across.xOf(mark.report), box.bottom - 3, box.bottom - 1, axisColour);
+    }
+  }
+  drawClockBacks(marks, chart.timeline, across);
+  for (const PlacedText& text : range) drawText(page, text.row, text.column, rangeColour, text.text);
   for (std::size_t i = 0; i < panel.steps.size(); ++i) {
     const int x = across.xOf(panel.steps[i].report);
     const int y = up.yOf(panel.steps[i].mph);
@@ -190,7 +256,7 @@ std::string shortTrackName(std::string_view name) {
     }
     at = end + 1;
   }
-  return result.substr(0, panelColumns - 1);
+  return result;
 }
 
 std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day) {
@@ -223,42 +289,60 @@ double speedOf(std::string_view mph) {
 
 }  // namespace
 
-void ChartedHistoryBuilder::reportBegins(std::string_view date, std::string_view time) {
-  ChartTimeline& timeline = history_.timeline;
+void ChartedHistoryBuilder::reportBegins() { ++history_.reports; }
+
+std::uint32_t ChartedHistoryBuilder::reportUnderWay() const {
+  return history_.reports == 0 ? 0 : history_.reports - 1;
+}
+
+void ChartedHistoryBuilder::sectionBegins(SectionKind section, std::string_view date, std::string_view time) {
+  const auto index = static_cast<std::size_t>(section);
+  ChartTimeline& timeline = history_.timelines[index];
+  SectionDates& dates = dates_[index];
+  const std::uint32_t report = reportUnderWay();
+  if (dates.begun && dates.report == report) return;
+  dates.begun = true;
+  dates.report = report;
+  ++timeline.reports;
+  // Undated: its place on the axis, and no date to mark or to compare the
+  // next one with.
+  if (date.empty()) {
+    ++timeline.undated;
+    return;
+  }
   const std::string iso = isoDate(date);
   const std::int64_t stamp = secondsOf(iso, time);
   const int year = number(std::string_view(iso).substr(0, 4));
-  if (!anyReport_) {
+  if (!dates.dated) {
     timeline.firstDate = timeline.earliestDate = timeline.latestDate = iso;
-    earliestStamp_ = latestStamp_ = stamp;
-    anyReport_ = true;
-  } else if (stamp < previousStamp_) {
+    dates.earliest = dates.latest = stamp;
+    dates.dated = true;
+  } else if (stamp < dates.previous) {
     if (timeline.clockBacks++ == 0) {
       timeline.firstBackDate = iso;
       timeline.dateBeforeFirstBack = timeline.lastDate;
     }
-    timeline.marks.push_back({timeline.reports, AxisMarkKind::clockBack});
-  } else if (year > previousYear_) {
-    timeline.marks.push_back({timeline.reports, AxisMarkKind::newYear});
+    timeline.marks.push_back({report, AxisMarkKind::clockBack});
+  } else if (year > dates.previousYear) {
+    timeline.marks.push_back({report, AxisMarkKind::newYear});
   }
-  if (stamp < earliestStamp_) {
-    earliestStamp_ = stamp;
+  if (stamp < dates.earliest) {
+    dates.earliest = stamp;
     timeline.earliestDate = iso;
   }
-  if (stamp > latestStamp_) {
-    latestStamp_ = stamp;
+  if (stamp > dates.latest) {
+    dates.latest = stamp;
     timeline.latestDate = iso;
   }
   timeline.lastDate = iso;
-  previousStamp_ = stamp;
-  previousYear_ = year;
-  ++timeline.reports;
+  dates.previous = stamp;
+  dates.previousYear = year;
 }
 
 void ChartedHistoryBuilder::add(const LoggedRow& row) {
   ChartPanel& panel = history_.panels[static_cast<std::size_t>(row.section)][static_cast<std::size_t>(row.position - 1)];
   const double mph = speedOf(row.mph);
-  const std::uint32_t report = history_.timeline.reports == 0 ? 0 : history_.timeline.reports - 1;
+  const std::uint32_t report = reportUnderWay();
   if (panel.steps.empty() || mph < panel.lowest) {
     panel.lowest = mph;
     panel.lowestMph = row.mph;
@@ -273,27 +357,42 @@ void ChartedHistoryBuilder::add(const LoggedRow& row) {
 
 LoggedRowSink ChartedHistoryBuilder::sink() {
   return {[this](const LoggedRow& row) { add(row); },
-          [](std::string_view, std::string_view) {},
-          [this](std::string_view date, std::string_view time) { reportBegins(date, time); }};
+          [this](SectionKind section, std::string_view date, std::string_view time) {
+            sectionBegins(section, date, time);
+          },
+          [this](std::string_view, std::string_view) { reportBegins(); }};
 }
 
 HistoryChart chartOfSection(const ChartedHistory& history, SectionKind section) {
   HistoryChart chart;
   chart.title = reportSection(section).title;
-  const ChartTimeline& timeline = history.timeline;
-  chart.timeline = timeline;
-  if (timeline.reports == 0) {
+  chart.reports = history.reports;
+  const ChartTimeline& timeline = chart.timeline = history.timelines[static_cast<std::size_t>(section)];
+  const auto reportsText = [](std::uint64_t count) {
+    return std::to_string(count) + (count == 1 ? " report" : " reports");
+  };
+  if (history.reports == 0) {
     chart.span = "no report in the log";
+  } else if (timeline.reports == 0) {
+    chart.span = reportsText(history.reports) + ", none with these rows";
   } else {
-    chart.span = std::to_string(timeline.reports) + (timeline.reports == 1 ? " report, " : " reports, ") +
-                 timeline.firstDate;
-    if (timeline.lastDate != timeline.firstDate) chart.span += " to " + timeline.lastDate;
+    chart.span = reportsText(timeline.reports);
+    if (timeline.undated < timeline.reports) {
+      chart.span += ", " + timeline.firstDate;
+      if (timeline.lastDate != timeline.firstDate) chart.span += " to " + timeline.lastDate;
+    }
+    if (timeline.undated == timeline.reports) {
+      chart.span += ", undated";
+    } else if (timeline.undated > 0) {
+      chart.span += ", " + std::to_string(timeline.undated) + " undated";
+    }
   }
   if (timeline.clockBacks == 1) {
-    chart.clockNote = "clock went back to " + timeline.firstBackDate + " after " + timeline.dateBeforeFirstBack;
+    chart.clockNote = {"clock went back to " + timeline.firstBackDate + " after " + timeline.dateBeforeFirstBack};
   } else if (timeline.clockBacks > 1) {
-    chart.clockNote = "clock went back " + std::to_string(timeline.clockBacks) + " times: " + timeline.earliestDate +
-                      " to " + timeline.latestDate;
+    const std::string times = "clock went back " + std::to_string(timeline.clockBacks) + " times";
+    chart.clockNote = {times + ": " + timeline.earliestDate + " to " + timeline.latestDate,
+                       times + ", to " + timeline.earliestDate};
   }
   const auto& panels = history.panels[static_cast<std::size_t>(section)];
   for (std::size_t t = 0; t < trackCount; ++t) {
@@ -305,21 +404,20 @@ HistoryChart chartOfSection(const ChartedHistory& history, SectionKind section) 
 
 PagePixels rasteriseChart(const HistoryChart& chart) {
   PagePixels page;
-  drawText(page, 1, 2, titleColour, chart.title);
-  drawTextRightAligned(page, 1, spanColour, chart.span);
-  if (chart.timeline.reports > 0) drawText(page, 2, 2, legendColour, "In log order; ticks: new year");
-  drawTextRightAligned(page, 2, clockBackColour, chart.clockNote);
+  drawHeaderRow(page, 1, titleColour, chart.title, spanColour, {chart.span});
+  drawHeaderRow(page, 2, legendColour, chart.reports > 0 ? legend : std::string_view{}, clockBackColour,
+                chart.clockNote);
   for (std::size_t t = 0; t < chart.panels.size(); ++t) {
     const ChartPanel& panel = chart.panels[t];
     const int row = nameRowOf(static_cast<int>(t));
     const int column = textColumnOf(static_cast<int>(t));
-    drawText(page, row, column, nameColour, panel.name);
+    drawText(page, row, column, nameColour, fitted(panel.name, panelTextColumns));
     if (panel.steps.empty()) {
       drawText(page, row + 1, column, emptyColour, "no rows");
     } else {
-      drawText(page, row + 1, column, speedColour, panel.latestMph + " mph");
+      drawText(page, row + 1, column, speedColour, fitted(panel.latestMph + " mph", panelTextColumns));
     }
-    drawPanel(panel, chart.timeline, plotBoxOf(static_cast<int>(t)), column, page);
+    drawPanel(panel, chart, plotBoxOf(static_cast<int>(t)), column, page);
   }
   return page;
 }

@@ -9,7 +9,10 @@
 // machine whose clock was reset dates a report years before the one it
 // follows, and the order of the runs is the one thing the log never gets
 // wrong. The dates are marked on the axis instead: a tick where a new year
-// begins, and a red one where a report is dated earlier than the one before.
+// begins, and a dotted red line where a report is dated earlier than the
+// one before, or red on the axis where there are many. The marks lie
+// beneath the line and the texts, and no text overlaps another, however
+// long.
 
 #include <array>
 #include <cstdint>
@@ -48,47 +51,72 @@ struct AxisMark {
   AxisMarkKind kind;
 };
 
-// What the dates of the reports tell a chart's header and axis.
+// What the dates of one section's rows, report by report, tell its chart's
+// header and axis. A section's rows take its own header's date: the
+// opponents' records and the track records may be dated otherwise than the
+// player's.
 struct ChartTimeline {
-  std::uint32_t reports = 0;
+  std::uint32_t reports = 0;    // the reports that hold the section
+  std::uint32_t undated = 0;    // of those, the ones whose header is missing or no date
   std::vector<AxisMark> marks;  // in the log's order
   // YYYY-MM-DD: the first and the last report's in the log's order, and the
   // earliest and the latest of every report's.
   std::string firstDate, lastDate, earliestDate, latestDate;
-  std::uint64_t clockBacks = 0;        // reports dated earlier than the one before
+  std::uint64_t clockBacks = 0;  // reports dated earlier than the one before
   // The first such report's date, and the date of the report before it.
   std::string firstBackDate, dateBeforeFirstBack;
 };
 
-// The log gathered for the charts: the reports' dates and every record's
-// changes, each by the report that made it. Built from the log's rows.
+inline constexpr std::size_t chartedSections = reportSections.size();
+
+// The log gathered for the charts: every report a step of the axis, each
+// section's dates, and every record's changes, each by the report that made
+// it. Built from the log's rows.
 struct ChartedHistory {
-  ChartTimeline timeline;
-  std::array<std::array<ChartPanel, trackCount>, reportSections.size()> panels;
+  std::uint32_t reports = 0;
+  std::array<ChartTimeline, chartedSections> timelines;
+  std::array<std::array<ChartPanel, trackCount>, chartedSections> panels;
 };
 
 // Takes the log's changed rows (RowsGiven::changed), in the order the log
-// holds them.
+// holds them, with the starts of its reports and sections.
 class ChartedHistoryBuilder {
  public:
-  void reportBegins(std::string_view date, std::string_view time);
+  void reportBegins();
+  // The date and time the section's rows take in the report under way,
+  // both empty where they are undated; a second start of the section in one
+  // report keeps the first's.
+  void sectionBegins(SectionKind section, std::string_view date, std::string_view time);
   void add(const LoggedRow& row);
   LoggedRowSink sink();
   const ChartedHistory& history() const { return history_; }
 
  private:
+  struct SectionDates {
+    bool begun = false;
+    std::uint32_t report = 0;  // the last report the section began in
+    bool dated = false;        // whether any report dated it
+    // Seconds on the log's clock.
+    std::int64_t previous = 0, earliest = 0, latest = 0;
+    int previousYear = 0;
+  };
+
+  // Its place in the log, from 0; rows before any report's start count
+  // with the first.
+  std::uint32_t reportUnderWay() const;
+
   ChartedHistory history_;
-  bool anyReport_ = false;
-  // Seconds on the log's clock.
-  std::int64_t previousStamp_ = 0, earliestStamp_ = 0, latestStamp_ = 0;
-  int previousYear_ = 0;
+  std::array<SectionDates, chartedSections> dates_;
 };
 
 struct HistoryChart {
   std::string title;
-  std::string span;        // the reports and their dates, for the header
-  std::string clockNote;   // where the dates go back; empty where they never do
-  ChartTimeline timeline;  // common to every panel
+  std::string span;  // the reports and their dates, for the header
+  // Where the dates go back, as the header may say it, longest first; none
+  // where they never do.
+  std::vector<std::string> clockNote;
+  std::uint32_t reports = 0;  // across the axis: every report in the log
+  ChartTimeline timeline;
   std::array<ChartPanel, trackCount> panels;
 };
 
@@ -99,5 +127,13 @@ PagePixels rasteriseChart(const HistoryChart& chart);
 // The least difference of speed a plot's height stands for: a record that
 // moved by less fills that part of the plot and no more.
 inline constexpr double leastPlottedMph = 1.0;
+
+// At most this many reports dated earlier than the one before are drawn as
+// dotted lines up the plots, each standing at least this many pixels clear
+// of the next; more, or closer together, are summarised on the axis, so
+// that a clock that goes back at every other report (a dead battery) leaves
+// the plots readable.
+inline constexpr std::size_t mostClockBackLines = 4;
+inline constexpr int leastClockBackLineGap = 8;
 
 }  // namespace torvelin

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace torvelin::vga {
 namespace {
@@ -21,6 +23,21 @@ bool isOneOf(std::string_view name, const auto& names) {
 }
 
 bool isSet(const char* variable) { return variable != nullptr && *variable != '\0'; }
+
+// A display server starved of CPU may turn a new client away for a moment
+// (its queue of new connections full), so a display that refuses is
+// asked again for a second before it counts as not answering.
+constexpr auto displayPatience = std::chrono::seconds(1);
+constexpr auto displayAskedAgainAfter = std::chrono::milliseconds(50);
+
+bool videoStarts() {
+  const auto giveUp = std::chrono::steady_clock::now() + displayPatience;
+  while (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (std::chrono::steady_clock::now() >= giveUp) return false;
+    std::this_thread::sleep_for(displayAskedAgainAfter);
+  }
+  return true;
+}
 
 // The variable that names the display a driver shows on; none for the
 // system's own display (Windows').
@@ -68,7 +85,7 @@ void startDisplayVideo(bool unseenDriverAllowed) {
         throw NoDisplayError("SDL_VIDEODRIVER=" + std::string(requested) + " shows no window");
       }
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!videoStarts()) {
       throw NoDisplayError("SDL_VIDEODRIVER=" + std::string(requested) + ": " + SDL_GetError());
     }
     return;
@@ -82,8 +99,12 @@ void startDisplayVideo(bool unseenDriverAllowed) {
     const char* variable = displayVariable(driver);
     if (variable != nullptr && !isSet(SDL_getenv(variable))) continue;
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
-    if (variable == nullptr) systemDisplayRefusal = SDL_GetError();
+    if (variable == nullptr) {
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
+      systemDisplayRefusal = SDL_GetError();
+    } else if (videoStarts()) {
+      return;
+    }
   }
   throw NoDisplayError(whyNoDisplay(systemDisplayRefusal));
 }

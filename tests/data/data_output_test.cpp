@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "support/data_parsing.h"
 #include "support/expect_throws.h"
 #include "support/fake_file_system.h"
+#include "support/memory_scratch_file.h"
 #include "support/written_log.h"
 
 namespace torvelin {
@@ -128,6 +130,19 @@ TEST(DataOutput, HistoryAsCsvAndJsonReadsBackAsTheHistoryInTheLogsOrder) {
                                 "Someone Else", "122.4728"}),
             csv[50]);
 
+  // A row under a header that is no date: empty cells, null in JSON.
+  std::string undatedLog = threeRuns();
+  undatedLog.replace(undatedLog.find("03-09-2026 07:05:09"), 10, "02-30-2026");
+  const std::vector<testing::CsvRecord> undatedCsv = testing::parseCsv(rowsOf(undatedLog, DataFormat::csv));
+  const std::vector<testing::JsonObject> undatedJson = testing::parseJsonArray(rowsOf(undatedLog, DataFormat::json));
+  ASSERT_EQ(csv.size(), undatedCsv.size());
+  EXPECT_EQ((testing::CsvRecord{"", "", "player-best", "Atlanta Motor Speedway", "Smith, \"Smokey\"", "180.8038"}),
+            undatedCsv[1]);
+  EXPECT_EQ((testing::JsonValue{true, "null"}), undatedJson[0].at("date"));
+  EXPECT_EQ((testing::JsonValue{true, "null"}), undatedJson[0].at("time"));
+  EXPECT_EQ(csv[1 + 16], undatedCsv[1 + 16]);  // the opponent section has its own date
+  EXPECT_NE(std::string::npos, textOf(historyOf(undatedLog)).find("\n  undated" + std::string(14, ' ') + "Smith, \"Smokey\""));
+
   EXPECT_EQ("date,time,section,track,driver,mph\r\n", rowsOf("", DataFormat::csv));
   EXPECT_EQ("[]\n", rowsOf("", DataFormat::json));
 }
@@ -219,13 +234,47 @@ TEST(DataOutput, HistoryTextsAreTheListingsOfTheLog) {
   const HistoryTexts texts = historyTexts(files, CsvStart::byteOrderMark);
   const auto listing = [&files](DataFormat format, CsvStart start) {
     std::string out;
-    EXPECT_EQ(1u, writeHistory(files, format, start, [&out](std::string_view piece) { out += piece; }));
+    const LogReading reading = writeHistory(
+        files, format, start, [&out](std::string_view piece) { out += piece; },
+        [] { return std::make_unique<testing::MemoryScratchFile>(); });
+    EXPECT_EQ(1u, reading.skippedLines);
     return out;
   };
   EXPECT_EQ(listing(DataFormat::text, CsvStart::plain), texts.text);
   EXPECT_EQ(listing(DataFormat::csv, CsvStart::byteOrderMark), texts.csv);
   EXPECT_EQ(textOf(historyOf(threeRuns())), texts.text);
   EXPECT_EQ("\xef\xbb\xbf" + rowsOf(threeRuns(), DataFormat::csv), texts.csv);
+}
+
+// The text form set aside in a scratch file as it grows is the same text;
+// a scratch file that fills up ends it with the words of a history too long.
+TEST(DataOutput, HistoryTextSetAsideIsTheSameText) {
+  const std::string log = threeRuns();
+  for (const std::size_t heldLimit : {std::size_t{0}, std::size_t{700}, HistoryTextWriter::defaultHeldLimit}) {
+    SCOPED_TRACE(heldLimit);
+    std::string text;
+    std::size_t opened = 0;
+    HistoryTextWriter writer([&text](std::string_view piece) { text += piece; },
+                             [&opened] {
+                               ++opened;
+                               return std::make_unique<testing::MemoryScratchFile>();
+                             },
+                             heldLimit);
+    LogReader reader(writer.sink(), RowsGiven::changed);
+    reader.bytes(log);
+    reader.end();
+    writer.finish();
+    EXPECT_EQ(textOf(historyOf(log)), text);
+    EXPECT_EQ(heldLimit == HistoryTextWriter::defaultHeldLimit ? 0u : 1u, opened);
+  }
+  HistoryTextWriter full([](std::string_view) {}, [] { return std::make_unique<testing::MemoryScratchFile>(100); }, 0);
+  LogReader reader(full.sink(), RowsGiven::changed);
+  EXPECT_THROW(
+      {
+        reader.bytes(log);
+        reader.end();
+      },
+      HistoryTooLong);
 }
 
 std::size_t characters(const std::string& utf8) {

@@ -251,20 +251,29 @@ def differing_pixels(shown, saved, skipped_rows):
             for x in range(width) if shown_pixels[x, y] != saved_pixels[x, y]]
 
 
-def compare_page(browser, number, saved):
-    """The canvas against the Linux page: equal but for the clock's row and
-    the prompt's blinking cursor, which the page images never show."""
-    shown = canvas_image(browser)
-    differing = differing_pixels(shown, saved, CLOCK_ROWS[number])
-    if differing:
-        xs = {x for x, _ in differing}
-        ys = {y for _, y in differing}
-        cursor = (len(differing) == 16 and max(xs) - min(xs) == 7 and min(xs) % 8 == 0 and
-                  sorted(ys) == [min(ys), min(ys) + 1] and min(ys) % GLYPH_HEIGHT == 13)
-        if not cursor:
+def only_the_cursor(differing):
+    """Whether the pixels that differ are one cursor: the two lines near the
+    foot of one cell."""
+    xs = {x for x, _ in differing}
+    ys = {y for _, y in differing}
+    return (len(differing) == 16 and max(xs) - min(xs) == 7 and min(xs) % 8 == 0 and
+            sorted(ys) == [min(ys), min(ys) + 1] and min(ys) % GLYPH_HEIGHT == 13)
+
+
+def compare_page(browser, number, saved, seconds=10):
+    """The canvas comes to show the Linux page: equal but for the clock's row
+    and the prompt's blinking cursor, which the page images never show."""
+    deadline = time.monotonic() + seconds
+    while True:
+        shown = canvas_image(browser)
+        differing = differing_pixels(shown, saved, CLOCK_ROWS[number])
+        if not differing or only_the_cursor(differing):
+            break
+        if time.monotonic() >= deadline:
             shown.save(os.path.join(work, f"canvas-{number}.png"))
             fail(f"page {number}: {len(differing)} pixels differ from the Linux page, the first at "
                  f"{differing[0]} (canvas kept in {work})")
+        time.sleep(0.05)
     for row in CLOCK_ROWS[number]:
         band = (0, (row - 1) * GLYPH_HEIGHT, saved.size[0], row * GLYPH_HEIGHT)
         if shown.crop(band).getbbox() is None:
@@ -274,8 +283,6 @@ def compare_page(browser, number, saved):
 def wait_for_page(browser, number):
     wait_for(browser, f"return window.torvelinPage.run.pageImages.length >= {number} && "
                       "window.torvelinPage.timings.firstPageDrawn !== null", f"page {number}")
-    # The prompt's page is drawn at once after it is offered.
-    time.sleep(0.1)
 
 
 def without_clock(text):
@@ -382,7 +389,7 @@ def sample_served(browser, address, linux_pages, linux_log, linux_data):
             browser.execute_script("window.print = () => { window.printedPanel = (window.printedPanel || 0) + 1; };"
                                    "document.getElementById('print-panel').focus();")
             press(browser, Keys.ENTER)
-            time.sleep(0.3)
+            wait_for(browser, "return window.printedPanel === 1;", "the print of the focused Print button")
             if script_value(browser, "window.printedPanel") != 1 or \
                     script_value(browser, "window.torvelinPage.run.pageImages.length") != 2:
                 fail("Enter on the focused Print button did not print, or turned the page")

@@ -114,8 +114,13 @@ run_pid=$!
 find_console 'torvelin\.exe'
 wait_for shots/page-1.png
 "$page_text" shots/page-1.png | grep -qx 'Hit any key to return to system' || fail "no key wait after the failure"
-sleep 1
-press_key "$console"
+# A key pressed before the key wait has begun is thrown away as typed ahead,
+# as a player's is: it is pressed again, seconds apart, until the words show.
+words_saved() { [ -f shots/page-2.png ]; }
+for _ in $(seq 6); do
+  press_key "$console"
+  waits_poll 5 words_saved && break
+done
 wait_for shots/page-2.png
 "$page_text" shots/page-2.png > words.txt || fail "the words are no page of glyphs"
 folder=$(winepath -w "$PWD" | tr -d '\r')

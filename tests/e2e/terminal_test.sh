@@ -36,21 +36,10 @@ row() { screen | sed -n "${1}p"; }
 alternate_on() { T display-message -p -t e2e '#{alternate_on}'; }
 
 # Waits, a bounded time, until the pane shows a line matching the pattern.
-wait_for() {
-  for _ in $(seq 1 100); do
-    screen | grep -q -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "timed out waiting for: $1"
-}
-
-wait_for_file() {
-  for _ in $(seq 1 100); do
-    [ -s "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "timed out waiting for $1"
-}
+screen_shows() { screen | grep -q -- "$1"; }
+wait_for() { wait_until 15 "the screen to show $1" screen_shows "$1"; }
+has_text() { [ -s "$1" ]; }
+wait_for_file() { wait_until 15 "$1 to be written" has_text "$1"; }
 
 type_line() { T send-keys -t e2e -l "$1"; T send-keys -t e2e Enter; }
 
@@ -201,7 +190,7 @@ wait_for '^Press <enter> to continue\.\.\.abc\*Break\*$'
 wait_for '^Hit any key to return to system$'
 [ "$(row 22)" = "Hit any key to return to system" ] || fail "key prompt row: $(row 22)"
 [ ! -e "$work/rc" ] || fail "ended before a key"
-sleep 0.3
+wait_for_input_wait "$(program_pid)"
 T send-keys -t e2e -l "q"
 expect_clean_end 0
 [ "$(wc -l < "$work/game/torvelin.txt")" = 19 ] || fail "log after break: $(wc -l < "$work/game/torvelin.txt") lines"
@@ -258,7 +247,7 @@ T send-keys -t e2e -l "xy"
 kill -INT "$(program_pid)"
 wait_for '^Press <enter> to continue\.\.\.xy\*Break\*$'
 wait_for '^Hit any key to return to system$'
-sleep 0.3
+wait_for_input_wait "$(program_pid)"
 T send-keys -t e2e Enter
 expect_clean_end 0
 pass
@@ -328,7 +317,7 @@ begin "started outside the game: the failure names the track directory it used"
 rm -rf "$work/elsewhere"; mkdir "$work/elsewhere"
 type_line "cd '$work/elsewhere'; stty -g > '$work/before'; '$program' 2> '$work/errors'; '$program' < /dev/null; echo \$? > '$work/rc'; stty -g > '$work/after'; echo ENDED"
 wait_for '^Hit any key to return to system$'
-sleep 0.3
+wait_for_input_wait "$(program_pid)"
 T send-keys -t e2e -l "q"
 expect_clean_end 0
 # Redirected, standard error has nothing; on the terminal it has one line.
@@ -414,7 +403,7 @@ T send-keys -t e2e C-p
 T send-keys -t e2e -l "ab"
 T send-keys -t e2e C-c
 wait_for '^Hit any key to return to system$'
-sleep 0.3
+wait_for_input_wait "$(program_pid)"
 T send-keys -t e2e -l "q"
 expect_clean_end 0
 wait_for_file "$work/printed"
@@ -433,7 +422,7 @@ wait_for '^Device I/O error in line 16 of module TORVELIN at address [0-9A-F]\{4
 # Page 2 stops at its first character, the one the printer could not take.
 [ "$(row 1)" = "-" ] || fail "text drawn past the printer's failure: $(row 1)"
 wait_for '^Hit any key to return to system$'
-sleep 0.3
+wait_for_input_wait "$(program_pid)"
 T send-keys -t e2e -l "q"
 expect_clean_end 0
 pass
@@ -444,11 +433,21 @@ begin "a spooler that refuses the text is a device error"
 start_program
 wait_for '^Press <enter> to continue\.\.\.$'
 T send-keys -t e2e C-p
-sleep 0.5  # the spooler starts with the echo, and is gone again by the first text
+# The spooler starts with the echo, and is gone again by the first text.
+spooler_gone() {  # the program's pid
+  local child
+  for child in $(cat /proc/"$1"/task/*/children 2> /dev/null); do
+    [ "$(cut -d' ' -f3 "/proc/$child/stat" 2> /dev/null)" = Z ] || return 1
+  done
+}
+spooler_started() { [ -n "$(cat /proc/"$1"/task/*/children 2> /dev/null)" ]; }
+pid=$(program_pid)
+wait_until 15 "the spooler to start" spooler_started "$pid"
+wait_until 15 "the spooler to end" spooler_gone "$pid"
 T send-keys -t e2e Enter
 wait_for '^Device I/O error in line 16 of module TORVELIN at address'
 wait_for '^Hit any key to return to system$'
-sleep 0.3
+wait_for_input_wait "$(program_pid)"
 T send-keys -t e2e -l "q"
 expect_clean_end 0
 pass

@@ -20,16 +20,7 @@ at_exit '[ -n "$disk" ] && umount "$disk" 2> /dev/null'
 at_exit '[ -n "$watcher" ] && kill -9 "$watcher" 2> /dev/null'
 on_failure 'echo "--- standard error:"; cat "$work/err" 2> /dev/null; echo "--- log:"; tail -5 "$game/torvelin.txt" 2> /dev/null'
 
-# Waits until `condition` holds, for `seconds` at most.
-wait_until() {  # seconds description condition...
-  local seconds=$1 description=$2 tenth
-  shift 2
-  for tenth in $(seq 1 $((seconds * 10))); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  fail "not within $seconds s: $description"
-}
+export TORVELIN_WATCH_QUIET_MS=250
 
 reports_in() { [ -f "$1" ] && grep -c "Best Player Lap Speeds as of" "$1" || echo 0; }
 has_reports() { [ "$(reports_in "$game/torvelin.txt")" -ge "$1" ]; }

@@ -6,7 +6,9 @@
 # append nothing; a record file made unreadable is told, once, and the watch
 # goes on; idle, it takes no measurable CPU over 10 s (from /proc); its
 # memory stays as it was after twelve more changes; the saved pages are
-# replaced, never missing. On a terminal: the first page without its prompt,
+# replaced, never missing. The tests set the quiet time the watch waits out
+# after a change to half a second, and the stand-in game's pauses are a
+# fifth of it. On a terminal: the first page without its prompt,
 # the keys, the changed row marked, and every way out leaving the terminal
 # as it was. With an emulator (Wine) the Windows program is the one watched.
 # Usage: watch_test.sh PROGRAM SAMPLE-GAME [EMULATOR]
@@ -27,26 +29,33 @@ run_program() {
   if [ -n "$emulator" ]; then "$emulator" "$program" "$@"; else "$program" "$@"; fi
 }
 
+export TORVELIN_WATCH_QUIET_MS=500
+
 reports_in() { [ -f "$1" ] && grep -c "Best Player Lap Speeds as of" "$1" || echo 0; }
 
-# Waits, a bounded time, until the log holds `count` reports.
-wait_for_reports() {
-  for _ in $(seq 1 150); do
-    [ "$(reports_in "$work/game/torvelin.txt")" -ge "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "timed out waiting for report $1 (the log has $(reports_in "$work/game/torvelin.txt"))"
-}
+# Each of the sample's reports has 63 lines in the log, 67 in the text on
+# standard output.
+log_lines=63
+text_lines=67
+# Waits until the log holds `count` whole reports.
+wait_for_logged() { wait_for_reports "$work/game/torvelin.txt" "$1" "$log_lines"; }
+# Waits until standard output holds `count` reports' whole text.
+wait_for_text() { wait_for_reports "$work/out" "$1" "$text_lines"; }
 
 # The game writes a record file again from the start: its first bytes, a
 # pause, more, a pause, then all of them.
 write_in_pieces() {  # file content
   printf '%s' "${2:0:40}" > "$1"
-  sleep 0.3
+  sleep 0.1
   printf '%s' "${2:0:120}" > "$1"
-  sleep 0.3
+  sleep 0.1
   printf '%s' "$2" > "$1"
 }
+
+# A while for the watch to have read what it was given, where what it does
+# then leaves nothing to wait for: what it should not do is checked again
+# once a later change is seen whole.
+let_it_read() { sleep 1.5; }  # three quiet times
 
 # The record file `file` with its player's best lap time set to `time`.
 with_lap_time() {  # file time
@@ -55,9 +64,8 @@ with_lap_time() {  # file time
 
 without_clock() { sed 's/[0-9][0-9]-[0-9][0-9]-[0-9]\{4\} [0-9][0-9]:[0-9][0-9]:[0-9][0-9]/MM-DD-YYYY HH:MM:SS/g'; }
 
-# Report `number` of the log at `path`: each of the sample's reports has 63
-# lines.
-report_of() { sed -n "$((63 * ($2 - 1) + 1)),$((63 * $2))p" "$1"; }
+# Report `number` of the log at `path`.
+report_of() { sed -n "$((log_lines * ($2 - 1) + 1)),$((log_lines * $2))p" "$1"; }
 
 # What a run on the game as it is now appends to an empty log.
 run_now_appends() {
@@ -103,17 +111,21 @@ stop_watch() {  # the status expected
 
 begin "a stand-in game writing in pieces"
 start_watch
-wait_for_reports 1  # the log had no report of these records
+wait_for_logged 1  # the log had no report of these records
 atlanta="$work/game/tracks/atlanta/records.txt"
 bristol="$work/game/tracks/bristol/records.txt"
+# The log's report `number` is the one a run on the game as it is appends.
+expect_logged_as_run() {  # number
+  diff <(report_of "$work/game/torvelin.txt" "$1" | without_clock) <(run_now_appends | without_clock) > /dev/null ||
+    fail "report $1 is not the one a run appends"
+}
 write_in_pieces "$atlanta" "$(with_lap_time "$atlanta" 31000)"
-wait_for_reports 2
-diff <(report_of "$work/game/torvelin.txt" 2 | without_clock) <(run_now_appends | without_clock) > /dev/null ||
-  fail "the second report is not the one a run appends"
+wait_for_logged 2
+expect_logged_as_run 2
 write_in_pieces "$bristol" "$(with_lap_time "$bristol" 15000)"
-wait_for_reports 3
-diff <(report_of "$work/game/torvelin.txt" 3 | without_clock) <(run_now_appends | without_clock) > /dev/null ||
-  fail "the third report is not the one a run appends"
+wait_for_logged 3
+expect_logged_as_run 3
+wait_for_text 3
 [ "$(reports_in "$work/out")" = 3 ] || fail "standard output has $(reports_in "$work/out") reports' text, not 3"
 grep -q "Press <enter>" "$work/out" && fail "the text has the prompts"
 
@@ -121,8 +133,11 @@ scenario="the same bytes written again"
 cp "$atlanta" "$work/same"
 cp "$work/same" "$atlanta"
 touch "$bristol"
-sleep 3
-[ "$(reports_in "$work/game/torvelin.txt")" = 3 ] || fail "a rewrite that changed nothing appended a report"
+let_it_read
+write_in_pieces "$bristol" "$(with_lap_time "$bristol" 15500)"
+wait_for_logged 4
+[ "$(reports_in "$work/game/torvelin.txt")" = 4 ] || fail "a rewrite that changed nothing appended a report"
+expect_logged_as_run 4
 
 scenario="idle"
 pid=$(worker)
@@ -136,7 +151,7 @@ scenario="memory over twelve changes"
 memory_before=$(anonymous_kib "$pid")
 for round in $(seq 1 12); do
   write_in_pieces "$atlanta" "$(with_lap_time "$atlanta" $((30000 + round)))"
-  wait_for_reports $((3 + round))
+  wait_for_logged $((4 + round))
 done
 memory_after=$(anonymous_kib "$pid")
 # The address sanitizer keeps freed memory in quarantine, so there the
@@ -171,34 +186,42 @@ else
   # Told as a run tells it, the path as Windows spells it.
   told='tracks\dover\records.txt: File not found; see torvelin --explain 0201:0103'
 fi
-sleep 1.5
+told_it() { grep -qF "$told" "$work/err"; }
+wait_for_text 1
 hide
-sleep 4
-grep -qF "$told" "$work/err" || fail "standard error does not tell: $told"
+wait_until 30 "standard error to tell: $told" told_it
 show
-sleep 2.5
-[ "$(grep -c . "$work/err")" = 1 ] || fail "the failure was told more than once, or more was told"
-[ "$(reports_in "$work/out")" = 1 ] || fail "a read that changed nothing wrote the report again"
-[ ! -e "$work/game/torvelin.txt" ] || fail "--no-log appended to the log"
+let_it_read
 write_in_pieces "$dover" "$(with_lap_time "$dover" 30000)"
-for _ in $(seq 1 50); do [ "$(reports_in "$work/out")" = 2 ] && break; sleep 0.1; done
-[ "$(reports_in "$work/out")" = 2 ] || fail "the watch did not go on after the failure"
+wait_for_text 2
+[ "$(reports_in "$work/out")" = 2 ] || fail "a read that changed nothing wrote the report again"
+text_of() { sed -n "$((text_lines * ($1 - 1) + 1)),$((text_lines * $1))p" "$work/out" | without_clock; }
+[ "$(text_of 2)" != "$(text_of 1)" ] || fail "the watch did not go on after the failure: its second text is its first"
+[ "$(grep -c . "$work/err")" = 1 ] || fail "the failure was told more than once, or more was told"
+[ ! -e "$work/game/torvelin.txt" ] || fail "--no-log appended to the log"
 stop_watch 0
 
 begin "the saved pages"
 start_watch --save-pages "$work/pages"
-wait_for_reports 1
-for _ in $(seq 1 50); do [ -f "$work/pages/page-3.png" ] && break; sleep 0.1; done
+# Each page, saved, is a file of its own: its inode tells one saving from
+# the next.
+pages_identity() { stat -c %i "$work/pages/page-1.png" "$work/pages/page-2.png" "$work/pages/page-3.png" 2> /dev/null | tr '\n' ' '; }
+pages_saved() { [ -f "$work/pages/page-3.png" ]; }
+wait_until 30 "the three pages saved" pages_saved
 first=$(cksum < "$work/pages/page-1.png")
-write_in_pieces "$atlanta" "$(with_lap_time "$atlanta" 31500)"
+saved_first=$(pages_identity)
 # Every page stays whole in its place while the pages are saved again.
-for _ in $(seq 1 300); do
+pages_whole_and_saved_again() {
+  local page now
   for page in 1 2 3; do [ -s "$work/pages/page-$page.png" ] || fail "page-$page.png was missing"; done
-  [ "$(reports_in "$work/game/torvelin.txt")" -ge 2 ] && break
-  sleep 0.005
-done
-sleep 0.5
-[ "$(cksum < "$work/pages/page-1.png")" != "$first" ] || fail "page-1.png was not saved again"
+  now=$(pages_identity)
+  for page in 1 2 3; do
+    [ "$(echo "$now" | cut -d' ' -f"$page")" != "$(echo "$saved_first" | cut -d' ' -f"$page")" ] || return 1
+  done
+}
+write_in_pieces "$atlanta" "$(with_lap_time "$atlanta" 31500)"
+wait_until 30 "the three pages saved again" pages_whole_and_saved_again
+[ "$(cksum < "$work/pages/page-1.png")" != "$first" ] || fail "page-1.png was saved again unchanged"
 [ "$(find "$work/pages" -type f | wc -l)" = 3 ] || fail "the pages' folder holds more than the three pages"
 stop_watch 0
 
@@ -216,13 +239,8 @@ set -g default-terminal screen
 set -g history-limit 0
 CONF
 screen() { T capture-pane -p -t watch; }
-wait_for() {
-  for _ in $(seq 1 100); do
-    screen | grep -q -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "timed out waiting for: $1"
-}
+screen_shows() { screen | grep -q -- "$1"; }
+wait_for() { wait_until 15 "the screen to show $1" screen_shows "$1"; }
 on_terminal() {  # then the way out, and the status expected
   begin "on a terminal: $1"
   rm -f "$work/rc" "$work/before" "$work/after"
@@ -231,8 +249,9 @@ on_terminal() {  # then the way out, and the status expected
     "cd '$work/game' && stty -g > '$work/before'; '$program' --watch; echo \$? > '$work/rc'; stty -g > '$work/after'; sleep 60"
   wait_for "^Best Player Lap Speeds as of"
 }
+ended() { [ -s "$work/rc" ] && [ -s "$work/after" ]; }
 expect_clean_end() {
-  for _ in $(seq 1 50); do [ -s "$work/rc" ] && [ -s "$work/after" ] && break; sleep 0.1; done
+  waits_poll 10 ended || true
   [ "$(cat "$work/rc" 2> /dev/null)" = "$1" ] || fail "exit status $(cat "$work/rc" 2> /dev/null), expected $1"
   cmp -s "$work/before" "$work/after" || fail "the terminal's settings changed"
   [ "$(T display-message -p -t watch '#{alternate_on}')" = 0 ] || fail "the alternate screen is still on"

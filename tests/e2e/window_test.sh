@@ -47,10 +47,11 @@ wait_for() {  # file: waits until the run has saved it (a first start of Wine
   fail "no $1"
 }
 window=""
-shot_matches() {  # page [--cursor]: the window as it is shows the page
-  sleep 0.3  # the frame after the page's last change
-  import -window "$window" "$work/shot.png"
-  "$matches" "$work/shot.png" "$1" ${2:-} || fail "the window does not show $1"
+window_shows() {  # page [--cursor]: the window as it is now shows the page
+  import -window "$window" "$work/shot.png" 2> /dev/null && "$matches" "$work/shot.png" "$1" ${2:-} > "$work/mismatch.txt" 2>&1
+}
+shot_matches() {  # page [--cursor]: the window comes to show the page
+  waits_poll 20 window_shows "$@" || fail "the window does not show $1: $(cat "$work/mismatch.txt")"
 }
 start() {
   rm -rf shots  # a page of an earlier run must not pass for this one's
@@ -61,6 +62,20 @@ start() {
   [ -n "$window" ] || fail "no window shown: $(cat out.txt err.txt)"
   xdotool windowfocus --sync "$window"
 }
+# A key pressed before the program's key wait has begun is thrown away as
+# typed ahead, as a player's is: it is pressed again, seconds apart, until
+# the program has answered it.
+press_until() {  # key, the answer's condition...
+  local key=$1 _
+  shift
+  for _ in $(seq 6); do
+    xdotool key "$key"
+    waits_poll 5 "$@" && return 0
+  done
+  fail "$key was not answered"
+}
+run_ended() { ! kill -0 "$run_pid" 2> /dev/null; }
+saved() { [ -f "$1" ]; }
 finish() {  # expected exit status
   local status=0
   wait "$run_pid" || status=$?
@@ -88,8 +103,7 @@ wait_for shots/page-3.png
 xdotool key ctrl+Pause
 wait_for shots/page-4.png
 shot_matches shots/page-4.png
-sleep 0.3  # keys are not taken until the wait for a key has settled
-xdotool key Return
+press_until Return run_ended
 finish 0
 [ "$(wc -l < torvelin.txt)" -eq 63 ] || fail "log has $(wc -l < torvelin.txt) lines"
 [ ! -f shots/page-5.png ] || fail "a fifth page"
@@ -102,8 +116,7 @@ unset SDL_VIDEODRIVER
 kill -INT "$run_pid"
 wait_for shots/page-2.png
 shot_matches shots/page-2.png
-sleep 0.3
-xdotool key space
+press_until space run_ended
 finish 0
 # Broken at the first prompt: the first section's 19 lines behind the report.
 [ "$(wc -l < torvelin.txt)" -eq 82 ] || fail "log has $(wc -l < torvelin.txt) lines"
@@ -148,9 +161,7 @@ cd "$work/elsewhere"
 start
 shot_matches shots/page-1.png
 "$page_text" shots/page-1.png | grep -qx 'Hit any key to return to system' || fail "no key wait after the failure"
-sleep 0.3
-xdotool key space
-wait_for shots/page-2.png
+press_until space saved shots/page-2.png
 shot_matches shots/page-2.png
 "$page_text" shots/page-2.png > words.txt || fail "the words are no page of glyphs"
 # The folder as the program's system names it.
@@ -163,9 +174,8 @@ grep -qx 'What it means and what to check' words.txt || fail "the words say noth
 grep -A2 -x 'What to do' words.txt | grep -qxF "$folder" || fail "the words do not name the folder: $(cat words.txt)"
 [ "$(sed -n 28,29p words.txt)" = "torvelin-vga --explain 0201:0102 tells this again.
 Press any key to end torvelin-vga." ] || fail "the words end $(sed -n 28,29p words.txt)"
-sleep 0.3
 kill -0 "$run_pid" 2> /dev/null || fail "the run ended before the words' key"
-xdotool key space
+press_until space run_ended
 finish 0
 [ ! -f shots/page-3.png ] || fail "a page after the words"
 [ ! -s err.txt ] || fail "standard error, redirected, has: $(cat err.txt)"
@@ -179,11 +189,10 @@ wait_for charts/track-record.png
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Torvelin$' | head -n 1 || true)
 [ -n "$window" ] || fail "no window shown"
 xdotool windowfocus --sync "$window"
-for section in player-best opponent-best track-record; do
-  shot_matches "charts/$section.png"
-  sleep 0.3
-  xdotool key Return
-done
+shot_matches charts/player-best.png
+press_until Return window_shows charts/opponent-best.png
+press_until Return window_shows charts/track-record.png
+press_until Return run_ended
 finish 0
 [ ! -s out.txt ] || fail "standard output has $(head -c 200 out.txt)"
 

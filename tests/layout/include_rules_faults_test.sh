@@ -22,8 +22,8 @@ fresh_tree() {
 # check says of it.
 # shellcheck disable=SC2016  # the backquotes are the table's own
 faults=(
-  src/log/CMakeLists.txt 'target_link_libraries(torvelin_log\n  PUBLIC torvelin_screen)'
-  "src/log links the room screen, which none of its files includes"
+  src/log/CMakeLists.txt 'target_link_libraries(torvelin_log\n  PUBLIC torvelin_speed)'
+  "src/log links the room speed, which none of its files includes"
   src/screen/cp437.cpp '#include "speed/lap_speed.h"'
   "src/screen includes speed/ but links none of its libraries"
   src/console/plain_console.cpp '#include "log/report_log.h"'

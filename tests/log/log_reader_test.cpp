@@ -105,6 +105,40 @@ TEST(LogReader, ReadsBackEveryRowTheProgramWrote) {
                           {6, {"mph", "Atlanta_Motor_Speedway", "180.0893_mph"}}});
        },
        0},
+      // A record file's line may hold LF CR LF (but end in no LF before its
+      // own line end): a name then holds what reads as line ends, and
+      // between them whole rows, headers and banners.
+      {"names holding LF CR LF, LF CR, and the report's own lines between them",
+       [](WrittenLog& log) {
+         const auto between = [](std::string_view lines) { return "X\n\r\n" + std::string(lines) + "\n\r\nY"; };
+         const std::string bristolRow = "Forged" + std::string(16, '_') + "Bristol_Motor_Speedway" +
+                                        std::string(10, '_') + "_999.9_mph";
+         const std::string header = "Best_Player_Lap_Speeds_as_of_01-01-2031_00:00:00";
+         log.run(march9);
+         log.run(april2, {{1, {between(bristolRow), between(std::string(asteriskLine) + "\n\r\n" + header), "Ctl\n\r\nName"}},
+                          {2, {"A\n\rB", between(std::string(dashLine)), between(std::string(bannerLines[0]))}},
+                          {3, {between("Best_Opponent_Lap_Speeds_as_of_02-02-2031_00:00:00"),
+                               std::string(30, 'L') + "\n\r\n" + std::string(30, 'M'),
+                               between(std::string(reportSections[2].headerText))}},
+                          {16, {"\n\r\nZ", "\n\r\n\n\r\nZ", between("")}}});
+         log.run({2026, 5, 1, 20, 0, 0, 0});
+       },
+       0},
+      // Two players' record files swapped in turn: the log repeats two
+      // reports, one of them changed on the way, and a note among the rows.
+      {"record files swapped back and forth",
+       [](WrittenLog& log) {
+         std::map<int, WrittenLog::Names> mine, theirs;
+         for (int position = 1; position <= 16; ++position) {
+           mine[position] = {};
+           theirs[position] = {"Friend", "Their_Opponent", "Their_Holder"};
+         }
+         for (int day = 1; day <= 6; ++day) {
+           log.run({2026, 6, day, 20, 0, 0, 0}, day % 2 == 0 ? theirs : mine, day == 5 ? std::map<int, std::string>{{3, "29000"}} : std::map<int, std::string>{});
+         }
+         log.run({2026, 6, 7, 20, 0, 0, 0}, theirs);
+       },
+       0},
       {"negative and odd speeds",
        [](WrittenLog& log) { log.run(march9, {}, {{1, "-31123"}, {2, "1E+20"}, {3, "0.0001"}, {4, "7"}}); }, 0},
       {"the last half second of a day is 24:00:00",
@@ -241,10 +275,9 @@ TEST(LogReader, ReadsEachSectionWhereItsHeaderStandsAndSkipsTheRest) {
     lines[index] = std::move(text);
     return lines;
   };
-  // Without a date the player section's lines belong to no report: its
-  // line of asterisks, the header, the blank line, the rows and the dash
-  // line; the opponent section has a dated header of its own.
-  constexpr std::uint64_t undatedFirstSection = 1 + 1 + 1 + 16 + 1;
+  // A header that is no date costs its own line; its section's rows stay,
+  // undated.
+  constexpr std::uint64_t badHeader = 1;
   const struct Case {
     const char* label;
     std::vector<std::string> lines;
@@ -254,21 +287,17 @@ TEST(LogReader, ReadsEachSectionWhereItsHeaderStandsAndSkipsTheRest) {
       {"a whole report", report, 48, 0},
       {"an asterisk line alone", {report[0]}, 0, 1},
       {"a header without its asterisk line", without(0, 1), 48, 0},
-      {"a date that is no date", replaced(1, "Best Player Lap Speeds as of 13-09-2026 07:05:09"), 32,
-       undatedFirstSection},
-      {"a day that does not exist", replaced(1, "Best Player Lap Speeds as of 02-30-2026 07:05:09"), 32,
-       undatedFirstSection},
+      {"a date that is no date", replaced(1, "Best Player Lap Speeds as of 13-09-2026 07:05:09"), 48, badHeader},
+      {"a day that does not exist", replaced(1, "Best Player Lap Speeds as of 02-30-2026 07:05:09"), 48, badHeader},
       {"the 29th of February of a year that is no leap year",
-       replaced(1, "Best Player Lap Speeds as of 02-29-2100 07:05:09"), 32, undatedFirstSection},
-      {"a time past 24:00:00", replaced(1, "Best Player Lap Speeds as of 03-09-2026 24:00:01"), 32,
-       undatedFirstSection},
-      // Charlotte's row is missing, Darlington's doubled.
-      {"a row of the next track instead of its own", replaced(5, report[6]), 48, 0},
+       replaced(1, "Best Player Lap Speeds as of 02-29-2100 07:05:09"), 48, badHeader},
+      {"a time past 24:00:00", replaced(1, "Best Player Lap Speeds as of 03-09-2026 24:00:01"), 48, badHeader},
+      // Charlotte's row is missing, Darlington's doubled and taken once.
+      {"a row of the next track instead of its own", replaced(5, report[6]), 47, 0},
       {"a row edited by hand", replaced(4, report[4] + "!"), 47, 1},
       {"a row with its speed missing", replaced(3, report[3].substr(0, 53) + " mph"), 47, 1},
-      // The opponent rows, without their header, are rows of tracks the
-      // player section has: skipped.
-      {"a dash line without its header", without(20, 2), 32, 1 + 16},
+      // The opponent rows begin where their header and its blank line were.
+      {"a dash line without its header", without(20, 2), 48, 0},
       {"a section without its dash line", without(19, 1), 48, 0},
       {"the banner missing", without(58, 4), 48, 1},
       {"a line too long to be a row",
@@ -348,6 +377,47 @@ TEST(LogReader, TellsEachReportsStartOnce) {
   next.run(april2);
   const std::string nextBytes = next.bytes();
   EXPECT_EQ(both, starts(first.bytes() + nextBytes.substr(nextBytes.find("\r\n") + 2)));
+}
+
+// Each section's start is told before its rows, with the date its rows
+// take: the opponents' header's own, which the track records share, also
+// where it differs from the player header's.
+TEST(LogReader, TellsEachSectionsStartWithTheDateOfItsRows) {
+  WrittenLog log;
+  log.run(march9);
+  log.run(april2);
+  std::string bytes = log.bytes();
+  const std::string opponentHeader = "Best Opponent Lap Speeds as of 04-02-2026 21:30:00";
+  bytes.replace(bytes.find(opponentHeader), opponentHeader.size(),
+                "Best Opponent Lap Speeds as of 04-05-2026 08:00:00");
+
+  std::vector<std::string> begun;
+  std::string sectionDate;
+  SectionKind sectionBegun{};
+  std::size_t rows = 0, rowsOutOfSection = 0;
+  LoggedRowSink sink{[&](const LoggedRow& row) {
+    ++rows;
+    if (row.section != sectionBegun || std::string(row.date) + " " + std::string(row.time) != sectionDate) {
+      ++rowsOutOfSection;
+    }
+  }};
+  sink.reportBegins = [&begun](std::string_view date, std::string_view time) {
+    begun.push_back("report " + std::string(date) + " " + std::string(time));
+  };
+  sink.sectionBegins = [&](SectionKind section, std::string_view date, std::string_view time) {
+    sectionBegun = section;
+    sectionDate = std::string(date) + " " + std::string(time);
+    begun.push_back(std::to_string(static_cast<int>(section)) + " " + sectionDate);
+  };
+  LogReader reader(sink);
+  reader.bytes(bytes);
+  reader.end();
+  const std::vector<std::string> expected = {
+      "report 03-09-2026 07:05:09", "0 03-09-2026 07:05:09", "1 03-09-2026 07:05:09", "2 03-09-2026 07:05:09",
+      "report 04-02-2026 21:30:00", "0 04-02-2026 21:30:00", "1 04-05-2026 08:00:00", "2 04-05-2026 08:00:00"};
+  EXPECT_EQ(expected, begun);
+  EXPECT_EQ(96u, rows);
+  EXPECT_EQ(0u, rowsOutOfSection) << "a row came with another section or date than the start told before it";
 }
 
 TEST(LogReader, ReadsTheLogOfTheCurrentDirectoryWhateverTheCaseOfItsName) {

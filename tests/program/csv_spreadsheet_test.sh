@@ -12,6 +12,7 @@
 set -euo pipefail
 program=$(realpath "$1")
 sample=$(realpath "$2")
+data_doc=$(realpath "$(dirname "$0")/../../docs/data.md")
 # shellcheck source=../support/shell_test.sh
 . "$(dirname "$0")/../support/shell_test.sh"
 skip_without python3 soffice
@@ -74,17 +75,24 @@ convert() {  # directory, filter options or "", csv files...: converts them in o
     --convert-to fods --outdir "$directory" "$@" > "$directory/log.txt" 2>&1 \
     || fail "soffice: $(cat "$directory/log.txt")"
 }
-# As LibreOffice opens a CSV by default, and read as UTF-8, as its import
-# offers.
+# As a player converts a CSV with the import docs/data.md gives (UTF-8),
+# and as LibreOffice takes one with no import given, which reads Latin-1:
+# neither evaluates a formula.
 convert plain "" records.csv history.csv unguarded-records.csv unguarded-history.csv
-convert utf-8 "CSV:44,34,76,1" records.csv history.csv marked-records.csv marked-history.csv
+convert utf-8 "CSV:44,34,76,1" records.csv history.csv marked-records.csv marked-history.csv \
+  unguarded-records.csv unguarded-history.csv
+grep -qF -- '--infilter="CSV:44,34,76,1"' "$data_doc" \
+  || fail "docs/data.md does not give the import this test uses"
 cells() { python3 cells.py "$1" > cells.txt || fail "no sheet $1: $(cat plain/log.txt utf-8/log.txt)"; }
 for file in records history; do
   cells "plain/$file.fods"
   ! grep -q '^formula' cells.txt || fail "LibreOffice evaluated formulas of $file.csv: $(grep '^formula' cells.txt)"
   cells "plain/unguarded-$file.fods"
   [ "$(grep -c '^formula' cells.txt)" -ge 2 ] || fail "the unguarded $file.csv gave LibreOffice no formulas: the test cannot tell"
+  cells "utf-8/unguarded-$file.fods"
+  [ "$(grep -c '^formula' cells.txt)" -ge 2 ] || fail "the unguarded $file.csv, imported, gave no formulas: the test cannot tell"
   cells "utf-8/$file.fods"
+  ! grep -q '^formula' cells.txt || fail "LibreOffice, importing $file.csv, evaluated formulas: $(grep '^formula' cells.txt)"
   grep -qx "René Müller" cells.txt || fail "$file.csv in LibreOffice lost the name's letters: $(grep -i ller cells.txt)"
   grep -qxF "'=HYPERLINK(\"http://x\",\"y\")" cells.txt || fail "$file.csv in LibreOffice: no link's text"
   cells "utf-8/marked-$file.fods"

@@ -117,7 +117,9 @@ expect_failure "torvelin: tracks/dover/records.txt: File not found" -C nolog --r
 copy_game "$sample" broken
 sed -i 's/^OPPTM .*/OPPTM 0\r/' broken/tracks/dover/records.txt
 sed -i 's/^PLRTM .*/PLRTM 0\r/' broken/tracks/wilkes/records.txt
-(cd broken && printf '\n\n\n' | "$program" > ../report.txt) || fail "the report of two broken files: exit status $?"
+# The answers not through a pipe: the run stops before it reads them, and
+# a pipe's writer still writing would break and fail the pipeline.
+(cd broken && "$program" < <(printf '\n\n\n') > ../report.txt) || fail "the report of two broken files: exit status $?"
 grep -q '^Division by zero in line 10 of module' report.txt || fail "the report stopped at $(tail -n 1 report.txt)"
 rm broken/torvelin.txt
 expect_failure "torvelin: tracks/wilkes/records.txt: Division by zero" -C broken --records
@@ -137,6 +139,36 @@ grep -q $'^player-best,2,Bristol International Raceway,Two\u25d9Lines,' linefeed
   || fail "--records: $(grep Bristol linefeed-records.csv | head -n 1)"
 grep -q $',player-best,Bristol International Raceway,Two\u25d9Lines,' linefeed-history.csv \
   || fail "--history: $(grep Bristol linefeed-history.csv | head -n 1)"
+
+# A record file's line may hold LF CR LF, and so may a name: one holding
+# another track's row, and one holding a line of asterisks and a header, make
+# no row and no report of their own, and read back as they are.
+copy_game "$sample" forged
+(cd forged && printf '\n\n\n' | "$program" > /dev/null)
+bristol_row=$(grep -m 1 'Bristol' forged/torvelin.txt | tr -d '\r' | sed -E 's/^.{22}/Forged                /; s/[0-9.]+ mph$/999.9 mph/')
+printf 'TRKNM Holder\r\nTRKTM 29000\r\nPLRNM X\n\r\n%s\n\r\nY\r\nPLRTM 30000\r\nRACES 1\r\nWINS  0\r\nPOLES 0\r\nOPPTM 31000\r\nOPPNM X\n\r\n%s\n\r\nBest Player Lap Speeds as of 01-01-2031 00:00:00\n\r\nY\r\n' \
+  "$bristol_row" "$(printf '*%.0s' $(seq 66))" > forged/tracks/atlanta/records.txt
+(cd forged && printf '\n\n\n' | "$program" > /dev/null)
+"$program" -C forged --history --format csv < /dev/null > forged.csv 2> errors.txt || fail "forged: --history: $?"
+[ ! -s errors.txt ] || fail "forged names: standard error has $(cat errors.txt)"
+! grep -q '^2031\|,Bristol International Raceway,Forged' forged.csv \
+  || fail "a name made a row: $(grep '^2031\|,Bristol International Raceway,Forged' forged.csv | head -n 1)"
+grep -q $',opponent-best,Atlanta Motor Speedway,X\u25d9\u266a\u25d9\\*\\{66\\}\u25d9\u266a\u25d9Best Player' forged.csv \
+  || fail "forged: Atlanta's opponent: $(grep 'opponent-best,Atlanta' forged.csv | tail -n 1)"
+[ "$(grep -c ',Bristol International Raceway,' forged.csv)" -eq 3 ] || fail "forged: Bristol's rows: $(grep Bristol forged.csv)"
+grep -q $'^[-0-9]*,[:0-9]*,player-best,Atlanta Motor Speedway,X\u25d9\u266a\u25d9Forged  *Bristol' forged.csv \
+  || fail "forged: Atlanta's driver: $(grep 'player-best,Atlanta' forged.csv | tail -n 1)"
+
+# A reader that goes away (head, a pager quit early) ends the listing
+# quietly; a full disk is still told.
+"$program" -C forged --history < /dev/null 2> errors.txt | head -c 100 > /dev/null
+[ "${PIPESTATUS[0]}" -eq 0 ] && [ ! -s errors.txt ] || fail "--history | head: status ${PIPESTATUS[0]}, $(cat errors.txt)"
+if [ -w /dev/full ]; then
+  status=0
+  "$program" -C forged --history < /dev/null > /dev/full 2> errors.txt || status=$?
+  [ "$status" -eq 1 ] && [ "$(cat errors.txt)" = "torvelin: standard output refused the text" ] \
+    || fail "--history > /dev/full: status $status, $(cat errors.txt)"
+fi
 
 # A log copied from another system under another case is the log, and the
 # messages name it as it is.

@@ -85,6 +85,21 @@ INSTANTIATE_TEST_SUITE_P(
                 false},
         RunCase{"HistoryWithoutLog", {"--history"}, {}, 1, "", "racer: cannot read torvelin.txt: no such file\n",
                 false},
+        // A reader that went away (| head) ends a listing quietly; memory that
+        // runs out is one line and status 1.
+        RunCase{"ReaderGoneFromTheHistory", {"--history"},
+                [](FakePlatform& system, FakeProgram&) {
+                  system.game.run();
+                  system.game.streams.refuseWrites = true;
+                  system.game.streams.writeRefusal = platform::ErrorKind::readerGone;
+                },
+                0, "", "", true},
+        RunCase{"MemoryRanOut", {"--history"},
+                [](FakePlatform& system, FakeProgram&) {
+                  system.game.run();
+                  system.game.streams.memoryRunsOut = true;
+                },
+                1, "", "racer: memory ran out: close other programs, or run it where there is more memory\n", true},
         RunCase{"CompleteReport", {}, {}, 0, "", "", true},
         // A failed run tells its failure once more where standard error is
         // read as it is told, and nowhere else; on a terminal with the gist

@@ -69,7 +69,7 @@ for closed in output all; do
   rm -f torvelin.txt
   status=0
   if [ "$closed" = output ]; then
-    printf '\n\n\n' | timeout 10 "$program" >&- 2> closed.err || status=$?
+    timeout 10 "$program" < <(printf '\n\n\n') >&- 2> closed.err || status=$?  # it stops before it reads them
     [ "$(cat closed.err)" = "torvelin: standard output refused the text" ] || fail "closed output: $(cat closed.err)"
   else
     timeout 10 "$program" <&- >&- 2>&- || status=$?
@@ -86,7 +86,7 @@ signal_at_prompt() {  # signal -> sets status
   "$program" < answers > signalled.txt &
   local pid=$!
   exec 3> answers
-  for _ in $(seq 100); do grep -q 'continue\.\.\.' signalled.txt 2>/dev/null && break; sleep 0.05; done
+  wait_until 30 "the first prompt" grep -q 'continue\.\.\.' signalled.txt
   kill "-$1" "$pid"
   set +e; wait "$pid"; status=$?; set -e
   exec 3>&-
@@ -113,10 +113,11 @@ done
 # (SIGINT) and SIGTERM still end the run while it is read.
 rm -f tracks/atlanta/records.txt
 truncate -s 1T tracks/atlanta/records.txt
+reads_records() { ls -l "/proc/$1/fd" 2> /dev/null | grep -q 'tracks/atlanta/records\.txt$'; }
 for signal in INT TERM; do
   "$program" < /dev/null > endless.txt &
   pid=$!
-  sleep 0.3
+  wait_until 30 "the run to open the endless record file" reads_records "$pid"
   kill "-$signal" "$pid"
   set +e; timeout 5 tail --pid="$pid" -f /dev/null; ended=$?; wait "$pid"; status=$?; set -e
   [ "$ended" -eq 0 ] || { kill -KILL "$pid"; fail "SIG$signal while an endless line is read: still running"; }
@@ -249,7 +250,7 @@ cmp before.txt torvelin.txt || fail "the log changed"
 # Too little memory for the working storage: one message, nothing else.
 if [ "$sanitized" = no ]; then
   rm -f torvelin.txt
-  printf '\n\n\n' | prlimit --data=$((400 * 1024)) "$program" > oom.txt
+  prlimit --data=$((400 * 1024)) "$program" < <(printf '\n\n\n') > oom.txt  # it stops before it reads them
   printf '\r\nOut of memory\r\n' | cmp -s - oom.txt || fail "out of memory: $(cat -A oom.txt)"
   [ ! -e torvelin.txt ] || fail "log touched without working storage"
 fi

@@ -21,7 +21,9 @@ printf '\r\n' >> "$records"
 cat "$work/rest.txt" >> "$records"
 [ "$(stat -c %s "$records")" -gt 1073741824 ] || fail "the record file is not over 1 GiB"
 
-printf '\n\n\n' | /usr/bin/time -f %M -o "$work/peak.txt" "$program" > "$work/out.txt" || fail "exit code $?"
+# The answers not through a pipe: the run stops before it reads them, and
+# a pipe's writer still writing would break and fail the pipeline.
+/usr/bin/time -f %M -o "$work/peak.txt" "$program" < <(printf '\n\n\n') > "$work/out.txt" || fail "exit code $?"
 grep -q $'^Illegal function call in line 1 of module TORVELIN at address [0-9A-F]\\{4\\}:[0-9A-F]\\{4\\}\r$' "$work/out.txt" \
   || fail "failure line: $(tail -n 2 "$work/out.txt")"
 peak=$(cat "$work/peak.txt")

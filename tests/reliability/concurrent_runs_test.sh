@@ -61,7 +61,7 @@ touch torvelin.txt
 holder=$!
 for _ in $(seq 50); do flock -n -x torvelin.txt true || break; sleep 0.02; done
 started=$(date +%s%N)
-printf '\n\n\n' | "$program" > held.txt
+"$program" < <(printf '\n\n\n') > held.txt  # it stops before it reads them: no pipe to break
 waited=$((($(date +%s%N) - started) / 1000000))
 grep -q '^Permission denied in line No line number in module TORVELIN' held.txt \
   || fail "a held lock: $(tail -n 1 held.txt)"
@@ -69,7 +69,9 @@ grep -q '^Permission denied in line No line number in module TORVELIN' held.txt 
 status=0
 "$program" < /dev/null > signalled.txt &
 run=$!
-sleep 0.5
+# The run waits for the lock once it has the log open.
+log_open() { ls -l "/proc/$1/fd" 2> /dev/null | grep -q '/torvelin\.txt$'; }
+wait_until 30 "the run to open the log" log_open "$run"
 kill -TERM "$run"
 started=$(date +%s%N)
 wait "$run" || status=$?

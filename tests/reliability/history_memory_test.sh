@@ -4,12 +4,16 @@
 # are read, and the memory stays bounded. Then over a log of two reports
 # that differ in every row, again and again: CSV and JSON are written as the
 # log is read, in memory that does not grow with the changes, and the text
-# form, which holds them all, takes at most 32 bytes a change.
+# form, which holds them all, at most 16 MiB of its text more. Last, a log
+# whose names never repeat, a million changes: every form stays bounded, the
+# text form setting its text aside in a scratch file of the temporary
+# folder, which nothing is left of afterwards.
 set -euo pipefail
 program=$(realpath "$1")
 season=$(realpath "$2")  # a log of the program's own
 sanitized=${3:-no}   # a sanitizer's shadow memory alone is far above the bound
 limit_kib=8192
+text_limit_kib=$((limit_kib + 16384 + 8192))  # the text form's 16 MiB held, and its pieces on the way out
 # shellcheck source=../support/shell_test.sh
 . "$(dirname "$0")/../support/shell_test.sh"
 cd "$work"
@@ -56,9 +60,34 @@ for format in csv json text; do
   echo "alternating log, $format: peak RSS ${peak} KiB"
   [ "$sanitized" = no ] || continue
   if [ "$format" = text ]; then
-    [ "$peak" -le $((limit_kib + changes * 32 / 1024)) ] || fail "text: peak RSS ${peak} KiB for $changes changes"
+    [ "$peak" -le "$text_limit_kib" ] || fail "text: peak RSS ${peak} KiB for $changes changes"
   else
     [ "$peak" -le "$limit_kib" ] || fail "$format: peak RSS ${peak} KiB is over ${limit_kib} KiB"
   fi
 done
 [ "$(wc -l < alternating.csv)" -eq $((changes + 1)) ] || fail "alternating.csv has $(wc -l < alternating.csv) lines"
+
+# A million rows whose names never repeat: each row's first eight columns
+# a number of its own, the rest of the row as written.
+mkdir distinct
+awk -v reports=20834 '{ line[FNR] = $0 } END {
+  for (r = 0; r < reports; r++) for (i = 1; i <= 63; i++) {
+    if ((i >= 4 && i <= 19) || (i >= 23 && i <= 38) || (i >= 42 && i <= 57)) printf "%08d%s\n", n++, substr(line[i], 9)
+    else print line[i]
+  } }' first.txt > distinct/torvelin.txt
+distinct_changes=$((20834 * 48))
+mkdir scratch
+for format in csv json text; do
+  TMPDIR=$work/scratch /usr/bin/time -f %M -o peak.txt "$program" -C distinct --history --format "$format" < /dev/null \
+    > "distinct.$format" 2> errors.txt || fail "the log of distinct names, $format: exit status $?"
+  [ ! -s errors.txt ] || fail "the log of distinct names, $format: $(cat errors.txt)"
+  peak=$(cat peak.txt)
+  echo "log of distinct names, $format: peak RSS ${peak} KiB"
+  [ -z "$(ls -A scratch)" ] || fail "$format: the temporary folder keeps $(ls scratch)"
+  [ "$sanitized" = no ] || continue
+  bound=$limit_kib
+  [ "$format" != text ] || bound=$text_limit_kib
+  [ "$peak" -le "$bound" ] || fail "$format: peak RSS ${peak} KiB for $distinct_changes changes"
+done
+[ "$(wc -l < distinct.csv)" -eq $((distinct_changes + 1)) ] || fail "distinct.csv has $(wc -l < distinct.csv) lines"
+[ "$(grep -c ' mph' distinct.text)" -eq "$distinct_changes" ] || fail "distinct.text has $(grep -c ' mph' distinct.text) changes"

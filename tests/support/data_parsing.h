@@ -61,7 +61,7 @@ inline std::vector<CsvRecord> parseCsv(std::string_view text) {
 }
 
 // A JSON value of an object in the array: a string's text, or a number's
-// text exactly as written.
+// text exactly as written, or null (as a number whose text is null).
 struct JsonValue {
   bool isNumber = false;
   std::string text;
@@ -117,6 +117,9 @@ class JsonArrayParser {
       JsonValue value;
       if (at_ < text_.size() && text_[at_] == '"') {
         value.text = string();
+      } else if (text_.substr(at_).starts_with("null")) {
+        value = {true, "null"};
+        at_ += 4;
       } else {
         value.isNumber = true;
         value.text = number();

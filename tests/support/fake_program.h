@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "program/program_parts.h"
 #include "support/game_run.h"
+#include "support/memory_scratch_file.h"
 #include "vocabulary/refusal.h"
 
 namespace torvelin::testing {
@@ -33,6 +34,7 @@ class FakePlatform final : public platform::Platform {
   platform::Terminal openTerminal() override { throw unavailable(); }
   std::unique_ptr<platform::Printer> openPrinter() override { return std::make_unique<TakingPrinter>(); }
   std::unique_ptr<platform::FolderWatch> watchFolder(const std::string&) override { throw unavailable(); }
+  std::unique_ptr<platform::ScratchFile> openScratchFile() override { return std::make_unique<MemoryScratchFile>(); }
   [[noreturn]] void endProcess(const platform::TerminationRequest&) override { std::terminate(); }
   bool consoleIsItsOwn() override { return false; }
   void keepMessagesInView(std::string_view messages) override { keptInView.emplace_back(messages); }

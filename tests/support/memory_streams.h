@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <new>
 #include <string>
 
 #include "platform/standard_streams.h"
@@ -16,6 +17,8 @@ class MemoryStreams : public platform::StandardStreams {
   std::string output;
   std::string errors;  // each line with LF
   bool refuseWrites = false;
+  platform::ErrorKind writeRefusal = platform::ErrorKind::deviceFault;  // how, where refused
+  bool memoryRunsOut = false;  // a write of standard output finds no memory
   bool outputMissing = false;  // as for a window program started from the desktop
   bool errorTerminal = false;  // standard error as a terminal the player reads
 
@@ -24,7 +27,8 @@ class MemoryStreams : public platform::StandardStreams {
   bool errorIsTerminal() const override { return errorTerminal; }
   bool outputIsMissing() override { return outputMissing; }
   void writeOutput(std::string_view bytes) override {
-    if (refuseWrites) throw platform::SystemError("write", platform::ErrorKind::deviceFault);
+    if (refuseWrites) throw platform::SystemError("write", writeRefusal);
+    if (memoryRunsOut) throw std::bad_alloc();
     output += bytes;
   }
   void writeErrorLine(std::string_view line) override {

@@ -13,6 +13,7 @@
 # copy_game SAMPLE-GAME DIR: makes DIR a game of the sample's sixteen record
 #   files alone, so that whatever a run left beside them in the sample (a
 #   log, saved pages) is no part of any test.
+# The waits (wait_until, wait_for_lines, wait_for_reports): waits.sh.
 
 shell_test_exit_steps=()
 shell_test_failure_steps=()
@@ -29,6 +30,9 @@ shell_test_end() {
 
 work=$(mktemp -d)
 trap shell_test_end EXIT
+
+# shellcheck source=waits.sh
+. "$(dirname "${BASH_SOURCE[0]}")/waits.sh"
 
 fail() {
   local step

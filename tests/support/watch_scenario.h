@@ -72,11 +72,13 @@ class WatchScenario final : public WatchTimer, public platform::StopRequestWatch
   // The watch's screen, shown on this scenario, its keys from the script.
   std::unique_ptr<WatchScreen> screen() { return std::make_unique<WatchScreen>(std::make_unique<Screen>(*this)); }
   // The watch on the screen, the log kept, until the script ends it.
-  WatchEnding watchOnScreen() {
+  WatchEnding watchOnScreen(WatchTiming timing = {}) {
     const std::unique_ptr<WatchScreen> display = screen();
     WatchLog log(files);
     WatchKeeper* const keepers[] = {&log};
-    return runWatch(parts(), *display, keepers);
+    WatchParts watched = parts();
+    watched.timing = timing;
+    return runWatch(watched, *display, keepers);
   }
 
   milliseconds now() override { return now_; }

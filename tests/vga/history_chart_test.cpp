@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "log/log_reader.h"
 #include "screen/screen_model.h"
@@ -17,13 +18,14 @@ namespace {
 constexpr std::uint8_t lineColour = 11;
 constexpr std::uint8_t clockBackColour = 12;
 
-// The log's rows as the reader hands them on: each report's first header,
-// then the rows that changed.
+// The log's rows as the reader hands them on: each report's start, each
+// section's, all dated alike, and the rows that changed.
 struct LogFeed {
   ChartedHistoryBuilder builder;
 
   LogFeed& report(std::string_view date, std::string_view time) {
-    builder.reportBegins(date, time);
+    builder.reportBegins();
+    for (const ReportSection& section : reportSections) builder.sectionBegins(section.kind, date, time);
     return *this;
   }
   LogFeed& row(int position, std::string_view mph, SectionKind section = SectionKind::PlayerBest) {
@@ -117,7 +119,7 @@ TEST(HistoryChart, AResetClockAndATinyChangeReadBackFromTheImage) {
   log.report("07-10-2026", "21:22:06").row(2, "123.0095");
   const HistoryChart chart = chartOfSection(log.builder.history(), SectionKind::PlayerBest);
   EXPECT_EQ("4 reports, 2026-07-07 to 2026-07-10", chart.span);
-  EXPECT_EQ("clock went back to 1980-01-01 after 2026-07-09", chart.clockNote);
+  ASSERT_EQ(std::vector<std::string>{"clock went back to 1980-01-01 after 2026-07-09"}, chart.clockNote);
   const testing::IndexedPng image = testing::readIndexedPng(vga::encodePagePng(rasteriseChart(chart)));
   ASSERT_EQ(pageWidth, image.width);
 
@@ -131,10 +133,10 @@ TEST(HistoryChart, AResetClockAndATinyChangeReadBackFromTheImage) {
   header.write(chart.span);
   header.moveCursor(2, 2);
   header.setColour(8);
-  header.write("In log order; ticks: new year");
-  header.moveCursor(2, 80 - static_cast<int>(chart.clockNote.size()));
+  header.write("In log order; tick: new year");
+  header.moveCursor(2, 80 - static_cast<int>(chart.clockNote[0].size()));
   header.setColour(12);
-  header.write(chart.clockNote);
+  header.write(chart.clockNote[0]);
   const PagePixels expected = rasterisePage(header);
   for (int y = 0; y < 2 * glyphHeight; ++y) {
     for (int x = 0; x < pageWidth; ++x) {
@@ -235,30 +237,30 @@ TEST(HistoryChart, TheTimelineOfTheReports) {
     const char* what;
     std::vector<std::pair<const char*, const char*>> reports;
     const char* span;
-    const char* clockNote;
+    std::vector<std::string> clockNote;
     std::vector<AxisMark> marks;
   } cases[] = {
-      {"no report", {}, "no report in the log", "", {}},
-      {"one report", {{"03-09-2026", "07:05:09"}}, "1 report, 2026-03-09", "", {}},
+      {"no report", {}, "no report in the log", {}, {}},
+      {"one report", {{"03-09-2026", "07:05:09"}}, "1 report, 2026-03-09", {}, {}},
       {"two on one day, the second at midnight's end",
        {{"03-09-2026", "24:00:00"}, {"03-10-2026", "00:00:00"}},
        "2 reports, 2026-03-09 to 2026-03-10",
-       "",
+       {},
        {}},
       {"a new year",
        {{"12-31-2025", "23:59:59"}, {"01-01-2026", "00:00:00"}, {"01-02-2026", "00:00:00"}},
        "3 reports, 2025-12-31 to 2026-01-02",
-       "",
+       {},
        {{1, AxisMarkKind::newYear}}},
       {"the same second is not earlier",
        {{"07-07-2026", "20:00:00"}, {"07-07-2026", "20:00:00"}},
        "2 reports, 2026-07-07",
-       "",
+       {},
        {}},
       {"a second earlier",
        {{"07-07-2026", "20:00:00"}, {"07-07-2026", "19:59:59"}},
        "2 reports, 2026-07-07",
-       "clock went back to 2026-07-07 after 2026-07-07",
+       {"clock went back to 2026-07-07 after 2026-07-07"},
        {{1, AxisMarkKind::clockBack}}},
       {"back twice, and once far ahead",
        {{"07-07-2026", "20:00:00"},
@@ -267,11 +269,17 @@ TEST(HistoryChart, TheTimelineOfTheReports) {
         {"01-01-2099", "00:00:00"},
         {"07-09-2026", "20:00:00"}},
        "5 reports, 2026-07-07 to 2026-07-09",
-       "clock went back 2 times: 1980-01-01 to 2099-01-01",
+       {"clock went back 2 times: 1980-01-01 to 2099-01-01", "clock went back 2 times, to 1980-01-01"},
        {{1, AxisMarkKind::clockBack},
         {2, AxisMarkKind::newYear},
         {3, AxisMarkKind::newYear},
         {4, AxisMarkKind::clockBack}}},
+      {"an undated report, the others compared across it",
+       {{"07-07-2026", "20:00:00"}, {"", ""}, {"07-06-2026", "20:00:00"}},
+       "3 reports, 2026-07-07 to 2026-07-06, 1 undated",
+       {"clock went back to 2026-07-06 after 2026-07-07"},
+       {{2, AxisMarkKind::clockBack}}},
+      {"all undated", {{"", ""}, {"", ""}}, "2 reports, undated", {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -308,19 +316,230 @@ TEST(HistoryChart, OfASectionOfTheHistory) {
   EXPECT_TRUE(chart.panels[8].latestMph.empty());
 }
 
+// The header's rows and a row of a panel's texts, as the display would
+// draw the texts alone: any text drawn over another differs from them.
+void expectRowsShow(const testing::IndexedPng& image, const ScreenModel& texts, std::initializer_list<int> rows) {
+  const PagePixels expected = rasterisePage(texts);
+  for (const int row : rows) {
+    for (int y = (row - 1) * glyphHeight; y < row * glyphHeight; ++y) {
+      for (int x = 0; x < pageWidth; ++x) {
+        ASSERT_EQ(expected.at(x, y), image.indices[static_cast<std::size_t>(y * pageWidth + x)])
+            << "row " << row << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+void writeAt(ScreenModel& texts, int row, int column, int colour, std::string_view text) {
+  texts.moveCursor(row, column);
+  texts.setColour(colour);
+  texts.write(text);
+}
+
+// However long the texts, each keeps to its place: the header's two on a
+// row stand a blank cell apart, the right one in the longest of its forms
+// that fits, or else cut, with » in its last cell; a panel's speed ends a
+// column before the next panel.
+TEST(HistoryChart, NoTextOverlapsAnotherWhateverItsLength) {
+  const std::string legend = "In log order; tick: new year";
+  const std::string longSpeed(40, '9');
+  const struct Case {
+    const char* what;
+    std::string span;
+    std::vector<std::string> clockNote;
+    std::string shownSpan, shownNote;
+  } cases[] = {
+      {"the longest form that fits", "1 report, 2026-03-09", {std::string(49, 'a'), "short"}, "1 report, 2026-03-09",
+       std::string(49, 'a')},
+      {"one cell too long for the first form", "2 reports", {std::string(50, 'a'), std::string(49, 'b')}, "2 reports",
+       std::string(49, 'b')},
+      {"no form fits", "3 reports", {std::string(60, 'a'), std::string(55, 'b')}, "3 reports",
+       std::string(48, 'b') + '\xAF'},
+      {"a span longer than the row", std::string(100, 's'), {}, std::string(54, 's') + '\xAF', ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HistoryChart chart;
+    chart.title = "Best player lap speeds";
+    chart.span = c.span;
+    chart.clockNote = c.clockNote;
+    chart.reports = 1;
+    chart.timeline.reports = 1;
+    chart.panels[0] = {"Atlanta", longSpeed, longSpeed, longSpeed, 1e40, 1e40, {{0, 1e40}}};
+    chart.panels[1] = {"Bristol", "120.5", "120.5", "120.5", 120.5, 120.5, {{0, 120.5}}};
+    const testing::IndexedPng image = testing::readIndexedPng(vga::encodePagePng(rasteriseChart(chart)));
+
+    ScreenModel texts;
+    ASSERT_LT(2 + chart.title.size(), 80 - c.shownSpan.size()) << "no blank cell between the title and the span";
+    writeAt(texts, 1, 2, 15, chart.title);
+    writeAt(texts, 1, 80 - static_cast<int>(c.shownSpan.size()), 7, c.shownSpan);
+    ASSERT_LT(2 + legend.size(), 80 - c.shownNote.size()) << "no blank cell between the legend and the note";
+    writeAt(texts, 2, 2, 8, legend);
+    writeAt(texts, 2, 80 - static_cast<int>(c.shownNote.size()), 12, c.shownNote);
+    writeAt(texts, 4, 2, 15, std::string(18, '9') + '\xAF');
+    writeAt(texts, 4, 22, 15, "120.5 mph");
+    writeAt(texts, 4, 42, 8, "no rows");
+    writeAt(texts, 4, 62, 8, "no rows");
+    expectRowsShow(image, texts, {1, 2, 4});
+  }
+}
+
+// A season of reports a day apart, all in 2026, but for those in `back`,
+// which the clock dated 149 days earlier: alike whatever `back` holds, but
+// for where the clock went back. Records that rise, one that moves by a
+// hundredth (its speeds written in the middle of its plot), one that never
+// moves, one that falls and one that changes at every report.
+ChartedHistory seasonGoingBackAt(int reports, const std::vector<int>& back) {
+  constexpr int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  LogFeed log;
+  for (int report = 0; report < reports; ++report) {
+    int day = std::ranges::find(back, report) != back.end() ? report + 1 : report + 150;
+    int month = 0;
+    while (day >= monthDays[month]) day -= monthDays[month++];
+    char date[32];
+    std::snprintf(date, sizeof date, "%02d-%02d-2026", month + 1, day + 1);
+    log.report(date, "20:00:00");
+    if (report % 5 == 0) log.row(1, mphText(150 + 0.5 * report));
+    if (report == 0) log.row(2, "120.5").row(3, "170.25").row(4, "160.5");
+    if (report == reports - 1) log.row(2, "120.51");
+    if (report == 3) log.row(4, "140.25");
+    log.row(5, report % 2 == 0 ? "130.5" : "131.5");
+  }
+  return log.builder.history();
+}
+
+// A reset clock's marks lie beneath the line and the texts: drawn or not,
+// every other pixel of every panel is the same, and none lies on the cells of
+// a panel's speeds. Three marks are dotted lines up each plot; a hundred, as
+// a clock with a dead battery leaves, are red on the axis alone.
+TEST(HistoryChart, AResetClocksMarksLieBeneathTheLineAndTheTexts) {
+  const struct Case {
+    const char* what;
+    int reports;
+    std::vector<int> back;
+    std::size_t noteForm;  // of chart.clockNote, the one that fits
+    bool lines;
+  } cases[] = {
+      {"three times", 24, {2, 5, 9}, 0, true},
+      {"a hundred times", 201, {}, 1, false},
+  };
+  for (Case c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.back.empty()) {
+      for (int report = 1; report < c.reports; report += 2) c.back.push_back(report);
+    }
+    const HistoryChart steady = chartOfSection(seasonGoingBackAt(c.reports, {}), SectionKind::PlayerBest);
+    const HistoryChart reset = chartOfSection(seasonGoingBackAt(c.reports, c.back), SectionKind::PlayerBest);
+    ASSERT_TRUE(steady.timeline.marks.empty());
+    ASSERT_EQ(c.back.size(), reset.timeline.clockBacks);
+    const testing::IndexedPng withMarks = testing::readIndexedPng(vga::encodePagePng(rasteriseChart(reset)));
+    const testing::IndexedPng without = testing::readIndexedPng(vga::encodePagePng(rasteriseChart(steady)));
+    const auto at = [](const testing::IndexedPng& image, int x, int y) {
+      return image.indices[static_cast<std::size_t>(y * image.width + x)];
+    };
+
+    // The header: its texts whole, a blank cell apart.
+    ScreenModel header;
+    const std::string legend = "In log order; tick: new year";
+    const std::string& note = reset.clockNote.at(c.noteForm);
+    ASSERT_LT(2 + legend.size(), 80 - note.size());
+    writeAt(header, 1, 2, 15, reset.title);
+    writeAt(header, 1, 80 - static_cast<int>(reset.span.size()), 7, reset.span);
+    writeAt(header, 2, 2, 8, legend);
+    writeAt(header, 2, 80 - static_cast<int>(note.size()), 12, note);
+    expectRowsShow(withMarks, header, {1, 2});
+
+    for (int panel = 0; panel < 16; ++panel) {
+      SCOPED_TRACE("panel " + std::to_string(panel));
+      const PanelArea area = areaOf(panel);
+      // The cells of the speeds written in the plot, and the plot's axis.
+      std::vector<std::pair<int, int>> speedCells;
+      int axisY = -1;
+      for (int y = area.top; y <= area.bottom; ++y) {
+        int axisRun = 0;
+        for (int x = area.left; x <= area.right; ++x) {
+          if (at(without, x, y) == 7) speedCells.emplace_back(x / glyphWidth, y / glyphHeight);
+          axisRun += at(without, x, y) == 8 ? 1 : 0;
+        }
+        if (axisRun > 100) axisY = y;
+      }
+      std::set<int> redColumns;
+      bool redOnASpeed = false, redOffTheAxis = false;
+      for (int y = area.top; y <= area.bottom; ++y) {
+        for (int x = area.left; x <= area.right; ++x) {
+          if (at(withMarks, x, y) != clockBackColour) {
+            ASSERT_EQ(at(without, x, y), at(withMarks, x, y)) << "the marks hid a pixel at " << x << "," << y;
+            continue;
+          }
+          redColumns.insert(x);
+          const std::pair cell{x / glyphWidth, y / glyphHeight};
+          redOnASpeed = redOnASpeed || std::ranges::find(speedCells, cell) != speedCells.end();
+          redOffTheAxis = redOffTheAxis || y < axisY - 3 || y > axisY;
+        }
+      }
+      EXPECT_FALSE(redOnASpeed) << "a mark is drawn on a speed's cells";
+      const bool hasRows = panel < 5;
+      if (!hasRows) {
+        EXPECT_TRUE(redColumns.empty());
+        continue;
+      }
+      // Dover's line, which changes at every report, stands over its
+      // marks.
+      if (c.lines) {
+        EXPECT_TRUE(redOffTheAxis) << "no line up the plot";
+        if (panel != 4) {
+          EXPECT_EQ(3u, redColumns.size());
+        }
+      } else {
+        EXPECT_FALSE(redOffTheAxis) << "a mark leaves the axis";
+        if (panel != 4) {
+          EXPECT_GT(redColumns.size(), 100u);
+        }
+      }
+      if (panel == 1) {
+        // Bristol's speeds stand in the middle of its plot, where the
+        // marks pass.
+        ASSERT_FALSE(speedCells.empty());
+        EXPECT_LE(*redColumns.begin() / glyphWidth, std::max_element(speedCells.begin(), speedCells.end())->first);
+      }
+    }
+  }
+}
+
 // Read from the log, each report is one step of the axis, however many
-// dated headers it has (the opponent section has one of its own).
-TEST(HistoryChart, ReadFromTheLogEachReportIsOneStep) {
+// dated headers it has, and each section's chart is dated by its own rows:
+// the opponents' header's dates, which the track records share, where they
+// differ from the player header's.
+TEST(HistoryChart, ReadFromTheLogEachReportIsOneStepAndEachSectionDatedByItsOwnRows) {
   testing::WrittenLog log;
   log.run({2026, 7, 7, 19, 6, 22, 0}, {}, {{1, "31123"}});
   log.run({2026, 7, 9, 19, 6, 22, 0}, {}, {{1, "31000"}});
+  log.run({2026, 7, 10, 19, 6, 22, 0});
+  std::string bytes = log.bytes();
+  for (const auto& [from, to] : {std::pair{"Best Opponent Lap Speeds as of 07-10-2026 19:06:22",
+                                           "Best Opponent Lap Speeds as of 07-12-2026 08:00:00"},
+                                 std::pair{"Best Opponent Lap Speeds as of 07-09-2026 19:06:22",
+                                           "Best Opponent Lap Speeds as of 01-01-1980 00:00:10"}}) {
+    bytes.replace(bytes.find(from), std::string_view(from).size(), to);
+  }
   ChartedHistoryBuilder builder;
   LogReader reader(builder.sink(), RowsGiven::changed);
-  reader.bytes(log.bytes());
+  reader.bytes(bytes);
   reader.end();
-  const HistoryChart chart = chartOfSection(builder.history(), SectionKind::PlayerBest);
-  EXPECT_EQ("2 reports, 2026-07-07 to 2026-07-09", chart.span);
-  EXPECT_EQ(2u, builder.history().timeline.reports);
+  EXPECT_EQ(3u, builder.history().reports);
+  const HistoryChart player = chartOfSection(builder.history(), SectionKind::PlayerBest);
+  EXPECT_EQ("3 reports, 2026-07-07 to 2026-07-10", player.span);
+  EXPECT_TRUE(player.clockNote.empty());
+  for (const SectionKind section : {SectionKind::OpponentBest, SectionKind::TrackRecords}) {
+    const HistoryChart chart = chartOfSection(builder.history(), section);
+    EXPECT_EQ("3 reports, 2026-07-07 to 2026-07-12", chart.span);
+    EXPECT_EQ(std::vector<std::string>{"clock went back to 1980-01-01 after 2026-07-07"}, chart.clockNote);
+    ASSERT_EQ(2u, chart.timeline.marks.size());
+    EXPECT_EQ(1u, chart.timeline.marks[0].report);
+    EXPECT_EQ(AxisMarkKind::clockBack, chart.timeline.marks[0].kind);
+    EXPECT_EQ(2u, chart.timeline.marks[1].report);
+    EXPECT_EQ(AxisMarkKind::newYear, chart.timeline.marks[1].kind);
+  }
 }
 
 }  // namespace

@@ -186,6 +186,23 @@ TEST(Watch, AFileCaughtHalfWrittenIsNeverLogged) {
   }
 }
 
+TEST(Watch, WaitsOutTheQuietTimeItIsGivenAfterAChange) {
+  WatchScenario game;
+  game.write(milliseconds(2000), 1, recordFile("39000").substr(0, 40));
+  game.write(milliseconds(2100), 1, recordFile("39000"));
+  game.press(milliseconds(6000), quit);
+  WatchTiming timing;
+  timing.quiet = milliseconds(250);
+  game.watchOnScreen(timing);
+
+  const std::vector<std::string> reports = reportsIn(game.logBytes());
+  ASSERT_EQ(2u, reports.size());
+  EXPECT_EQ(runAppends({{1, recordFile("39000")}}, momentOf(reports[1])), reports[1]);
+  const milliseconds shownAt = firstMarkedAfter(game, milliseconds(2100));
+  EXPECT_GE(shownAt, milliseconds(2100 + 250));
+  EXPECT_LE(shownAt, milliseconds(2100 + 750));
+}
+
 TEST(Watch, ARewriteThatChangesNothingTheReportShowsAppendsNothing) {
   WatchScenario game;
   game.write(milliseconds(2000), 1, recordFile("40000"));
@@ -298,6 +315,21 @@ TEST(Watch, TheStartAppendsOnlyWhatTheLogDoesNotEndWithAndNoLogAppendsNothing) {
   again.press(milliseconds(3000), quit);
   again.watchOnScreen();
   EXPECT_EQ(1u, reportsIn(again.logBytes()).size());
+
+  // Names holding LF CR LF, with a row, a line of asterisks and a header
+  // between: the log's last report is still read as the one it is.
+  WatchScenario forged;
+  std::string forgedFile = recordFile("40000");
+  forgedFile.replace(forgedFile.find("Player_One"), 10,
+                     "X\n\r\nForged                Bristol International Raceway   999.9 mph\n\r\nY");
+  forgedFile.replace(forgedFile.find("OPPNM Opponent") + 6, 8,
+                     "X\n\r\n" + std::string(66, '*') + "\n\r\nBest Player Lap Speeds as of 01-01-2031 00:00:00");
+  forged.files.addFile(recordPath(1), forgedFile);
+  const std::string forgedLog = runAppends({{1, forgedFile}}, {2026, 4, 30, 18, 0, 0, 0});
+  forged.files.addFile("torvelin.txt", forgedLog);
+  forged.press(milliseconds(3000), quit);
+  forged.watchOnScreen();
+  EXPECT_EQ(forgedLog, forged.logBytes());
 
   WatchScenario changed;
   changed.files.addFile("torvelin.txt", runAppends({{3, recordFile("41000")}}, {2026, 4, 30, 18, 0, 0, 0}));

@@ -37,6 +37,7 @@ ErrorKind errorKindOf(int error) {
     case ENAMETOOLONG: return ErrorKind::nameTooLong;
     // A name the file system's encoding cannot hold.
     case EILSEQ: return ErrorKind::invalidName;
+    case EPIPE: return ErrorKind::readerGone;
     default: return ErrorKind::deviceFault;
   }
 }

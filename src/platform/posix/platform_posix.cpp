@@ -17,6 +17,7 @@
 #include "terminal_posix.h"
 #include "stop_requests_posix.h"
 #include "printer_posix.h"
+#include "scratch_file_posix.h"
 #include "terminfo_posix.h"
 
 namespace torvelin::platform {
@@ -49,6 +50,8 @@ class PosixPlatform final : public Platform {
   std::unique_ptr<FolderWatch> watchFolder(const std::string& path) override {
     return std::make_unique<PosixFolderWatch>(path);
   }
+
+  std::unique_ptr<ScratchFile> openScratchFile() override { return openPosixScratchFile(); }
 
   [[noreturn]] void endProcess(const TerminationRequest& request) override {
     const int signalNumber = signalOf(request);

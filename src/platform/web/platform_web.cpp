@@ -18,6 +18,7 @@
 #include "folder_watch_web.h"
 #include "keyboard_web.h"
 #include "printer_web.h"
+#include "scratch_file_web.h"
 
 namespace torvelin::platform {
 namespace {
@@ -183,6 +184,8 @@ class WebPlatform final : public Platform {
   std::unique_ptr<FolderWatch> watchFolder(const std::string&) override {
     return std::make_unique<PageFolderWatch>(thePage().folder());
   }
+
+  std::unique_ptr<ScratchFile> openScratchFile() override { return openPageScratchFile(); }
 
   // No request from outside ever ends a run here; should one come, the
   // program ends where it stands.

@@ -38,6 +38,8 @@ ErrorKind errorKindOf(unsigned long error) {
     case ERROR_BUFFER_OVERFLOW: return ErrorKind::nameTooLong;
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME: return ErrorKind::invalidName;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA: return ErrorKind::readerGone;  // "the pipe is being closed"
     default: return ErrorKind::deviceFault;
   }
 }

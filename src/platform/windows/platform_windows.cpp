@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/system_error.h"
 #include "printer_windows.h"
+#include "scratch_file_windows.h"
 #include "clock_windows.h"
 #include "terminal_windows.h"
 #include "file_system_windows.h"
@@ -125,6 +126,8 @@ class WindowsPlatform final : public Platform {
   std::unique_ptr<FolderWatch> watchFolder(const std::string& path) override {
     return std::make_unique<WindowsFolderWatch>(path);
   }
+
+  std::unique_ptr<ScratchFile> openScratchFile() override { return openWindowsScratchFile(); }
 
   // Everything is closed by now; the console's parent learns that the
   // program was stopped, as it does from a program that Ctrl+C ended.
