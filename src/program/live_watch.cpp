@@ -65,7 +65,8 @@ int runLiveWatch(ProgramParts& program, SavedPages* savedPages, bool logs) {
   std::unique_ptr<WatchDisplay> display = program.openWatchDisplay();
   SteadyTimer timer;
   const WatchParts parts{system.files(), system.clock(), timer,
-                         [&system](const std::string& path) { return system.watchFolder(path); }, watchTiming()};
+                         [&system](const std::string& path) { return system.watchFolder(path); }, watchTiming(),
+                         logs ? loggingWatchNote : showingWatchNote};
   WatchLog log(system.files());
   std::optional<PagesSavedAgain> pages;
   std::vector<WatchKeeper*> keepers;

@@ -22,6 +22,7 @@ struct WatchChange {
   platform::LocalTime moment;  // the report's date and time
   const WatchPages& pages;     // the rows that changed marked
   bool atStart;                // the first state the watch read
+  const ClosingNote& note;     // what the last page says of the log
 };
 
 // What the status line tells: a failure that stands (a read that keeps

@@ -97,7 +97,7 @@ class Watch {
     RecordsRead read;
     {
       TrackRecordReader reader(parts_.files);
-      read = readRecords(reader, moment, shown_);
+      read = readRecords(reader, moment, shown_, parts_.closingNote);
     }
     returnToGameFolder();
     const RecordShapes shapes = read.failure ? RecordShapes{} : readRecordShapes(parts_.files);
@@ -137,7 +137,7 @@ class Watch {
       return;
     }
     const Settling settling = shown_ ? settlingOf(*shown_, shownShapes_, read.snapshot, shapes) : Settling::settled;
-    const WatchChange change{read.snapshot, moment, read.pages, !shown_};
+    const WatchChange change{read.snapshot, moment, read.pages, !shown_, parts_.closingNote};
     if (settling == Settling::settled) {
       display_.show(change);
       keep(change);
@@ -168,7 +168,7 @@ class Watch {
       waiting.shapes = shapes;
       waiting.since = now;
     } else if (now - waiting.since >= parts_.timing.settling) {
-      if (!waiting.shown) display_.show({waiting.snapshot, waiting.moment, waiting.pages, false});
+      if (!waiting.shown) display_.show({waiting.snapshot, waiting.moment, waiting.pages, false, parts_.closingNote});
       keepUnsettled();
       shown_ = std::move(waiting.snapshot);
       shownShapes_ = waiting.shapes;
@@ -181,7 +181,7 @@ class Watch {
   }
 
   void keepUnsettled() {
-    keep({unsettled_->snapshot, unsettled_->moment, unsettled_->pages, false});
+    keep({unsettled_->snapshot, unsettled_->moment, unsettled_->pages, false, parts_.closingNote});
   }
 
   void keep(const WatchChange& change) {

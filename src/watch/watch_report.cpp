@@ -52,6 +52,14 @@ class OneBlock final : public LogChannel {
   bool open_ = false;
 };
 
+// The watch's line in place of the report's `line`: its own closing note.
+std::string_view watchLine(std::string_view line, const ClosingNote& note) {
+  for (std::size_t index = 0; index < closingNote.size(); ++index) {
+    if (line == closingNote[index]) return note[index];
+  }
+  return line;
+}
+
 // The screen's side of a run that only appends.
 class NoScreen final : public ScreenChannel {
  public:
@@ -70,14 +78,15 @@ class NoScreen final : public ScreenChannel {
 // now, differs from the one shown before in what the row shows.
 class PageLayout final : public ScreenChannel {
  public:
-  PageLayout(const std::optional<RecordSnapshot>& shown, const RecordSnapshot& reading, WatchPages& laidOut)
-      : shown_(shown), reading_(reading), laidOut_(laidOut) {}
+  PageLayout(const std::optional<RecordSnapshot>& shown, const RecordSnapshot& reading, WatchPages& laidOut,
+             const ClosingNote& note)
+      : shown_(shown), reading_(reading), laidOut_(laidOut), note_(note) {}
 
   void prepareScreen() override { startReportScreen(screen_); }
   void clearScreen() override { screen_.clear(); }
   void setColour(int colour) override { screen_.setColour(colour); }
   void writeScreenLine(std::string_view text) override {
-    screen_.write(text);
+    screen_.write(watchLine(text, note_));
     screen_.lineEnd();
   }
   void writeScreenRow(const ReportRow& row) override {
@@ -99,6 +108,7 @@ class PageLayout final : public ScreenChannel {
   const std::optional<RecordSnapshot>& shown_;
   const RecordSnapshot& reading_;
   WatchPages& laidOut_;
+  const ClosingNote& note_;
   ScreenModel screen_;
   std::size_t rowsWritten_ = 0;
 };
@@ -106,11 +116,11 @@ class PageLayout final : public ScreenChannel {
 // Another screen channel as the report writes to it, without the prompts.
 class WithoutPrompts final : public ScreenChannel {
  public:
-  explicit WithoutPrompts(ScreenChannel& shown) : shown_(shown) {}
+  WithoutPrompts(ScreenChannel& shown, const ClosingNote& note) : shown_(shown), note_(note) {}
   void prepareScreen() override { shown_.prepareScreen(); }
   void clearScreen() override { shown_.clearScreen(); }
   void setColour(int colour) override { shown_.setColour(colour); }
-  void writeScreenLine(std::string_view text) override { shown_.writeScreenLine(text); }
+  void writeScreenLine(std::string_view text) override { shown_.writeScreenLine(watchLine(text, note_)); }
   void writeScreenRow(const ReportRow& row) override { shown_.writeScreenRow(row); }
   void waitForEnter(std::string_view) override {}
   void checkKeyboard() override {}
@@ -118,6 +128,7 @@ class WithoutPrompts final : public ScreenChannel {
 
  private:
   ScreenChannel& shown_;
+  const ClosingNote& note_;
 };
 
 // Each track's record file read through `files` the first time the report
@@ -194,11 +205,11 @@ std::optional<StoppedBy> runOver(RecordFileReader& reader, const platform::Local
 }  // namespace
 
 RecordsRead readRecords(RecordFileReader& files, const platform::LocalTime& moment,
-                        const std::optional<RecordSnapshot>& shown) {
+                        const std::optional<RecordSnapshot>& shown, const ClosingNote& note) {
   RecordsRead read;
   FirstReadsKept reader(files, read.snapshot);
   RowCheckingLog log;
-  PageLayout screen(shown, read.snapshot, read.pages);
+  PageLayout screen(shown, read.snapshot, read.pages, note);
   read.failure = runOver(reader, moment, {log, screen});
   return read;
 }
@@ -212,10 +223,10 @@ std::optional<StoppedBy> appendReport(const RecordSnapshot& snapshot, const plat
 }
 
 std::optional<StoppedBy> writeReportText(const RecordSnapshot& snapshot, const platform::LocalTime& moment,
-                                         ScreenChannel& text) {
+                                         ScreenChannel& text, const ClosingNote& note) {
   SnapshotReader reader(snapshot);
   RowCheckingLog log;
-  WithoutPrompts screen(text);
+  WithoutPrompts screen(text, note);
   return runOver(reader, moment, {log, screen});
 }
 

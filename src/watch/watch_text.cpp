@@ -9,7 +9,7 @@ WatchText::WatchText(std::unique_ptr<Console> text, platform::StopRequestWatch& 
     : text_(std::move(text)), stopRequests_(stopRequests), tell_(std::move(tell)) {}
 
 void WatchText::show(const WatchChange& change) {
-  if (std::optional<StoppedBy> refused = writeReportText(change.snapshot, change.moment, *text_)) {
+  if (std::optional<StoppedBy> refused = writeReportText(change.snapshot, change.moment, *text_, change.note)) {
     end({std::nullopt, std::move(refused)});
   }
 }

@@ -377,7 +377,8 @@ TEST(Watch, AsTextEachChangeWritesTheReportsText) {
     PlainConsole runText(runStreams);
     TrackRecordReader reader(run.files);
     const platform::LocalTime moment = momentOf(report);
-    EXPECT_FALSE(writeReportText(readRecords(reader, moment, std::nullopt).snapshot, moment, runText));
+    EXPECT_FALSE(writeReportText(readRecords(reader, moment, std::nullopt, loggingWatchNote).snapshot, moment,
+                                 runText, loggingWatchNote));
     expected += runStreams.output;
   }
   EXPECT_EQ(expected, streams.output);

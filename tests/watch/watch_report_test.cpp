@@ -23,7 +23,7 @@ const platform::LocalTime moment{2026, 5, 1, 20, 15, 30, 0};
 
 RecordsRead readOf(GameRun& game, const std::optional<RecordSnapshot>& shown = std::nullopt) {
   TrackRecordReader reader(game.files);
-  return readRecords(reader, moment, shown);
+  return readRecords(reader, moment, shown, loggingWatchNote);
 }
 
 RecordSnapshot snapshotOf(GameRun& game) { return readOf(game).snapshot; }
@@ -66,7 +66,12 @@ TEST(WatchReport, ThePagesAreTheRunsWithoutThePromptsAndTheMarkedRowsInTheirColo
         EXPECT_EQ("", shown.rowText(row));
         continue;
       }
-      EXPECT_EQ(ranText, shown.rowText(row));
+      // The note is the watch's own, in the run's place and colour.
+      std::string expectedText = ranText;
+      for (std::size_t line = 0; line < closingNote.size(); ++line) {
+        if (expectedText == closingNote[line]) expectedText = loggingWatchNote[line];
+      }
+      EXPECT_EQ(expectedText, shown.rowText(row));
       const bool markedRow = page == 1 && ranText.find("Bristol") != std::string::npos;
       for (int column = 1; column <= screenColumns; ++column) {
         if (shown.cell(row, column).code == 0) continue;
@@ -76,23 +81,40 @@ TEST(WatchReport, ThePagesAreTheRunsWithoutThePromptsAndTheMarkedRowsInTheirColo
   }
 }
 
-TEST(WatchReport, TheTextIsTheRedirectedRunsWithoutThePrompts) {
+// The watch's own note says what is true of its log, on each page and in
+// the text, where the run's says its results were appended.
+TEST(WatchReport, TheTextIsTheRedirectedRunsWithoutThePromptsAndWithTheWatchsNote) {
   GameRun run;
   run.clock.readings = {moment, moment};
   run.run();
-  std::string expected = run.streams.output;
+  std::string runs = run.streams.output;
   for (const std::string_view prompt : {pausePrompt, pausePrompt, finalPrompt}) {
     std::string shown(prompt);
     if (prompt == pausePrompt) shown += "\r\n";
-    const std::size_t at = expected.find(shown);
+    const std::size_t at = runs.find(shown);
     ASSERT_NE(std::string::npos, at);
-    expected.erase(at, shown.size());
+    runs.erase(at, shown.size());
   }
 
-  GameRun watched;
-  EXPECT_FALSE(writeReportText(snapshotOf(watched), moment, watched.console));
-  EXPECT_EQ(expected, watched.streams.output);
-  EXPECT_EQ("", watched.logBytes());
+  for (const ClosingNote& note : {loggingWatchNote, showingWatchNote}) {
+    std::string expected = runs;
+    for (std::size_t line = 0; line < note.size(); ++line) {
+      const std::size_t at = expected.find(closingNote[line]);
+      ASSERT_NE(std::string::npos, at);
+      expected.replace(at, closingNote[line].size(), note[line]);
+    }
+    GameRun watched;
+    EXPECT_FALSE(writeReportText(snapshotOf(watched), moment, watched.console, note));
+    EXPECT_EQ(expected, watched.streams.output);
+    EXPECT_EQ("", watched.logBytes());
+
+    TrackRecordReader reader(watched.files);
+    const ScreenModel lastPage = readRecords(reader, moment, std::nullopt, note).pages.pages.back();
+    std::string lastPageText;
+    for (int row = 1; row <= screenRows; ++row) lastPageText += lastPage.rowText(row) + "\n";
+    EXPECT_NE(std::string::npos, lastPageText.find(note[0]));
+    EXPECT_EQ(std::string::npos, lastPageText.find(closingNote[0]));
+  }
 }
 
 TEST(WatchReport, TheLogGetsWhatARunAppendsInOnePiece) {
