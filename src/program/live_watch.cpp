@@ -8,7 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/logger_lock.h"
 #include "program/run_wrap_up.h"
+#include "vocabulary/entry_names.h"
+#include "vocabulary/track_table.h"
 #include "watch/watch_log.h"
 #include "watch/watch_loop.h"
 
@@ -67,7 +70,7 @@ int runLiveWatch(ProgramParts& program, SavedPages* savedPages, bool logs) {
   const WatchParts parts{system.files(), system.clock(), timer,
                          [&system](const std::string& path) { return system.watchFolder(path); }, watchTiming(),
                          logs ? loggingWatchNote : showingWatchNote};
-  WatchLog log(system.files());
+  WatchLog log(system.files(), platform::openLoggerLock(matchPathIgnoringCase(system.files(), std::string(tracksFolderName))));
   std::optional<PagesSavedAgain> pages;
   std::vector<WatchKeeper*> keepers;
   if (logs) keepers.push_back(&log);

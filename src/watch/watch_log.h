@@ -3,13 +3,18 @@
 // appends it, but in one piece under the log's lock; the records as they are
 // when the watch begins only where the log's latest report is not the same
 // already. A report the log does not take is kept, and appended whole once
-// the log takes it, in the order of the changes.
+// the log takes it, in the order of the changes. One watch logs a folder:
+// the one that holds its logger lock; another only shows, says so, and takes
+// the logging over once the first has ended, appending the records as they
+// are then where the log's latest report is not the same already.
 
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "log/report_log.h"
 #include "platform/file_system.h"
+#include "platform/logger_lock.h"
 #include "watch/record_snapshot.h"
 #include "watch/watch_change.h"
 
@@ -17,13 +22,15 @@ namespace torvelin {
 
 class WatchLog final : public WatchKeeper {
  public:
-  explicit WatchLog(platform::FileSystem& files) : files_(files), log_(files) {}
+  WatchLog(platform::FileSystem& files, std::unique_ptr<platform::LoggerLock> lock);
 
   void keep(const WatchChange& change) override;
   // The failure of the last append, until one goes through; then, until the
-  // next change, that the log is whole again.
-  WatchStatus status() const override { return {failure_, wholeAgain_}; }
-  bool behind() const override { return !waiting_.empty(); }
+  // next change, that the log is whole again. While another watch logs, that
+  // this one only shows; once this one takes over, that it does.
+  WatchStatus status() const override;
+  // Behind, too, while another watch logs: the lock is tried again.
+  bool behind() const override { return !waiting_.empty() || logger_ != Logger::thisWatch; }
   void catchUp() override;
 
  private:
@@ -35,11 +42,19 @@ class WatchLog final : public WatchKeeper {
     platform::LocalTime moment;
   };
 
+  // Which watch logs this folder: none known yet (its tracks folder is not
+  // there to lock), another, or this one.
+  enum class Logger { unknown, another, thisWatch };
+  void takeOver();
+
   platform::FileSystem& files_;
   ReportLog log_;
+  std::unique_ptr<platform::LoggerLock> lock_;
+  Logger logger_ = Logger::unknown;
   std::deque<Waiting> waiting_;  // in the order of the changes
+  std::optional<Waiting> latest_;  // the last state shown, while another watch logs
   std::optional<StoppedBy> failure_;
-  std::string wholeAgain_;
+  std::string notice_;
 };
 
 // Whether the latest report in torvelin.txt has every row `snapshot` gives,

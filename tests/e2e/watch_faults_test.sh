@@ -6,6 +6,9 @@
 # full disk (a small tmpfs, as root). Each fault is told once on standard
 # error, with the path, and so is its end; the log ends with whole reports,
 # the last one the records as they are, and the pages are the last change's.
+# Then two watches of one folder and a plain run beside them: one report for
+# each change, none inside another, and the second watch logging once the
+# first has ended.
 # Usage: watch_faults_test.sh PROGRAM SAMPLE-GAME
 set -euo pipefail
 program=$(realpath "$1")
@@ -147,4 +150,38 @@ else
   disk=""
 fi
 
-echo "every passing fault healed"
+# Every report in the log whole, none inside another: 63 lines each, each
+# beginning where a report begins.
+reports_whole() {
+  local lines first
+  lines=$(wc -l < "$game/torvelin.txt")
+  first=$(head -n 1 "$game/torvelin.txt")
+  [ $((lines % 63)) = 0 ] &&
+    [ "$(awk -v first="$first" 'NR % 63 == 1 && $0 != first' "$game/torvelin.txt" | wc -l)" = 0 ]
+}
+
+begin "two watches of one folder, and a plain run" "$work/game"
+start_watch
+first=$watcher
+wait_until 10 "the first report is appended" has_reports 1
+(cd "$game" && exec "${as_nobody[@]}" "$program" --watch > "$work/out2" 2> "$work/err2") &
+second=$!
+at_exit 'kill -9 "$second" 2> /dev/null'
+wait_until 10 "the second watch says it only shows" grep -qF "another watch logs this folder: this one only shows" "$work/err2"
+new_record
+wait_until 10 "the change is logged" log_ends_with_the_records
+printf '\n\n\n' | "${as_nobody[@]}" "$program" -C "$game" > /dev/null
+new_record
+wait_until 10 "the next change is logged" log_ends_with_the_records
+[ "$(reports_in "$game/torvelin.txt")" = 4 ] || fail "the log has $(reports_in "$game/torvelin.txt") reports, not 4"
+reports_whole || fail "a report in the log is cut or holds another's lines"
+stop_watch
+watcher=$second
+wait_until 10 "the second watch takes the logging over" grep -qF "this watch logs now" "$work/err2"
+new_record
+wait_until 10 "the second watch logs the change" log_ends_with_the_records
+[ "$(reports_in "$game/torvelin.txt")" = 5 ] || fail "the log has $(reports_in "$game/torvelin.txt") reports, not 5"
+reports_whole || fail "a report in the log is cut or holds another's lines"
+stop_watch
+
+echo "every passing fault healed, and one watch logged at a time"

@@ -350,7 +350,7 @@ WatchEnding watchAsText(WatchScenario& game, testing::MemoryStreams& streams, st
   WatchText text(std::make_unique<PlainConsole>(streams), game, [&told](const WatchStatus& status) {
     if (status.failure) told.push_back(*status.failure);
   });
-  WatchLog log(game.files);
+  WatchLog log(game.files, game.loggerLock());
   WatchKeeper* const keepers[] = {&log};
   return runWatch(game.parts(), text, keepers);
 }
@@ -458,6 +458,28 @@ TEST(Watch, AReportTheLogRefusedIsAppendedWholeOnceItTakesIt) {
   }
 }
 
+// A second watch of a folder only shows, and says so; once the first ends,
+// it logs, from the records as they are then.
+TEST(Watch, ASecondWatchOnlyShowsUntilTheFirstEnds) {
+  WatchScenario game;
+  game.anotherWatchLogs = true;
+  game.write(milliseconds(2000), 1, recordFile("39000"));
+  game.at(milliseconds(5000), [&game] { game.anotherWatchLogs = false; }, false);
+  game.write(milliseconds(8000), 2, recordFile("39000"));
+  game.press(milliseconds(16000), quit);
+  game.watchOnScreen();
+  EXPECT_NE(std::string::npos,
+            screenText(game.shownAt(milliseconds(4000))).find("another watch logs this folder: this one only shows"));
+  EXPECT_NE(std::string::npos, screenText(game.shownAt(milliseconds(7000))).find("this watch logs now"));
+  // The watch that logged appended nothing here: the records as this one
+  // showed them when it took over come first, then each change.
+  const std::vector<std::string> reports = reportsIn(game.logBytes());
+  ASSERT_EQ(3u, reports.size());
+  EXPECT_EQ(runAppends({}, momentOf(reports[0])), reports[0]);
+  EXPECT_EQ(runAppends({{1, recordFile("39000")}}, momentOf(reports[1])), reports[1]);
+  EXPECT_EQ(runAppends({{1, recordFile("39000")}, {2, recordFile("39000")}}, momentOf(reports[2])), reports[2]);
+}
+
 TEST(Watch, EachChangeGoesToEveryKeeperAndAKeepersNoticeIsTheStatus) {
   struct CountedPages final : WatchKeeper {
     std::vector<std::string> kept;
@@ -477,7 +499,7 @@ TEST(Watch, EachChangeGoesToEveryKeeperAndAKeepersNoticeIsTheStatus) {
   game.at(milliseconds(7000), [&pages] { pages.notice = "the pages' folder is gone"; }, false);
   game.write(milliseconds(8000), 2, recordFile("39000"));
   game.press(milliseconds(12000), quit);
-  WatchLog log(game.files);
+  WatchLog log(game.files, game.loggerLock());
   WatchKeeper* const keepers[] = {&log, &pages};
   runWatch(game.parts(), *game.screen(), keepers);
   ASSERT_EQ(12u, pages.kept.size());

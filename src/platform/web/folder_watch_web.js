@@ -116,3 +116,24 @@ function written(path, bytes) {
 }
 
 program.folderWatch = { follow, exchange, written };
+
+// One watch logs a folder among the tabs of this origin: the one that holds
+// the folder's Web Lock, until its watch ends; the others only show.
+const loggerLocks = new Map();  // name -> what lets the lock go
+function take(name) {
+  if (loggerLocks.has(name)) return Promise.resolve(true);
+  if (!navigator.locks) return Promise.resolve(true);
+  return new Promise(answer => {
+    navigator.locks.request(`torvelin-logger:${watch.folderName}/${name}`, { ifAvailable: true }, lock => {
+      answer(lock !== null);
+      if (lock === null) return undefined;
+      return new Promise(release => loggerLocks.set(name, release));
+    });
+  });
+}
+function letGo(name) {
+  const release = loggerLocks.get(name);
+  loggerLocks.delete(name);
+  if (release) release();
+}
+program.loggerLock = { take, letGo };
