@@ -201,6 +201,13 @@ TEST(DiskImageFileWriter, PagesSavedOverAgainReplaceTheirOwnAndLeaveTheOthers) {
   EXPECT_EQ("", pages.mended());
 }
 
+// The watch's pages after a change: three, "<text> one" to "<text> three",
+// each in the place of the one before.
+void saveSet(vga::PageFiles& pages, const std::string& text) {
+  pages.startOver();
+  for (const char* page : {" one", " two", " three"}) pages.savePage(screenWith(text + page));
+}
+
 // Why a fault cannot be made on this system, as this user; none where it can.
 const char* cannotBeMadeHere(const char* onWindows, const char* asRoot = nullptr) {
 #if defined(_WIN32)
@@ -236,21 +243,17 @@ TEST(DiskImageFileWriter, PagesSavedAgainHealOnceAFaultPasses) {
     const fs::path directory = temp.path() / "shots";
     vga::PageFiles pages(directory.string());
     pages.prepare();
-    const auto saveSet = [&pages](const std::string& text) {
-      pages.startOver();
-      for (const char* page : {" one", " two", " three"}) pages.savePage(screenWith(text + page));
-    };
     if (c.notHere != nullptr) {
       std::cout << "skipped \"" << c.label << "\": " << c.notHere << "\n";
       continue;
     }
-    saveSet("first");
+    saveSet(pages, "first");
     c.fault(directory);
-    saveSet("second");
+    saveSet(pages, "second");
     ASSERT_TRUE(pages.failed());
     EXPECT_EQ("cannot save page image '" + (directory / "page-1.png").string() + "': " + c.reason, pages.fault());
     c.healing(directory);
-    saveSet("fourth");
+    saveSet(pages, "fourth");
     ASSERT_FALSE(pages.failed()) << pages.fault();
     EXPECT_EQ("pages saved in '" + directory.string() + "' again", pages.mended());
     EXPECT_EQ((std::vector<std::string>{"page-1.png", "page-2.png", "page-3.png"}), namesIn(directory));
@@ -267,19 +270,15 @@ TEST(DiskImageFileWriter, APageAReaderHoldsIsSavedAgainOnceItLetsGo) {
   const fs::path directory = temp.path() / "shots";
   vga::PageFiles pages(directory.string());
   pages.prepare();
-  const auto saveSet = [&pages](const std::string& text) {
-    pages.startOver();
-    for (const char* page : {" one", " two", " three"}) pages.savePage(screenWith(text + page));
-  };
-  saveSet("first");
+  saveSet(pages, "first");
   const HANDLE reader = ::CreateFileW((directory / "page-2.png").wstring().c_str(), GENERIC_READ, FILE_SHARE_READ,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, reader);
-  saveSet("second");
+  saveSet(pages, "second");
   EXPECT_TRUE(pages.failed());
   EXPECT_EQ("cannot save page image '" + (directory / "page-2.png").string() + "': permission denied", pages.fault());
   ::CloseHandle(reader);
-  saveSet("third");
+  saveSet(pages, "third");
   ASSERT_FALSE(pages.failed()) << pages.fault();
   EXPECT_EQ("pages saved in '" + directory.string() + "' again", pages.mended());
   EXPECT_EQ((std::vector<std::string>{"page-1.png", "page-2.png", "page-3.png"}), namesIn(directory));
