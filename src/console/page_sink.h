@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "screen/screen_model.h"
 
@@ -36,6 +37,9 @@ class SavedPages : public PageSink {
   // fault, or taken back from another run that saved its own there; empty
   // where it mended nothing.
   virtual const std::string& mended() const = 0;
+  // Saves `bytes` as the file `name` beside the pages, whole, in the place
+  // of the one before. Throws Refusal with the message to show.
+  virtual void saveBeside(const std::string& name, std::string_view bytes) = 0;
 };
 
 }  // namespace torvelin

@@ -12,6 +12,7 @@
 #include "program/run_wrap_up.h"
 #include "vocabulary/entry_names.h"
 #include "vocabulary/track_table.h"
+#include "watch/last_change.h"
 #include "watch/watch_log.h"
 #include "watch/watch_loop.h"
 
@@ -72,9 +73,13 @@ int runLiveWatch(ProgramParts& program, SavedPages* savedPages, bool logs) {
                          logs ? loggingWatchNote : showingWatchNote};
   WatchLog log(system.files(), platform::openLoggerLock(matchPathIgnoringCase(system.files(), std::string(tracksFolderName))));
   std::optional<PagesSavedAgain> pages;
+  std::optional<LastChangeSaved> lastChange;
   std::vector<WatchKeeper*> keepers;
   if (logs) keepers.push_back(&log);
-  if (savedPages != nullptr) keepers.push_back(&pages.emplace(*savedPages));
+  if (savedPages != nullptr) {
+    keepers.push_back(&pages.emplace(*savedPages));
+    keepers.push_back(&lastChange.emplace(*savedPages));
+  }
   const WatchEnding ending = runWatch(parts, *display, keepers);
   display->giveBack();
   return wrapUpRun(program, {ending.outputRefused.has_value(), savedPages, ending.termination,

@@ -59,6 +59,19 @@ void DiskImageFileWriter::prepareDirectory(const std::string& directory) {
   }
 }
 
+// Throws the refusal of `error`, once the temporary file (if one was made)
+// is gone.
+void DiskImageFileWriter::refuseLeavingNothing(const platform::SystemError& error, const std::string& temporary) {
+  if (!temporary.empty()) {
+    try {
+      folder_->remove(temporary);
+    } catch (const platform::SystemError&) {
+      // The fault already told is the one that matters.
+    }
+  }
+  throw Refusal(reasonOf(error));
+}
+
 bool DiskImageFileWriter::writePage(int number, std::string_view bytes) { return save(number, bytes, true); }
 
 bool DiskImageFileWriter::rewritePage(int number, std::string_view bytes) { return save(number, bytes, false); }
@@ -81,14 +94,17 @@ bool DiskImageFileWriter::save(int number, std::string_view bytes, bool afresh) 
     folder_->replace(temporary, pageName(number));
     return true;
   } catch (const platform::SystemError& error) {
-    if (!temporary.empty()) {
-      try {
-        folder_->remove(temporary);
-      } catch (const platform::SystemError&) {
-        // The fault already told is the one that matters.
-      }
-    }
-    throw Refusal(reasonOf(error));
+    refuseLeavingNothing(error, temporary);
+  }
+}
+
+void DiskImageFileWriter::replaceFile(const std::string& name, std::string_view bytes) {
+  std::string temporary;
+  try {
+    temporary = folder_->writeNewFile(".torvelin-" + name + "-", std::as_bytes(std::span(bytes.data(), bytes.size())));
+    folder_->replace(temporary, name);
+  } catch (const platform::SystemError& error) {
+    refuseLeavingNothing(error, temporary);
   }
 }
 
@@ -124,6 +140,14 @@ std::string PageFiles::inDirectory(std::string_view name) const {
   constexpr char separator = static_cast<char>(std::filesystem::path::preferred_separator);
   const bool ended = !directory_.empty() && (directory_.back() == '/' || directory_.back() == separator);
   return directory_ + (ended ? "" : std::string(1, separator)) + std::string(name);
+}
+
+void PageFiles::saveBeside(const std::string& name, std::string_view bytes) {
+  try {
+    writer_->replaceFile(name, bytes);
+  } catch (const Refusal& error) {
+    throw Refusal("cannot save '" + inDirectory(name) + "': " + error.what());
+  }
 }
 
 void PageFiles::startOver() noexcept {

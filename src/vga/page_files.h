@@ -32,6 +32,8 @@ class ImageFileWriter {
   // the page of that number, whole or not at all, and removes nothing else.
   // False, and nothing written, as writePage.
   virtual bool rewritePage(int number, std::string_view bytes) = 0;
+  // Puts `bytes` in the place of the file `name`, whole or not at all.
+  virtual void replaceFile(const std::string& name, std::string_view bytes) = 0;
 };
 
 // The writer on the machine's own file system. The directory may be one
@@ -42,9 +44,11 @@ class DiskImageFileWriter final : public ImageFileWriter {
   void prepareDirectory(const std::string& directory) override;
   bool writePage(int number, std::string_view bytes) override;
   bool rewritePage(int number, std::string_view bytes) override;
+  void replaceFile(const std::string& name, std::string_view bytes) override;
 
  private:
   bool save(int number, std::string_view bytes, bool afresh);
+  [[noreturn]] void refuseLeavingNothing(const platform::SystemError& error, const std::string& temporary);
   void removeEarlierPages();
 
   std::unique_ptr<platform::WritableFolder> folder_;
@@ -98,6 +102,7 @@ class PageFiles final : public SavedPages {
   const std::string& fault() const override { return fault_; }
   const std::string& notice() const override { return notice_; }
   const std::string& mended() const override { return mended_; }
+  void saveBeside(const std::string& name, std::string_view bytes) override;
 
  private:
   std::string inDirectory(std::string_view name) const;

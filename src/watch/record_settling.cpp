@@ -44,8 +44,12 @@ std::optional<RecordFileShape> shapeOf(platform::FileSystem& files, const std::s
 // with the rest of `before` (a file written over in place).
 bool mixOf(const std::string& caught, const std::string& before, const std::string& after) {
   if (caught.size() < after.size() && after.starts_with(caught)) return true;
-  const std::size_t split = static_cast<std::size_t>(
-      std::ranges::mismatch(caught, after).in1 - caught.begin());
+  const std::size_t common = std::min(caught.size(), after.size());
+  const std::size_t split =
+      static_cast<std::size_t>(std::mismatch(caught.begin(), caught.begin() + static_cast<std::ptrdiff_t>(common),
+                                             after.begin())
+                                   .first -
+                               caught.begin());
   return caught.size() == std::max(before.size(), split) &&
          std::string_view(caught).substr(split) == std::string_view(before).substr(std::min(split, before.size()));
 }

@@ -102,6 +102,10 @@ pages_fault() {  # scenario, what is told meanwhile, the fault, its end
   wait_until 5 "the pages' return is told" told "pages saved in 'pages' again"
   [ "$(times_told "$2")" = 1 ] || fail "the fault was told $(times_told "$2") times, not once"
   has_reports 2 && log_ends_with_the_records || fail "the log does not end with the change's report"
+  # The stream's line beside the pages says the change from what to what.
+  wait_until 5 "last-change.txt tells the change" \
+    grep -qE "^Best player lap speeds  Atlanta Motor Speedway  Player One  [0-9.]+ → [0-9.]+ mph \(\+[0-9.]+\)$" \
+    "$pages/last-change.txt"
   stop_watch
 }
 

@@ -58,6 +58,7 @@ class FakeSavedPages final : public SavedPages {
   const std::string& fault() const override { return fault_; }
   const std::string& notice() const override { return notice_; }
   const std::string& mended() const override { return notice_; }
+  void saveBeside(const std::string&, std::string_view) override {}
 
  private:
   std::string fault_;

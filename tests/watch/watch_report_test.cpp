@@ -10,6 +10,7 @@
 #include "program/failure_stop.h"
 #include "support/game_run.h"
 #include "support/watch_scenario.h"
+#include "watch/last_change.h"
 
 namespace torvelin {
 namespace {
@@ -196,6 +197,25 @@ TEST(WatchReport, ChangedRowsAreThoseWhoseTimeOrNameTheReportShowsDiffer) {
   expected[1 * trackCount + 2] = true;
   expected[2 * trackCount + 15] = true;
   EXPECT_EQ(expected, changedRows(before, snapshotOf(game)));
+}
+
+// The stream's line: each changed row from what to what, and nothing where
+// nothing the report shows changed.
+TEST(LastChange, SaysEachChangedRowFromWhatToWhat) {
+  GameRun game;
+  const RecordSnapshot before = snapshotOf(game);
+  std::string renamed = recordFile("40000", "49000");
+  renamed.replace(renamed.find("OPPNM Opponent"), 14, "OPPNM J\x81rgen_M\x81ller");
+  game.files.addFile(recordPath(1), recordFile("39000"));
+  game.files.addFile(recordPath(2), renamed);
+  const RecordSnapshot after = snapshotOf(game);
+  const std::string text = lastChangeText(before, after);
+  EXPECT_EQ(
+      "Best player lap speeds  Atlanta Motor Speedway  Player One  140.123 \u2192 143.7159 mph (+3.5929)\n"
+      "Best opponent lap speeds  Bristol International Raceway  J\u00fcrgen M\u00fcller (after Opponent)  "
+      "40.41601 \u2192 41.24083 mph (+0.82482)\n",
+      text);
+  EXPECT_EQ("", lastChangeText(after, after));
 }
 
 }  // namespace
