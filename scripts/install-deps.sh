@@ -9,6 +9,7 @@ test_packages=(locales dpkg-dev file libgtest-dev libgmock-dev libgmp-dev libmpf
                libx11-dev xvfb xdotool imagemagick dosbox nasm
                libreoffice-calc-nogui
                g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 wine googletest groff-base zip unzip lintian
+               autoconf automake libtool
                emscripten node-acorn chromium chromium-driver python3-selenium python3-pil)
 # npm for the browser test's axe-core, from Debian only where no npm is
 # there: a Node.js from elsewhere carries its own, which Debian's conflicts with.
@@ -32,10 +33,10 @@ fi
 # The sources the build reads from Debian's source packages, fetched once into
 # the cache (as root the first time, which enables Debian's source lines).
 "$(dirname "$0")/debian-source.sh" --upstream dosbox > /dev/null
-# The Windows build's SDL2 and libpng, built from their source packages into
-# the cache.
+# The Windows build's SDL2 and libpng, and the speed tests' GMP and MPFR,
+# built from their source packages into the cache.
 [ "${1:-}" = "--build" ] || "$(dirname "$0")/windows-libraries.sh" > /dev/null
-# The browser build's zlib and libpng, likewise.
+# The browser build's zlib, libpng, GMP and MPFR, likewise.
 [ "${1:-}" = "--build" ] || "$(dirname "$0")/web-libraries.sh" > /dev/null
 # axe-core for the browser test's accessibility check, from the npm registry
 # at the version tests/e2e/axe locks, once into the cache.

@@ -1,7 +1,9 @@
 # What the scripts that build libraries from Debian's source packages share:
 # finding the source of the release the Linux build links, and building a
-# CMake project into a prefix of the cache once. Sourced, from the top of the
-# checkout, with `toolchain` (the CMake toolchain file) and `jobs` set.
+# CMake or autotools project into a prefix of the cache once. Sourced, from the
+# top of the checkout, with `toolchain` (the CMake toolchain file) and `jobs`
+# set; for autotools, `configure_with` and `make_with` may name a command each
+# that runs configure and make (emscripten's emconfigure and emmake).
 
 sources=${TORVELIN_CACHE:-$HOME/.cache/torvelin}/debian-source
 
@@ -32,17 +34,15 @@ fetch_source() {
   return 1
 }
 
-# Configures, builds and installs one CMake project into its prefix; the
-# prefix is published only when complete.
-build_into() {
-  local tree=$1 prefix=$2; shift 2
+# Builds into a prefix once: `steps tree prefix work args...` runs with its
+# output in a log, whose last lines are shown when it fails; the prefix is
+# published, with the source's licence, only when complete.
+build_once() {
+  local steps=$1 tree=$2 prefix=$3; shift 3
   [ -e "$prefix/.built" ] && return
   local work=$prefix.build
   rm -rf "$work" "$prefix"
-  cmake -S "$tree" -B "$work" -G "Unix Makefiles" --toolchain "$toolchain" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" > "$work.log" 2>&1 &&
-  cmake --build "$work" -j "$jobs" >> "$work.log" 2>&1 &&
-  cmake --install "$work" >> "$work.log" 2>&1 || {
+  "$steps" "$tree" "$prefix" "$work" "$@" > "$work.log" 2>&1 || {
     echo "$0: building $prefix failed; the last lines of $work.log:" >&2
     tail -n 30 "$work.log" >&2
     exit 1
@@ -50,4 +50,35 @@ build_into() {
   cp "$tree/debian/copyright" "$prefix/copyright"
   touch "$prefix/.built"
   rm -rf "$work" "$work.log"
+}
+
+# Configures, builds and installs one CMake project into its prefix.
+build_into() { build_once cmake_steps "$@"; }
+cmake_steps() {
+  local tree=$1 prefix=$2 work=$3; shift 3
+  cmake -S "$tree" -B "$work" -G "Unix Makefiles" --toolchain "$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" &&
+  cmake --build "$work" -j "$jobs" &&
+  cmake --install "$work"
+}
+
+# Configures, builds and installs one autotools project into its prefix, in a
+# copy of its tree: with --autoreconf first, the build system regenerated as
+# Debian's own build does, for a source whose makefiles still name parts
+# Debian leaves out (that rewrites the tree). Only the libraries and headers
+# are built: the projects' own test suites stay out.
+build_autotools_into() {
+  local regenerate=false
+  if [ "$1" = --autoreconf ]; then regenerate=true; shift; fi
+  local tree=$1 prefix=$2; shift 2
+  build_once autotools_steps "$tree" "$prefix" "$regenerate" "$@"
+}
+autotools_steps() {
+  local tree=$1 prefix=$2 work=$3 regenerate=$4; shift 4
+  mkdir -p "$work" &&
+  cp -a "$tree" "$work/source" &&
+  { ! "$regenerate" || (cd "$work/source" && autoreconf --force --install); } &&
+  (cd "$work/source" && ${configure_with:-} ./configure --prefix="$prefix" --enable-static --disable-shared "$@") &&
+  ${make_with:-} make -C "$work/source" -j "$jobs" &&
+  ${make_with:-} make -C "$work/source" install
 }

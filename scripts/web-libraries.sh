@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the libraries the browser build links, zlib and libpng, as static
-# WebAssembly libraries with emscripten from Debian's own source packages, of
-# the upstream releases the Linux build links, so that the page images come
-# out byte for byte the same. Each goes into a prefix of its own in the cache,
+# Builds the libraries the browser build links, zlib and libpng, and those its
+# speed tests' exact reference links, GMP (with its C++ interface) and MPFR,
+# as static WebAssembly libraries with emscripten from Debian's own source
+# packages, of the upstream releases the Linux build links, so that the page
+# images come out byte for byte the same. Each goes into a prefix of its own
+# in the cache,
 #   ${TORVELIN_CACHE:-$HOME/.cache/torvelin}/emscripten/<source>-<version>/
 # and is built only once. Prints the prefixes, separated by ';', for
 # CMAKE_FIND_ROOT_PATH.
@@ -19,35 +21,22 @@ toolchain=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 # zlib's own CMake build wants the Windows resources Debian's source leaves
 # out, and renames a header in the source tree: its library sources are
 # compiled here instead, as its own makefile does for a static library.
-build_zlib_into() {
-  local tree=$1 prefix=$2
-  [ -e "$prefix/.built" ] && return
-  local work=$prefix.build
-  rm -rf "$work" "$prefix"
-  mkdir -p "$work" "$prefix/lib" "$prefix/include"
-  (
-    cd "$work"
-    for name in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees \
-                uncompr zutil; do
-      emcc -O2 -D_LARGEFILE64_SOURCE=1 -DHAVE_UNISTD_H -c "$tree/$name.c" -o "$name.o"
-    done
-    emar rcs "$prefix/lib/libz.a" ./*.o
-  ) > "$work.log" 2>&1 || {
-    echo "$0: building $prefix failed; the last lines of $work.log:" >&2
-    tail -n 30 "$work.log" >&2
-    exit 1
-  }
+zlib_steps() {
+  local tree=$1 prefix=$2 work=$3 name
+  mkdir -p "$work" "$prefix/lib" "$prefix/include" || return
+  for name in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees \
+              uncompr zutil; do
+    emcc -O2 -D_LARGEFILE64_SOURCE=1 -DHAVE_UNISTD_H -c "$tree/$name.c" -o "$work/$name.o" || return
+  done
+  emar rcs "$prefix/lib/libz.a" "$work"/*.o &&
   cp "$tree/zlib.h" "$tree/zconf.h" "$prefix/include/"
-  cp "$tree/debian/copyright" "$prefix/copyright"
-  touch "$prefix/.built"
-  rm -rf "$work" "$work.log"
 }
 
 mkdir -p "$cache"
 
 zlib_tree=$(fetch_source zlib zlib1g-dev)
 zlib_prefix=$cache/$(basename "$(dirname "$zlib_tree")" | tr _ -)
-build_zlib_into "$zlib_tree" "$zlib_prefix"
+build_once zlib_steps "$zlib_tree" "$zlib_prefix"
 
 png_tree=$(fetch_source libpng1.6 libpng-dev)
 png_prefix=$cache/$(basename "$(dirname "$png_tree")" | tr _ -)
@@ -56,4 +45,21 @@ build_into "$png_tree" "$png_prefix" \
   -DZLIB_ROOT="$zlib_prefix" -DZLIB_INCLUDE_DIR="$zlib_prefix/include" -DZLIB_LIBRARY="$zlib_prefix/lib/libz.a" \
   -DPNG_HARDWARE_OPTIMIZATIONS=OFF
 
-printf '%s;%s\n' "$zlib_prefix" "$png_prefix"
+# GMP and MPFR by their configure scripts, which link whole test programs:
+# emcc finishes those with Debian's acorn (node-acorn), as in the web preset.
+# GMP has no assembly for an unknown processor, so its portable C is built;
+# its tables come from programs it compiles for the machine that builds; its
+# C++ interface throws as the program does.
+configure_with=emconfigure
+make_with=emmake
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+gmp_tree=$(fetch_source gmp libgmp-dev)
+gmp_prefix=$cache/$(basename "$(dirname "$gmp_tree")" | tr _ -)
+build_autotools_into --autoreconf "$gmp_tree" "$gmp_prefix" --host=none --disable-assembly --enable-cxx \
+  CC_FOR_BUILD=gcc CFLAGS=-O2 CXXFLAGS="-O2 -fexceptions"
+
+mpfr_tree=$(fetch_source mpfr4 libmpfr-dev)
+mpfr_prefix=$cache/$(basename "$(dirname "$mpfr_tree")" | tr _ -)
+build_autotools_into "$mpfr_tree" "$mpfr_prefix" --host=none --with-gmp="$gmp_prefix" CFLAGS=-O2
+
+printf '%s;%s;%s;%s\n' "$zlib_prefix" "$png_prefix" "$gmp_prefix" "$mpfr_prefix"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the libraries the Windows program links, SDL2 and libpng, as static
-# MinGW-w64 libraries from Debian's own source packages, of the upstream
-# release the Linux build links, and links libpng with Debian's MinGW zlib
-# (libz-mingw-w64-dev). Each goes into a prefix of its own in the cache,
+# Builds the libraries the Windows program links, SDL2 and libpng, and those
+# the speed tests' exact reference links, GMP (with its C++ interface) and
+# MPFR, as static MinGW-w64 libraries from Debian's own source packages, of the
+# upstream release the Linux build links, and links libpng with Debian's MinGW
+# zlib (libz-mingw-w64-dev). Each goes into a prefix of its own in the cache,
 #   ${TORVELIN_CACHE:-$HOME/.cache/torvelin}/mingw-w64/<source>-<version>/
 # and is built only once. Prints the prefixes, separated by ';', for
 # CMAKE_FIND_ROOT_PATH.
@@ -34,4 +35,17 @@ png_prefix=$cache/$(basename "$(dirname "$png_tree")" | tr _ -)
 build_into "$png_tree" "$png_prefix" \
   -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON
 
-printf '%s;%s\n' "$sdl_prefix" "$png_prefix"
+# The compilers of the toolchain file: the C++ interface must be built by
+# the C++ library the tests link.
+host=x86_64-w64-mingw32
+gmp_tree=$(fetch_source gmp libgmp-dev)
+gmp_prefix=$cache/$(basename "$(dirname "$gmp_tree")" | tr _ -)
+build_autotools_into --autoreconf "$gmp_tree" "$gmp_prefix" --host="$host" --enable-cxx \
+  CC="$host-gcc-posix" CXX="$host-g++-posix" CC_FOR_BUILD=gcc
+
+mpfr_tree=$(fetch_source mpfr4 libmpfr-dev)
+mpfr_prefix=$cache/$(basename "$(dirname "$mpfr_tree")" | tr _ -)
+build_autotools_into "$mpfr_tree" "$mpfr_prefix" --host="$host" --with-gmp="$gmp_prefix" \
+  CC="$host-gcc-posix"
+
+printf '%s;%s;%s;%s\n' "$sdl_prefix" "$png_prefix" "$gmp_prefix" "$mpfr_prefix"
