@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/screen_model.h"
 
@@ -40,6 +41,9 @@ class SavedPages : public PageSink {
   // Saves `bytes` as the file `name` beside the pages, whole, in the place
   // of the one before. Throws Refusal with the message to show.
   virtual void saveBeside(const std::string& name, std::string_view bytes) = 0;
+  // Saves `lines` of code page 437 text as the image `name` beside the
+  // pages, in the page's font on a transparent background, as saveBeside.
+  virtual void saveTextImage(const std::string& name, const std::vector<std::string>& lines) = 0;
 };
 
 }  // namespace torvelin

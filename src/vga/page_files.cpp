@@ -5,6 +5,7 @@
 #include <span>
 
 #include "platform/system_error.h"
+#include "vocabulary/display_colours.h"
 
 namespace torvelin::vga {
 using platform::ErrorKind;
@@ -148,6 +149,18 @@ void PageFiles::saveBeside(const std::string& name, std::string_view bytes) {
   } catch (const Refusal& error) {
     throw Refusal("cannot save '" + inDirectory(name) + "': " + error.what());
   }
+}
+
+void PageFiles::saveTextImage(const std::string& name, const std::vector<std::string>& lines) {
+  // White, the brightest of the page's colours, reads on any stream.
+  const LinePixels image = rasteriseLines(lines.empty() ? std::vector<std::string>{" "} : lines, colours::white);
+  std::string png;
+  try {
+    png = encodeOverlayPng(image.width, image.height, image.indices);
+  } catch (const Refusal& error) {
+    throw Refusal("cannot save '" + inDirectory(name) + "': " + error.what());
+  }
+  saveBeside(name, png);
 }
 
 void PageFiles::startOver() noexcept {

@@ -103,6 +103,7 @@ class PageFiles final : public SavedPages {
   const std::string& notice() const override { return notice_; }
   const std::string& mended() const override { return mended_; }
   void saveBeside(const std::string& name, std::string_view bytes) override;
+  void saveTextImage(const std::string& name, const std::vector<std::string>& lines) override;
 
  private:
   std::string inDirectory(std::string_view name) const;

@@ -21,7 +21,7 @@ std::vector<CurrentRecord> recordsOf(const RecordSnapshot& snapshot) {
 
 }  // namespace
 
-std::string lastChangeText(const RecordSnapshot& before, const RecordSnapshot& after) {
+std::vector<std::string> lastChangeLines(const RecordSnapshot& before, const RecordSnapshot& after) {
   std::vector<CurrentRecord> was;
   std::vector<CurrentRecord> is;
   try {
@@ -30,25 +30,35 @@ std::string lastChangeText(const RecordSnapshot& before, const RecordSnapshot& a
   } catch (const TrackRecordsFailure&) {
     return {};
   }
+  // The code of the arrow's glyph in the page's font.
+  constexpr char cp437RightArrow = '\x1a';
   std::map<std::pair<SectionKind, int>, const CurrentRecord*> earlier;
   for (const CurrentRecord& record : was) earlier[{record.section, record.position}] = &record;
-  std::string text;
+  std::vector<std::string> lines;
   for (const CurrentRecord& record : is) {
     const auto found = earlier.find({record.section, record.position});
     if (found == earlier.end()) continue;
     const CurrentRecord& old = *found->second;
     if (old.driver == record.driver && old.mph == record.mph) continue;
-    text += std::string(reportSections.at(static_cast<std::size_t>(record.section)).title) + "  " +
-            std::string(trackName(*record.track)) + "  " + cp437ToUtf8(record.driver);
-    if (old.driver != record.driver) text += " (after " + cp437ToUtf8(old.driver) + ")";
-    text += "  " + old.mph + " \u2192 " + record.mph + " mph (" + speedChange(old.mph, record.mph) + ")\n";
+    std::string line = std::string(reportSections.at(static_cast<std::size_t>(record.section)).title) + "  " +
+                       std::string(trackName(*record.track)) + "  " + record.driver;
+    if (old.driver != record.driver) line += " (after " + old.driver + ")";
+    line += "  " + old.mph + " " + std::string(1, cp437RightArrow) + " " + record.mph + " mph (" +
+            speedChange(old.mph, record.mph) + ")";
+    lines.push_back(std::move(line));
   }
+  return lines;
+}
+
+std::string lastChangeText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += cp437ToUtf8(line) + "\n";
   return text;
 }
 
 void LastChangeSaved::keep(const WatchChange& change) {
   if (kept_) {
-    text_ = lastChangeText(*kept_, change.snapshot);
+    lines_ = lastChangeLines(*kept_, change.snapshot);
     catchUp();
   }
   kept_ = change.snapshot;
@@ -56,7 +66,8 @@ void LastChangeSaved::keep(const WatchChange& change) {
 
 void LastChangeSaved::catchUp() {
   try {
-    pages_.saveBeside(std::string(lastChangeFileName), text_);
+    pages_.saveBeside(std::string(lastChangeFileName), lastChangeText(lines_));
+    pages_.saveTextImage(std::string(lastChangeImageName), lines_);
     fault_.clear();
   } catch (const Refusal& refusal) {
     fault_ = refusal.what();

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/page_sink.h"
 #include "watch/record_snapshot.h"
@@ -16,15 +17,21 @@ namespace torvelin {
 
 inline constexpr std::string_view lastChangeFileName = "last-change.txt";
 
-// A line for each row whose driver or speed differs from `before` to
-// `after`, in UTF-8, each ended by a line feed: "Best player lap speeds
-// Atlanta Motor Speedway  Player One  175.3291 → 180.8038 mph (+5.4747)".
-// A new driver is followed by the one before: "Ward Burtell (after Mark
-// Shepard)". Empty where no speed can be worked out.
-std::string lastChangeText(const RecordSnapshot& before, const RecordSnapshot& after);
+inline constexpr std::string_view lastChangeImageName = "last-change.png";
 
-// Keeps last-change.txt beside the saved pages, from the first change on;
-// a save that fails is tried again each quiet second.
+// A line for each row whose driver or speed differs from `before` to
+// `after`, in code page 437 as the page draws it: "Best player lap speeds
+// Atlanta Motor Speedway  Player One  175.3291 → 180.8038 mph (+5.4747)",
+// the arrow the page's own glyph. A new driver is followed by the one
+// before: "Ward Burtell (after Mark Shepard)". None where no speed can be
+// worked out.
+std::vector<std::string> lastChangeLines(const RecordSnapshot& before, const RecordSnapshot& after);
+
+// The lines in UTF-8, each ended by a line feed: last-change.txt.
+std::string lastChangeText(const std::vector<std::string>& lines);
+
+// Keeps last-change.txt and last-change.png beside the saved pages, from
+// the first change on; a save that fails is tried again each quiet second.
 class LastChangeSaved final : public WatchKeeper {
  public:
   explicit LastChangeSaved(SavedPages& pages) : pages_(pages) {}
@@ -36,7 +43,7 @@ class LastChangeSaved final : public WatchKeeper {
  private:
   SavedPages& pages_;
   std::optional<RecordSnapshot> kept_;
-  std::string text_;
+  std::vector<std::string> lines_;
   std::string fault_;
 };
 

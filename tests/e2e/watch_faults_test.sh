@@ -106,6 +106,8 @@ pages_fault() {  # scenario, what is told meanwhile, the fault, its end
   wait_until 5 "last-change.txt tells the change" \
     grep -qE "^Best player lap speeds  Atlanta Motor Speedway  Player One  [0-9.]+ → [0-9.]+ mph \(\+[0-9.]+\)$" \
     "$pages/last-change.txt"
+  [ "$(head -c 4 "$pages/last-change.png" | od -An -tx1 | tr -d ' ')" = 89504e47 ] ||
+    fail "last-change.png is no PNG image"
   stop_watch
 }
 

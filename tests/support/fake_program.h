@@ -59,6 +59,7 @@ class FakeSavedPages final : public SavedPages {
   const std::string& notice() const override { return notice_; }
   const std::string& mended() const override { return notice_; }
   void saveBeside(const std::string&, std::string_view) override {}
+  void saveTextImage(const std::string&, const std::vector<std::string>&) override {}
 
  private:
   std::string fault_;

@@ -209,13 +209,13 @@ TEST(LastChange, SaysEachChangedRowFromWhatToWhat) {
   game.files.addFile(recordPath(1), recordFile("39000"));
   game.files.addFile(recordPath(2), renamed);
   const RecordSnapshot after = snapshotOf(game);
-  const std::string text = lastChangeText(before, after);
+  const std::string text = lastChangeText(lastChangeLines(before, after));
   EXPECT_EQ(
       "Best player lap speeds  Atlanta Motor Speedway  Player One  140.123 \u2192 143.7159 mph (+3.5929)\n"
       "Best opponent lap speeds  Bristol International Raceway  J\u00fcrgen M\u00fcller (after Opponent)  "
       "40.41601 \u2192 41.24083 mph (+0.82482)\n",
       text);
-  EXPECT_EQ("", lastChangeText(after, after));
+  EXPECT_TRUE(lastChangeLines(after, after).empty());
 }
 
 }  // namespace
