@@ -624,22 +624,6 @@ std::string rowsOfOneTrackText(const RowsOfOneTrack& rows) {
   return text;
 }
 
-HistoryTexts historyTexts(platform::FileSystem& files, CsvStart start) {
-  HistoryTexts texts;
-  HistoryRowsWriter csv(DataFormat::csv, start, [&texts](std::string_view piece) { texts.csv += piece; });
-  HistoryBuilder builder;
-  const LoggedRowSink history = builder.sink();
-  const LogReading reading = readReportLog(files,
-                                           {[&](const LoggedRow& row) {
-                                             history.row(row);
-                                             csv.add(row);
-                                           }},
-                                           RowsGiven::changed);
-  csv.finish();
-  writeHistoryText(builder.finish(reading.skippedLines), [&texts](std::string_view piece) { texts.text += piece; });
-  return texts;
-}
-
 std::string recordsOutput(const std::vector<CurrentRecord>& records, DataFormat format, CsvStart start) {
   std::string out;
   if (format == DataFormat::csv) {

@@ -105,13 +105,6 @@ LogReading writeHistory(platform::FileSystem& files, DataFormat format, CsvStart
 // report, after the log's name.
 std::string rowsOfOneTrackText(const RowsOfOneTrack& rows);
 
-// The history as text and as CSV, both from one reading of the log in the
-// current directory. Throws platform::SystemError and HistoryTooLong.
-struct HistoryTexts {
-  std::string text, csv;
-};
-HistoryTexts historyTexts(platform::FileSystem& files, CsvStart start);
-
 // Columns section,position,track,driver,lap_time,mph; in report order.
 std::string recordsOutput(const std::vector<CurrentRecord>& records, DataFormat format,
                           CsvStart start = CsvStart::plain);

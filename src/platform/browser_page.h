@@ -6,12 +6,14 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "platform/file_system.h"
 #include "platform/keys.h"
+#include "platform/scratch_file.h"
 #include "platform/stop_requests.h"
 
 namespace torvelin::platform {
@@ -67,8 +69,20 @@ class BrowserPage {
   // Offers one page of the run as a PNG image; pages are offered in the
   // order shown.
   virtual void offerPageImage(std::string_view png) = 0;
-  // Offers a file made from the folder once the run is over, under `name`.
-  virtual void offerFile(std::string_view name, std::string_view bytes) = 0;
+  // Adds `piece` to the end of the file made from the folder once the run is
+  // over under `name`, begun at its first piece; the page keeps it on the
+  // disk where the browser lets it, so that a long log's history takes no
+  // memory of the tab.
+  virtual void writeMadeFile(std::string_view name, std::string_view piece) = 0;
+  // The file made under `name` is whole: offered.
+  virtual void offerMadeFile(std::string_view name) = 0;
+  // A chart of the history as a PNG image, with its text for a screen
+  // reader: shown on the page below the results, and offered.
+  virtual void showChart(std::string_view name, std::string_view png, std::string_view text) = 0;
+  // A scratch file for what the history sets aside as it is made.
+  virtual std::unique_ptr<ScratchFile> openScratchFile() = 0;
+  // Why the file `name` could not be made, in words for the player.
+  virtual void tellNotMade(std::string_view name, std::string_view why) = 0;
   // The picked folder as the run left it, its top the current directory
   // again (a failure may have left the run inside a track's directory).
   virtual FileSystem& folderAfterRun() = 0;

@@ -124,6 +124,7 @@ RunEnding runWithFailureStop(RunParts parts) {
       }
     }
   } catch (const RunBreak&) {
+    ending.broken = true;
     bestEffort([&] {
       parts.console.discardTypeAhead();
       parts.console.writeStopText(breakText);

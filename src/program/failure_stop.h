@@ -43,6 +43,8 @@ struct RunEnding {
   std::optional<StoppedBy> failure;
   // The failure's words were shown, and a key ended them.
   bool failureWordsShown = false;
+  // A break from the keyboard ended the run.
+  bool broken = false;
 };
 
 // Runs the report inside the failure stop. Always gives the display back.

@@ -69,6 +69,7 @@ PickedFolderCheck checkPickedFolder(std::string_view name, std::span<const std::
   bool holdsTracks = false;
   bool anyFile = false;
   bool onlyRecordFilesOfFolders = true;  // as a tracks folder holds them
+  bool recordFileAtTop = false;  // as a track folder holds it
   std::vector<std::string_view> inner;  // the folders inside that hold tracks
   for (const std::string& entry : entries) {
     const std::vector<std::string_view> names = namesOf(entry);
@@ -81,6 +82,7 @@ PickedFolderCheck checkPickedFolder(std::string_view name, std::span<const std::
     }
     if (!directory) {
       anyFile = true;
+      if (names.size() == 1 && sameIgnoringCase(names[0], recordFileName)) recordFileAtTop = true;
       if (names.size() != 2 || !sameIgnoringCase(names[1], recordFileName)) onlyRecordFilesOfFolders = false;
     }
   }
@@ -89,10 +91,15 @@ PickedFolderCheck checkPickedFolder(std::string_view name, std::span<const std::
   const std::vector<std::string_view> nameParts = namesOf(name);
   const bool isTracks = (!nameParts.empty() && isTracksFolderName(nameParts.back())) ||
                         (anyFile && onlyRecordFilesOfFolders);
+  const bool isTrack = (!nameParts.empty() && isTrackDirectoryName(nameParts.back())) || recordFileAtTop;
   const std::string picked = name.empty() ? "The folder you picked" : "\u201C" + std::string(name) + "\u201D";
   PickedFolderCheck check;
   if (isTracks) {
     check.words = picked + " is the game's tracks folder itself. Pick the folder that holds it: the game folder.";
+  } else if (isTrack) {
+    check.words = picked + " is the folder of one track, inside the game's " + std::string(tracksFolderName) +
+                  " folder. Pick the game folder: the one that holds " + std::string(tracksFolderName) +
+                  ", two levels up.";
   } else if (entries.empty()) {
     check.words = picked + " is empty" + (name.empty() ? ", or holds only empty folders" : "") +
                   ". Pick the game folder: the one that holds " + std::string(tracksFolderName) + ".";
@@ -104,6 +111,14 @@ PickedFolderCheck checkPickedFolder(std::string_view name, std::span<const std::
   if (inner.size() == 1) {
     check.innerGameFolder = std::string(inner.front());
     check.words += " Inside it, \u201C" + check.innerGameFolder + "\u201D holds one.";
+  } else if (inner.size() > 1) {
+    // Two games side by side: each named, the choice the player's.
+    std::string games;
+    for (std::size_t index = 0; index < inner.size(); ++index) {
+      if (index > 0) games += index + 1 == inner.size() ? " and " : ", ";
+      games += "\u201C" + std::string(inner[index]) + "\u201D";
+    }
+    check.words += " Inside it, " + games + " each hold one: pick the one of the game you play.";
   }
   return check;
 }

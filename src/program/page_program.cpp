@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,13 +13,16 @@
 #include "data/current_records.h"
 #include "data/data_output.h"
 #include "data/record_history.h"
+#include "log/log_reader.h"
 #include "log/report_log.h"
 #include "platform/system_error.h"
+#include "program/failure_stop.h"
 #include "program/game_folder.h"
 #include "records/track_record_file.h"
 #include "report/failure_guide.h"
 #include "screen/cp437.h"
 #include "vga/canvas_device.h"
+#include "vga/history_chart.h"
 #include "vga/page_png.h"
 #include "vocabulary/refusal.h"
 #include "watch/watch_screen.h"
@@ -52,6 +56,15 @@ void OfferedPages::savePage(const ScreenModel& screen) noexcept {
 PageProgram::PageProgram(platform::Platform& system)
     : ProgramParts(pageIdentity, system), offered_(platform::browserPage()) {}
 
+namespace {
+// How the last report's run ended: "completed", "failure" or "break".
+std::string lastRunEnding = "completed";
+}  // namespace
+
+void PageProgram::reportEnded(const RunEnding& ending) {
+  lastRunEnding = ending.broken ? "break" : ending.failure ? "failure" : "completed";
+}
+
 std::unique_ptr<Console> PageProgram::openConsole(PageSink* pages) {
   return std::make_unique<ScreenConsole>(std::make_unique<vga::CanvasDevice>(platform::browserPage()),
                                          system().streams(), system().openPrinter(), pages);
@@ -66,33 +79,147 @@ std::unique_ptr<SavedPages> PageProgram::savePagesIn(const std::string&) {
 }
 
 std::unique_ptr<HistoryCharts> PageProgram::chartsIn(const std::string&) {
-  throw Refusal("--chart has no folder on the page: the history is offered for download instead");
+  throw Refusal("--chart has no folder on the page: the charts are shown below the results instead");
 }
 
 }  // namespace torvelin
 
-// Once the run is over: the records and their history, as --records and
-// --history write them, offered beside the log. A folder without a log has
-// no history, nor one with more changes than a history holds; one whose
-// record files cannot all be read has no records.
+namespace torvelin {
+namespace {
+
+// The most reports a chart's text names for each track's changes; the
+// history beside it names every change.
+constexpr std::size_t changesNamed = 12;
+
+// A chart as a screen reader gets it: its header, then each track's latest,
+// lowest and highest speed and the reports that changed it.
+std::string chartText(const HistoryChart& chart) {
+  std::string text = chart.title + ". " + chart.span + ".";
+  // The longest form of the note on the dates that go back, as the header
+  // says it where it has room.
+  if (!chart.clockNote.empty()) text += " " + chart.clockNote.front() + ".";
+  for (const ChartPanel& panel : chart.panels) {
+    text += "\n" + panel.name + ": ";
+    if (panel.steps.empty()) {
+      text += "no record.";
+      continue;
+    }
+    text += "latest " + panel.latestMph + " mph, lowest " + panel.lowestMph + ", highest " + panel.highestMph + "; ";
+    text += std::to_string(panel.steps.size()) +
+            (panel.steps.size() == 1 ? " change, at report " : " changes, at reports ");
+    for (std::size_t index = 0; index < std::min(panel.steps.size(), changesNamed); ++index) {
+      if (index > 0) text += ", ";
+      text += std::to_string(panel.steps[index].report + 1);
+    }
+    if (panel.steps.size() > changesNamed) {
+      text += " and " + std::to_string(panel.steps.size() - changesNamed) + " more";
+    }
+    text += ".";
+  }
+  return text;
+}
+
+void offerRecords(platform::BrowserPage& page, platform::FileSystem& folder) {
+  try {
+    TrackRecordReader reader(folder);
+    page.writeMadeFile("records.csv",
+                       recordsOutput(readCurrentRecords(reader), DataFormat::csv, CsvStart::byteOrderMark));
+    page.offerMadeFile("records.csv");
+  } catch (const TrackRecordsFailure& failure) {
+    std::string path(failure.track().directory);
+    std::ranges::replace(path, '\\', '/');
+    page.tellNotMade("records.csv", path + "/records.txt: " + std::string(failure.message()));
+  }
+}
+
+// The most changes the page holds for the charts, which plot each
+// track's changes together and so hold them all until the log's end: a log
+// of a million reports' changes would take the tab's memory. The text sets
+// aside what it cannot hold in a scratch file, and the CSV is written as
+// the log is read: neither has such a bound.
+constexpr std::uint64_t changesCharted = 500'000;
+// What the text holds before it sets aside, less than on a computer: the
+// tab's memory is the player's browser's.
+constexpr std::size_t textHeld = std::size_t{4} << 20;
+
+// The history as CSV, written as the log is read; then as text, with its
+// three charts, from a second reading, the charts where the log has few
+// enough changes. What is not made is told.
+void offerHistory(platform::BrowserPage& page, platform::FileSystem& folder) {
+  const ScratchOpener openScratch = [&page] { return page.openScratchFile(); };
+  // The CSV goes to a spreadsheet: with the byte-order mark.
+  writeHistory(
+      folder, DataFormat::csv, CsvStart::byteOrderMark,
+      [&page](std::string_view piece) { page.writeMadeFile("history.csv", piece); }, openScratch);
+  page.offerMadeFile("history.csv");
+  HistoryTextWriter text([&page](std::string_view piece) { page.writeMadeFile("history.txt", piece); }, openScratch,
+                         textHeld);
+  ChartedHistoryBuilder charted;
+  const LoggedRowSink textRows = text.sink();
+  const LoggedRowSink chartRows = charted.sink();
+  std::uint64_t changes = 0;
+  readReportLog(folder,
+                {[&](const LoggedRow& row) {
+                   textRows.row(row);
+                   if (++changes <= changesCharted) chartRows.row(row);
+                 },
+                 [&](SectionKind section, std::string_view date, std::string_view time) {
+                   textRows.sectionBegins(section, date, time);
+                   chartRows.sectionBegins(section, date, time);
+                 },
+                 [&](std::string_view date, std::string_view time) {
+                   textRows.reportBegins(date, time);
+                   chartRows.reportBegins(date, time);
+                 }},
+                RowsGiven::changed);
+  text.finish();
+  page.offerMadeFile("history.txt");
+  if (changes > changesCharted) {
+    page.tellNotMade("the charts", "the log holds more than " + std::to_string(changesCharted) +
+                                       " changes of the records, more than the page holds at once to plot them; "
+                                       "history.txt and history.csv hold them all, and torvelin --history --chart on "
+                                       "a computer draws them");
+    return;
+  }
+  for (const ReportSection& section : reportSections) {
+    const HistoryChart chart = chartOfSection(charted.history(), section.kind);
+    page.showChart(std::string(section.key) + ".png", vga::encodePagePng(rasteriseChart(chart)), chartText(chart));
+  }
+}
+
+}  // namespace
+}  // namespace torvelin
+
+// Once the run is over: the records, their history and its charts, as
+// --records, --history and --chart make them, offered beside the log; what
+// cannot be made is told in words. The records come first: they never wait
+// on a long log.
 extern "C" EMSCRIPTEN_KEEPALIVE void torvelin_offer_data() {
   using namespace torvelin;
   platform::BrowserPage& page = platform::browserPage();
   platform::FileSystem& folder = page.folderAfterRun();
   try {
-    // The CSVs go to spreadsheets: with the byte-order mark.
-    const HistoryTexts history = historyTexts(folder, CsvStart::byteOrderMark);
-    page.offerFile("history.txt", history.text);
-    page.offerFile("history.csv", history.csv);
-  } catch (const platform::SystemError&) {
-  } catch (const HistoryTooLong&) {
+    offerRecords(page, folder);
+  } catch (const std::bad_alloc&) {
+    page.tellNotMade("records.csv", "the page ran out of memory");
   }
   try {
-    TrackRecordReader reader(folder);
-    page.offerFile("records.csv", recordsOutput(readCurrentRecords(reader), DataFormat::csv, CsvStart::byteOrderMark));
-  } catch (const TrackRecordsFailure&) {
+    offerHistory(page, folder);
+  } catch (const platform::SystemError& refusal) {
+    page.tellNotMade("the history", refusal.kind() == platform::ErrorKind::missingFile
+                                        ? "the game folder has no torvelin.txt, so there is no history yet"
+                                        : "torvelin.txt cannot be read: " +
+                                              std::string(whyRefused(refusal.kind(), "no such file")));
+  } catch (const HistoryTooLong& refusal) {
+    page.tellNotMade("the history", std::string("torvelin.txt: ") + refusal.what());
+  } catch (const std::bad_alloc&) {
+    page.tellNotMade("the history", "the log's history needs more memory than the page has");
   }
 }
+
+// How the last report's run ended, for the page to say what the log it
+// offers holds: "completed", "failure" or "break".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* torvelin_run_ending() { return torvelin::lastRunEnding.c_str(); }
 
 // What a failure address means and what to check, as --explain prints it,
 // for the page to show beside a failed run's screen; none (a null pointer)

@@ -38,6 +38,9 @@ class PageProgram final : public ProgramParts {
   // The page shows them beside its screen once the run is over, a failure's
   // words and what its address means among them.
   bool messagesReadAsTold() override { return true; }
+  // The page says what the log it offers holds: the report whole, or up to
+  // a failure or a break.
+  void reportEnded(const RunEnding& ending) override;
 
  private:
   OfferedPages offered_;

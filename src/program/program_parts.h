@@ -17,6 +17,8 @@
 
 namespace torvelin {
 
+struct RunEnding;
+
 class ProgramParts {
  public:
   virtual ~ProgramParts() = default;
@@ -61,6 +63,10 @@ class ProgramParts {
   // run tells its failure once more in a form to act on: where standard error
   // is a terminal, unless the program shows its messages itself.
   virtual bool messagesReadAsTold() { return system_.streams().errorIsTerminal(); }
+
+  // How the report's run ended, for a program that says more of it than its
+  // messages do (the page says what the log it offers holds).
+  virtual void reportEnded(const RunEnding&) {}
 
  protected:
   ProgramParts(const ProgramIdentity& identity, platform::Platform& system)

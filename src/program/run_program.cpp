@@ -99,6 +99,7 @@ int showReport(ProgramParts& program, SavedPages* savedPages) {
     };
   }
   const RunEnding ending = runWithFailureStop(parts);
+  program.reportEnded(ending);
   // The display has been given back: a failure and a page that could not be
   // saved can be told now. Standard output that refused the report was the
   // display itself, so that failure was never shown: it is a write error,

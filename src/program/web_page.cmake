@@ -4,7 +4,7 @@
 add_executable(torvelin main_page.cpp page_program.cpp)
 target_link_libraries(torvelin PRIVATE torvelin_program torvelin_vga torvelin_platform)
 set_target_properties(torvelin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/site)
-set(exported _main _malloc _free _torvelin_add_file _torvelin_add_picked_file _torvelin_add_directory _torvelin_remove_file _torvelin_settle_file _torvelin_key_down _torvelin_glyph_of _torvelin_offer_data _torvelin_explain _torvelin_path_role _torvelin_check_folder _torvelin_inner_game_folder _torvelin_log_tail_searched _torvelin_log_write_position)
+set(exported _main _malloc _free _torvelin_add_file _torvelin_add_picked_file _torvelin_add_directory _torvelin_remove_file _torvelin_settle_file _torvelin_key_down _torvelin_glyph_of _torvelin_offer_data _torvelin_explain _torvelin_run_ending _torvelin_path_role _torvelin_check_folder _torvelin_inner_game_folder _torvelin_log_tail_searched _torvelin_log_write_position)
 list(JOIN exported "," exported)
 target_link_options(torvelin PRIVATE
   # The run waits for keys in a loop; asyncify lets it give the browser its

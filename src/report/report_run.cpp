@@ -1,15 +1,29 @@
 #include "report/report_run.h"
 
+#include <algorithm>
 #include <string>
 
+#include "records/track_record_file.h"
 #include "report/clock_text.h"
 #include "report/report_texts.h"
 #include "report/section_fields.h"
 #include "vocabulary/display_colours.h"
+#include "vocabulary/run_failure.h"
 #include "vocabulary/track_table.h"
 
 namespace torvelin {
 namespace {
+
+// The record file of `track`, '/'-separated from the game folder.
+std::string recordFilePath(const TrackEntry& track) {
+  std::string path(track.directory);
+  std::ranges::replace(path, '\\', '/');
+  return path + "/" + std::string(recordFileName);
+}
+
+// A lap time that cannot become a speed is its record file's fault: the
+// failure names the file, as a cut record file's does.
+bool fromLapTime(FailurePlace place) { return (static_cast<unsigned>(place) >> 8) == 0x03; }
 
 class ReportRun {
  public:
@@ -105,7 +119,12 @@ class ReportRun {
     step(ReportStep::rowForm);
     const ReportRow row{std::move(driverName), &track, std::move(lapTimeText)};
     step(ReportStep::rowLogWrite);
-    log_.writeLogRow(row);
+    try {
+      log_.writeLogRow(row);
+    } catch (const RunFailure& failure) {
+      if (!failure.path().empty() || !fromLapTime(failure.place())) throw;
+      throw RunFailure(failure.message(), failure.place(), recordFilePath(track));
+    }
     step(ReportStep::rowLogClose);
     log_.closeLogBlock();
     step(ReportStep::rowCloseRecordFile);

@@ -226,26 +226,6 @@ TEST(DataOutput, CsvBeginsWithAByteOrderMarkOnlyWhereAsked) {
   EXPECT_TRUE(rowsOf(log.bytes(), DataFormat::json, CsvStart::byteOrderMark).starts_with("[\n"));
 }
 
-// The page offers the text and the CSV of one reading of the log: the same
-// as --history writes each.
-TEST(DataOutput, HistoryTextsAreTheListingsOfTheLog) {
-  testing::FakeFileSystem files;
-  files.addFile("/TORVELIN.TXT", threeRuns() + "a note\r\n");
-  const HistoryTexts texts = historyTexts(files, CsvStart::byteOrderMark);
-  const auto listing = [&files](DataFormat format, CsvStart start) {
-    std::string out;
-    const LogReading reading = writeHistory(
-        files, format, start, [&out](std::string_view piece) { out += piece; },
-        [] { return std::make_unique<testing::MemoryScratchFile>(); });
-    EXPECT_EQ(1u, reading.skippedLines);
-    return out;
-  };
-  EXPECT_EQ(listing(DataFormat::text, CsvStart::plain), texts.text);
-  EXPECT_EQ(listing(DataFormat::csv, CsvStart::byteOrderMark), texts.csv);
-  EXPECT_EQ(textOf(historyOf(threeRuns())), texts.text);
-  EXPECT_EQ("\xef\xbb\xbf" + rowsOf(threeRuns(), DataFormat::csv), texts.csv);
-}
-
 // The text form set aside in a scratch file as it grows is the same text;
 // a scratch file that fills up ends it with the words of a history too long.
 TEST(DataOutput, HistoryTextSetAsideIsTheSameText) {

@@ -7,24 +7,37 @@ chromedriver as a player uses it, against the Linux program on the same game:
   screen reader, the keyboard (Tab leaves the screen, a focused button takes
   its own Enter), axe-core finding no WCAG 2.2 AA violation before, during
   and after the run, the last page kept and the focus on the results, the
-  log and the data offered as the Linux run writes them, and leaving the page
-  asking first while the log has not been downloaded;
+  log and the data offered as the Linux run writes them;
+- the words on the log offered, for the sample, a folder without a log, one
+  with a log, a failed run and a break at a prompt: what the log holds, no
+  advice that could put it in place of a real one, and leaving the page
+  asking first only while a folder's log has not been downloaded;
 - the wrong folder picked (its parent, the tracks folder, an empty one): the
   words, no run and no log, the one folder inside that holds tracks offered;
 - a failed run: the failure's words and explanation beside the screen, and
   the log offered as the old log followed by what the run appended;
 - two tabs on one folder of the origin's private file system, standing in
-  for a picked folder the page writes to: both reports appended;
+  for a picked folder the page writes to: both reports appended; and a long
+  log there, the tab closed while the report is written: the words and the
+  question on leaving while it is, then, the folder opened again, the log
+  whole, old or with the report, and the browser's swap file removed;
 - the watch on a folder of the origin's private file system: the first
   page without its prompt, a record file written in pieces appended once
   its whole, as the Linux program appends it, the same bytes written again
   appending nothing, a record file gone shown on the status line until it
-  is back, the log appended to the folder each time, and where the browser
-  cannot keep a folder open, the words that say so;
+  is back, the log appended to the folder each time, the last page kept once
+  q ends the watch, and where the browser cannot keep a folder open, the
+  words that say so;
 - a 1 GiB log: the report appended and offered, the tab's memory within
-  64 MB of an empty log's run;
-- torvelin.html opened from file://, with no server: the Linux pages;
-- the sizes of a phone and a laptop, a change of density, the page offline
+  64 MB of an empty log's run; and a log of two reports repeated, every row a
+  change in each, longer than the page holds the charts for: the same bound,
+  the records and the history's CSV and text offered, and words for the
+  charts not made;
+- torvelin.html opened from file://, with no server: the Linux pages; and
+  site/index.html opened so, which cannot fetch its program: words that
+  point to torvelin.html, and nothing offered that cannot work;
+- the sizes of a phone and a laptop, a change of density, the letters read
+  back where the screen has less than one device pixel a pixel, the page offline
   once visited, and a program that cannot load;
 - with the browser's clock fixed, the page images and the log byte for byte
   those the Linux build recorded.
@@ -54,7 +67,7 @@ import time
 import urllib.request
 
 try:
-    from PIL import Image
+    from PIL import Image, ImageChops
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.action_chains import ActionChains
@@ -116,6 +129,9 @@ def copy_game(to):
         shutil.copyfile(name, copy)
 
 
+CHARTS = ("player-best.png", "opponent-best.png", "track-record.png")
+
+
 def linux_run(game):
     """The Linux program on `game`: its three pages, its log and its data."""
     pages = os.path.join(work, "linux-pages")
@@ -126,6 +142,12 @@ def linux_run(game):
                             ("records.csv", ["--records", "--format", "csv"])):
         data[name] = subprocess.run([linux_program, *arguments, "-C", game], stdout=subprocess.PIPE, check=True,
                                     timeout=60).stdout
+    charts = os.path.join(work, "linux-charts")
+    subprocess.run([linux_program, "--history", "--chart", charts, "-C", game], stdout=subprocess.DEVNULL, check=True,
+                   timeout=60)
+    for name in CHARTS:
+        with open(os.path.join(charts, name), "rb") as chart:
+            data[name] = chart.read()
     with open(os.path.join(game, "torvelin.txt"), "rb") as log:
         return ([Image.open(os.path.join(pages, f"page-{n}.png")).convert("RGB") for n in (1, 2, 3)], log.read(),
                 data)
@@ -432,9 +454,26 @@ def sample_served(browser, address, linux_pages, linux_log, linux_data):
     if without_clock(web_log) == web_log:
         fail("the log holds no date and time")
     names = script_value(browser, "Array.from(document.querySelectorAll('#downloads a')).map(link => link.download)")
-    if names != ["torvelin.txt", "page-1.png", "page-2.png", "page-3.png", "history.txt", "history.csv",
-                 "records.csv"]:
+    if names != ["sample-torvelin.txt", "page-1.png", "page-2.png", "page-3.png", "records.csv", "history.csv",
+                 "history.txt", "player-best.png", "opponent-best.png", "track-record.png"]:
         fail(f"the downloads offered are {names}")
+    scenario = "the history and its charts on the page, as the Linux program makes them"
+    shown_history = text_of(browser, "history-text")
+    if without_clock(shown_history.encode()) != without_clock(linux_data["history.txt"]):
+        fail(f"the history shown is {shown_history[:200]!r}")
+    for name in CHARTS:
+        figure = f"figure[data-chart='{name}']"
+        caption = script_value(browser, f"document.querySelector(\"{figure} figcaption\").textContent")
+        if not re.search(r"reports?.*Atlanta: latest \d+\.\d+ mph, lowest", caption):
+            fail(f"the chart {name} reads {caption[:200]!r} to a screen reader")
+    heard = accessibility_text(browser)
+    if "Atlanta: latest 175.3291 mph" not in heard:
+        fail("the charts' text is not in the accessibility tree")
+    if shots:
+        browser.execute_script("document.getElementById('charts').scrollIntoView();")
+        shot(browser, "history-and-charts")
+        browser.execute_script("window.scrollTo(0, 0);")
+    scenario = "the results once the run is over"
     for name, linux_text in linux_data.items():
         web_text = fetch_download(browser, f"[id='download-{name}']")
         # A CSV the page offers is for a spreadsheet, which needs the
@@ -447,17 +486,89 @@ def sample_served(browser, address, linux_pages, linux_log, linux_data):
         if without_clock(web_text) != without_clock(linux_text):
             fail(f"{name} differs from the Linux program's:\n{web_text[:300]!r}\n{linux_text[:300]!r}")
 
-    scenario = "leaving the page asks first while the log is not downloaded"
-    leaving_asks = """
-      const leaving = new Event('beforeunload', { cancelable: true });
-      window.dispatchEvent(leaving);
-      return leaving.defaultPrevented;
-    """
-    if not browser.execute_script(leaving_asks):
-        fail("leaving does not ask while the log has not been downloaded")
-    browser.find_element(By.ID, "log-download").click()
-    if browser.execute_script(leaving_asks):
-        fail("leaving still asks once the log has been downloaded")
+
+
+LEAVING_ASKS = """
+  const leaving = new Event('beforeunload', { cancelable: true });
+  window.dispatchEvent(leaving);
+  return leaving.defaultPrevented;
+"""
+# The words on the log offered, for each way a player comes to it: what the
+# log holds, and nothing that could put a log in place of a real one. Each
+# row: the game (None for the sample), the old log, how the run ends, the
+# words, words that must not be there, whether leaving asks first.
+ADVICE = [
+    ("the sample", None, None, "pages",
+     r"^The sample game's log, sample-torvelin\.txt below, holds this report alone\. It belongs to the sample",
+     r"Put it|in place of|beside tracks", False),
+    ("a folder without a log", "No log", None, "pages",
+     r"holds this report alone: the game folder “No log” had no log when it was picked\. Put it into the game "
+     r"folder beside tracks.*if the folder has a torvelin\.txt by now, keep that one and do not replace it",
+     r"in place of", True),
+    ("a folder with a log", "With log", b"An earlier report\r\n", "pages",
+     r"It holds the whole old log \(19 bytes\) followed by this report\. Put it into the game folder in place of "
+     r"the old TORVELIN\.TXT", r"alone", True),
+    ("a failed run", "Failing", b"An earlier report\r\n", "failure",
+     r"the whole old log \(19 bytes\) followed by the part of this report written before the run stopped\. "
+     r"Put it into the game folder in place of the old TORVELIN\.TXT", r"alone", True),
+    ("a break at a prompt", "Broken", b"An earlier report\r\n", "break",
+     r"the whole old log \(19 bytes\) followed by the part of this report written before the break\. "
+     r"Put it into the game folder in place of the old TORVELIN\.TXT", r"alone", True),
+]
+
+
+def advice(browser, address):
+    global scenario
+    for what, folder, old_log, ending, words, unwanted, asks in ADVICE:
+        scenario = f"the words on the log offered: {what}"
+        if folder is None:
+            open_page(browser, address + "index.html?sample")
+        else:
+            game = os.path.join(work, "advice", folder)
+            copy_game(game)
+            if old_log is not None:
+                with open(os.path.join(game, "TORVELIN.TXT"), "wb") as log:
+                    log.write(old_log)
+            if ending == "failure":
+                with open(os.path.join(game, "tracks", "dover", "records.txt"), "wb") as records:
+                    records.write(b"TRKNM Record_Holder\r\n")
+            open_page(browser, address + "index.html")
+            browser.find_element(By.ID, "folder-input").send_keys(game)
+        wait_for_page(browser, 1)
+        if ending == "pages":
+            for number in (1, 2, 3):
+                wait_for_page(browser, number)
+                press(browser, Keys.ENTER)
+        else:
+            if ending == "break":
+                # Ctrl+C at the prompt, as a Chromebook's copy key.
+                ActionChains(browser).key_down(Keys.CONTROL).send_keys("c").key_up(Keys.CONTROL).perform()
+            wait_for(browser, "return document.getElementById('screen-text').textContent"
+                              ".includes('Hit any key to return to system');", "the stop's key wait")
+            # A key pressed before the key wait has begun is thrown away:
+            # pressed again until the run is over.
+            deadline = time.monotonic() + 30
+            while not script_value(browser, "document.body.dataset.runOver === 'true'") and \
+                    time.monotonic() < deadline:
+                press(browser, "x")
+                time.sleep(0.3)
+        wait_for(browser, "return document.body.dataset.dataOffered === 'true';", "the end of the run")
+        shot(browser, f"advice-{what.replace(' ', '-')}")
+        said = text_of(browser, "log-result")
+        if not re.search(words, said) or re.search(unwanted, said):
+            fail(f"the page says {said!r}")
+        if ending == "break":
+            if "*Break*" not in text_of(browser, "screen-text") or "at a break" not in text_of(browser, "status"):
+                fail(f"the break is not told: {text_of(browser, 'status')!r}")
+            log = fetch_download(browser, "#log-download")
+            if not log.startswith(old_log) or b"Best Player Lap Speeds" not in log or b"Best Opponent" in log:
+                fail(f"the log offered after the break is not the old log and the first page's part: {log!r}")
+        if browser.execute_script(LEAVING_ASKS) != asks:
+            fail(f"leaving {'does not ask' if asks else 'asks'} first")
+        if asks:
+            browser.find_element(By.ID, "log-download").click()
+            if browser.execute_script(LEAVING_ASKS):
+                fail("leaving still asks once the log has been downloaded")
 
 
 # The wrong folders a player picks first: each gets words that name it and
@@ -466,6 +577,7 @@ def sample_served(browser, address, linux_pages, linux_log, linux_data):
 WRONG_FOLDERS = [
     ("its parent", "Parent", r"“Parent” holds no tracks folder.*Inside it, “Game” holds one", True),
     ("the tracks folder", "Parent/Game/tracks", r"“tracks” is the game's tracks folder itself", False),
+    ("a track folder", "Parent/Game/tracks/atlanta", r"“atlanta” is the folder of one track.*two levels up", False),
     ("an empty folder", "Empty", r"is empty.*Pick the game folder: the one that holds tracks", False),
 ]
 
@@ -542,9 +654,6 @@ def failed_run(browser, address):
         fail(f"the log is offered as {name}, not under the folder's own name")
     if without_clock(web_log) != without_clock(linux_failure_log):
         fail(f"the log after the failure differs from the Linux log:\n{web_log!r}\n{linux_failure_log!r}")
-    advice = text_of(browser, "log-result")
-    if "whole old log" not in advice or "in place of the old TORVELIN.TXT" not in advice:
-        fail(f"the advice says {advice!r}")
 
 
 # The origin's private file system stands in for a picked folder: the sample
@@ -629,6 +738,88 @@ def two_tabs_on_one_folder(browser, address):
             log.count(b"Best Player Lap Speeds as of") != 2:
         fail(f"the folder's log does not hold the old log and both reports: {log[:80]!r}..., "
              f"{log.count(b'Best Player Lap Speeds as of')} reports")
+
+
+# A long log in the private folder: its old text, then `arguments[0]` bytes
+# of spaces, written a piece at a time.
+MAKE_LONG_PRIVATE_LOG = """
+  const done = arguments[arguments.length - 1];
+  (async () => {
+    const root = await navigator.storage.getDirectory();
+    const game = await (await root.getDirectoryHandle('Parent')).getDirectoryHandle('Game');
+    const writable = await (await game.getFileHandle('torvelin.txt', { create: true })).createWritable();
+    const piece = new Uint8Array(1 << 24).fill(32);
+    for (let left = arguments[0]; left > 0; left -= piece.length) {
+      await writable.write(left >= piece.length ? piece : piece.subarray(0, left));
+    }
+    await writable.write('An earlier report\\r\\n');
+    await writable.close();
+  })().then(() => done('made'), error => done('failed: ' + error));
+"""
+# The private folder's log: its size, its last bytes, and the names beside it.
+PRIVATE_LOG_END = f"""
+  const done = arguments[arguments.length - 1];
+  (async () => {{
+    const root = await navigator.storage.getDirectory();
+    const game = await (await root.getDirectoryHandle('Parent')).getDirectoryHandle('Game');
+    const names = [];
+    for await (const [name] of game.entries()) names.push(name);
+    const file = await (await game.getFileHandle('torvelin.txt')).getFile();
+    const buffer = await file.slice(Math.max(0, file.size - 8192)).arrayBuffer();
+    return JSON.stringify({{ size: file.size, names, end: (() => {{ {BYTES_AS_BASE64} }})() }});
+  }})().then(done, error => done('failed: ' + error));
+"""
+LONG_APPEND_BYTES = 256 << 20
+
+
+def long_append_with_the_tab_closed(browser, address):
+    global scenario
+    scenario = f"an append to a log of {LONG_APPEND_BYTES >> 20} MB, the tab closed while it is written"
+    open_page(browser, address + "index.html")
+    if browser.execute_async_script(MAKE_PRIVATE_FOLDER) != "made" or \
+            browser.execute_async_script(MAKE_LONG_PRIVATE_LOG, LONG_APPEND_BYTES) != "made":
+        fail("the private folder could not be made")
+    first = browser.current_window_handle
+    browser.switch_to.new_window("tab")
+    open_page(browser, address + "index.html")
+    if browser.execute_async_script(OPEN_PRIVATE_FOLDER, "Game") != "opened":
+        fail("the private folder could not be opened")
+    for number in (1, 2, 3):
+        wait_for_page(browser, number)
+        browser.execute_script("document.getElementById('screen').focus();")
+        press(browser, Keys.ENTER)
+    wait_for(browser, "return document.getElementById('status').textContent.startsWith('Writing this report');",
+             "the words on the write under way")
+    words = text_of(browser, "status")
+    asks = browser.execute_script(LEAVING_ASKS)
+    started = time.monotonic()
+    browser.close()
+    browser.switch_to.window(first)
+    shot(browser, "long-append-tab-closed")
+    if not asks:
+        fail(f"leaving does not ask while the report is written; the page says {words!r}")
+    if "copies the whole log" not in words or "Leaving the page now loses this report" not in words:
+        fail(f"the page says {words!r} while it writes")
+    # The browser drops the write once the tab is gone, and may leave its
+    # copy of the log beside it, held: the folder opened again, the log is
+    # whole, and the page removes the copy or says what it is.
+    if browser.execute_async_script(OPEN_PRIVATE_FOLDER, "Game") != "opened":
+        fail("the private folder could not be opened again")
+    wait_for_page(browser, 1)
+    found = json.loads(browser.execute_async_script(PRIVATE_LOG_END))
+    end = base64.b64decode(found["end"])
+    kept = found["size"] > LONG_APPEND_BYTES + 19 and b"Best Player Lap Speeds" in end
+    untouched = found["size"] == LONG_APPEND_BYTES + 19 and end.endswith(b"An earlier report\r\n")
+    swap = [name for name in found["names"] if name.endswith(".crswap")]
+    print(f"an append to a log of {LONG_APPEND_BYTES >> 20} MB, its tab closed as it wrote: the log "
+          f"{'with the report' if kept else 'as it was' if untouched else 'damaged'}, "
+          f"{swap or 'no swap file'} left in the folder opened again")
+    if not (kept or untouched):
+        fail(f"the log is {found['size']} bytes, ending {end[-60:]!r}")
+    said = text_of(browser, "status")
+    if swap and not re.search(r"torvelin\.txt\.crswap in the game folder is the browser's copy of the log .* can "
+                              r"be deleted", said):
+        fail(f"the folder holds {swap}, and the page says {said!r}")
 
 
 WRITE_PRIVATE_RECORD = """
@@ -720,9 +911,12 @@ def watched_folder(browser, address):
     if reports_appended(browser) != 2:
         fail(f"{reports_appended(browser)} reports appended where nothing the report shows changed")
     shot(browser, "watch")
+    last_page = canvas_image(browser)
     browser.execute_script("document.getElementById('screen').focus();")
     press(browser, "q")
     wait_for(browser, "return document.body.dataset.dataOffered === 'true';", "the end of the watch")
+    if differing_pixels(canvas_image(browser), last_page, set()):
+        fail("the last page does not stay on the screen once the watch has ended")
     if "The watch has ended" not in text_of(browser, "log-result"):
         fail(f"the page says {text_of(browser, 'log-result')!r}")
     answer = browser.execute_async_script(READ_PRIVATE_LOG)
@@ -786,7 +980,31 @@ def peak_memory_of_run(browser, service, address, game):
     return peak[0], times
 
 
-def gigabyte_log(browser, service, address, linux_log):
+def faster_report():
+    """The Linux program's report on the sample with every lap time 7 lower:
+    every row a change."""
+    game = os.path.join(work, "faster-game")
+    copy_game(game)
+    for name in glob.glob(os.path.join(game, "tracks", "*", "records.txt")):
+        with open(name, "rb") as records:
+            lines = records.read().split(b"\r\n")
+        lines = [line[:6] + str(int(line[6:]) - 7).encode() if line[:5] in (b"TRKTM", b"PLRTM", b"OPPTM") else line
+                 for line in lines]
+        with open(name, "wb") as records:
+            records.write(b"\r\n".join(lines))
+    subprocess.run([linux_program, "-C", game], input=b"\n\n\n", stdout=subprocess.DEVNULL, check=True, timeout=60)
+    with open(os.path.join(game, "torvelin.txt"), "rb") as log:
+        return log.read()
+
+
+# A log of two reports, the sample's and one 7 lower in every lap time, the
+# pair repeated: every report changes every row. Long enough to hold more
+# changes than the page keeps to draw the charts.
+LONG_HISTORY_BYTES = 50 << 20
+CHANGES_CHARTED = 500_000
+
+
+def long_logs(browser, service, address, linux_log):
     global scenario
     scenario = "a log of 1 GiB"
     game = os.path.join(work, "huge-game")
@@ -794,19 +1012,63 @@ def gigabyte_log(browser, service, address, linux_log):
     log_path = os.path.join(game, "torvelin.txt")
     open(log_path, "wb").close()
     empty_peak, _ = peak_memory_of_run(browser, service, address, game)
+    gigabyte_log(browser, service, address, linux_log, game, empty_peak)
+    long_history(browser, service, address, game, empty_peak)
+
+
+def run_within_bound(browser, service, address, game, empty_peak, what):
+    """A run on `game` whose tab's memory stays within 64 MB of an empty
+    log's run, its figures printed."""
+    peak, times = peak_memory_of_run(browser, service, address, game)
+    grown = (peak - empty_peak) / (1 << 20)
+    print(f"{what}: the renderers' peak {peak / (1 << 20):.0f} MB, {grown:+.0f} MB against an empty log's run; "
+          f"first page {times['firstPageDrawn'] - times['picked']:.0f} ms after the pick, the run's end to the log "
+          f"kept {times['logKept'] - times['runEnded']:.0f} ms and to the data offered "
+          f"{times['dataOffered'] - times['runEnded']:.0f} ms")
+    if grown > 64:
+        fail(f"the tab's memory grows by {grown:.0f} MB with {what}")
+
+
+def long_history(browser, service, address, game, empty_peak):
+    global scenario
+    scenario = f"a history of {LONG_HISTORY_BYTES >> 20} MB, two reports repeated"
+    log_path = os.path.join(game, "torvelin.txt")
+    with open(os.path.join(work, "linux-game", "torvelin.txt"), "rb") as log:
+        pair = log.read() + faster_report()
+    with open(log_path, "wb") as log:
+        for _ in range(LONG_HISTORY_BYTES // len(pair) + 1):
+            log.write(pair)
+    try:
+        run_within_bound(browser, service, address, game, empty_peak,
+                         f"a {LONG_HISTORY_BYTES >> 20} MB log of two reports repeated")
+        names = script_value(browser, "Array.from(document.querySelectorAll('#downloads a'), link => link.download)")
+        if names[-3:] != ["records.csv", "history.csv", "history.txt"]:
+            fail(f"the downloads offered are {names}")
+        words = text_of(browser, "not-made")
+        if not re.fullmatch(rf"the charts could not be made: the log holds more than {CHANGES_CHARTED} changes .*",
+                            words):
+            fail(f"the page says {words!r} of what it could not make")
+        for name, least in (("history.csv", 60), ("history.txt", 50)):
+            offered = script_value(browser, f"document.getElementById('download-{name}').textContent")
+            if int(re.search(r"\((\d+) bytes\)", offered).group(1)) < CHANGES_CHARTED * least:
+                fail(f"{offered}: not every change")
+        if not text_of(browser, "history-text").endswith("history.txt above holds the whole)"):
+            fail("the history shown on the page is not the first part of a long one")
+    finally:
+        os.remove(log_path)
+
+
+def gigabyte_log(browser, service, address, linux_log, game, empty_peak):
+    global scenario
+    scenario = "a log of 1 GiB"
+    log_path = os.path.join(game, "torvelin.txt")
     # Years of reports: here a sparse gigabyte and one report at its end.
     with open(log_path, "wb") as log:
         log.truncate(GIB)
         log.seek(GIB)
         log.write(linux_log)
     try:
-        huge_peak, times = peak_memory_of_run(browser, service, address, game)
-        grown = (huge_peak - empty_peak) / (1 << 20)
-        print(f"a 1 GiB log: the renderers' peak {huge_peak / (1 << 20):.0f} MB, {grown:+.0f} MB against an empty "
-              f"log's run; first page {times['firstPageDrawn'] - times['picked']:.0f} ms after the pick, "
-              f"the run's end to the history offered {times['dataOffered'] - times['runEnded']:.0f} ms")
-        if grown > 64:
-            fail(f"the tab's memory grows by {grown:.0f} MB with a 1 GiB log")
+        run_within_bound(browser, service, address, game, empty_peak, "a 1 GiB log")
         size = script_value(browser, "window.torvelinPage.offered.log.size")
         tail = base64.b64decode(browser.execute_async_script(f"""
           const done = arguments[arguments.length - 1];
@@ -820,6 +1082,18 @@ def gigabyte_log(browser, service, address, linux_log):
             fail(f"the history of the 1 GiB log is {history[:200]!r}")
     finally:
         os.remove(log_path)
+
+
+def site_from_disk(browser):
+    global scenario
+    scenario = "site/index.html opened from the disk, which cannot fetch its program"
+    open_page(browser, f"file://{site}/index.html", ready=False)
+    wait_for(browser, "return document.body.dataset.programFailed === 'true';", "word of the program's failure", 15)
+    shot(browser, "site-from-disk")
+    offered = script_value(browser, "Array.from(document.querySelectorAll('button')).filter(b => b.offsetParent)"
+                                    ".map(b => b.id)")
+    if offered or "torvelin.html" not in text_of(browser, "status"):
+        fail(f"the page offers {offered} and says {text_of(browser, 'status')!r}")
 
 
 def single_file(browser, linux_pages):
@@ -844,16 +1118,19 @@ def single_file(browser, linux_pages):
 # Each size a player opens the page at: the screen fills a window narrower
 # or lower than the page, keeps whole device pixels elsewhere, and leaves the
 # Enter button and the screen in view.
+# Each row: what, the window's width and height in CSS px, its density,
+# whether it is a phone, and the least height of a text row in CSS px (a
+# phone in landscape gives the screen its whole height).
 SIZES = [
-    ("a phone in portrait", 390, 844, 3, True),
-    ("a phone in landscape", 844, 390, 3, True),
-    ("a laptop at twice the density", 1280, 800, 2, False),
+    ("a phone in portrait", 390, 844, 3, True, 9),
+    ("a phone in landscape", 844, 390, 3, True, 12),
+    ("a laptop at twice the density", 1280, 800, 2, False, 16),
 ]
 
 
 def sizes(browser, address):
     global scenario
-    for what, width, height, density, phone in SIZES:
+    for what, width, height, density, phone, least_row in SIZES:
         scenario = f"the page on {what}, {width} x {height} at {density}x"
         browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                 {"width": width, "height": height, "deviceScaleFactor": density, "mobile": phone})
@@ -872,8 +1149,8 @@ def sizes(browser, address):
         if fit >= 1 and (screen["width"] * density) % 640 != 0:
             fail(f"the screen is {screen['width']} CSS px wide: no whole number of device pixels a pixel")
         glyph = screen["height"] / 30
-        if width < height and glyph < 9:
-            fail(f"the text is {glyph:.1f} CSS px tall")
+        if glyph < least_row:
+            fail(f"the text is {glyph:.1f} CSS px tall, the screen {screen['width']:.0f} x {screen['height']:.0f}")
         if script_value(browser, "document.scrollingElement.scrollHeight") > height:
             fail("the page scrolls: the screen does not fit below the header")
         if phone:
@@ -894,6 +1171,73 @@ def sizes(browser, address):
              "two device pixels a pixel")
     browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
     browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
+
+
+# Windows that give the screen less than one device pixel a pixel: a
+# 600 x 700 window at 1x, and half of a 1280-wide screen at 1.25x.
+BELOW_ONE_DEVICE_PIXEL = [(600, 700, 1), (512, 700, 1.25)]
+
+
+def glyph_distance(shown, expected):
+    """The squared difference of two grey crops of one size."""
+    difference = ImageChops.difference(shown, expected)
+    return sum(value * value * count for value, count in enumerate(difference.histogram()))
+
+
+def letters_read_back(browser, linux_page):
+    """The letters of the track rows on the screen as shown, each read as the
+    letter whose glyph, scaled down as the screen is, comes nearest to what
+    is shown in its place; and the rows' text."""
+    screen = script_value(browser, "document.getElementById('screen').getBoundingClientRect().toJSON()")
+    density = script_value(browser, "window.devicePixelRatio")
+    shown = Image.open(io.BytesIO(browser.get_screenshot_as_png())).convert("L").crop(
+        tuple(round(screen[side] * density) for side in ("left", "top", "right", "bottom")))
+    width, height = shown.size
+    scale_x, scale_y = width / 640, height / 480
+    text_rows = text_of(browser, "screen-text").split("\n")
+    reference = linux_page.convert("L")
+    rows = [row for row, text in enumerate(text_rows) if text.startswith("Player One ")]
+    glyphs = {}
+    for row in rows:
+        for column, letter in enumerate(text_rows[row]):
+            glyphs.setdefault(letter, reference.crop((column * 8, row * 16, column * 8 + 8, row * 16 + 16)))
+    read = []
+    for row in rows:
+        letters = ""
+        for column, letter in enumerate(text_rows[row]):
+            if letter == " ":
+                letters += letter
+                continue
+            # The letter's place on the screen, and two device pixels around.
+            box = (max(0, round(column * 8 * scale_x) - 2), max(0, round(row * 16 * scale_y) - 2),
+                   min(width, round((column + 1) * 8 * scale_x) + 2), min(height, round((row + 1) * 16 * scale_y) + 2))
+            place = shown.crop(box)
+
+            def as_shown(candidate):
+                page = reference.copy()
+                page.paste(glyphs[candidate], (column * 8, row * 16))
+                return page.resize(place.size, Image.BILINEAR,
+                                   box=(box[0] / scale_x, box[1] / scale_y, box[2] / scale_x, box[3] / scale_y))
+
+            letters += min(glyphs, key=lambda candidate: glyph_distance(place, as_shown(candidate)))
+        read.append(letters)
+    return read, [text_rows[row] for row in rows]
+
+
+def below_one_device_pixel(browser, address, linux_pages):
+    global scenario
+    for width, height, density in BELOW_ONE_DEVICE_PIXEL:
+        scenario = f"letters below one device pixel a pixel: {width} x {height} at {density}x"
+        browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                {"width": width, "height": height, "deviceScaleFactor": density, "mobile": False})
+        open_page(browser, address + "index.html?sample")
+        wait_for_page(browser, 1)
+        shot(browser, f"below-one-pixel-{width}x{height}")
+        read, rows = letters_read_back(browser, linux_pages[0])
+        misread = [(shown, text) for shown, text in zip(read, rows) if shown != text]
+        if misread:
+            fail(f"{len(misread)} rows read back wrong, such as {misread[0][0]!r} for {misread[0][1]!r}")
+    browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
 
 def program_cannot_load(browser, address):
@@ -947,13 +1291,17 @@ def main():
     try:
         program_cannot_load(browser, address)
         sample_served(browser, address, linux_pages, linux_log, linux_data)
+        advice(browser, address)
         wrong_folders(browser, address)
         failed_run(browser, address)
         two_tabs_on_one_folder(browser, address)
+        long_append_with_the_tab_closed(browser, address)
         watched_folder(browser, address)
-        gigabyte_log(browser, service, address, linux_log)
+        long_logs(browser, service, address, linux_log)
         single_file(browser, linux_pages)
+        site_from_disk(browser)
         sizes(browser, address)
+        below_one_device_pixel(browser, address, linux_pages)
         fixed_clock(browser, address)
         offline(browser, address, server)
     finally:

@@ -57,7 +57,27 @@ TEST(CheckPickedFolder, TellsWhatWasPickedAndOffersTheOneGameFolderInside) {
         "Game"}},
       {"a folder of two games", "Two", {"One/tracks/", "Other/Tracks/"},
        {"\u201CTwo\u201D holds no tracks folder, so it is not the game folder. Pick the folder that holds tracks " +
-            dosBox,
+            dosBox +
+            " Inside it, \u201COne\u201D and \u201COther\u201D each hold one: pick the one of the game you play.",
+        ""}},
+      {"a folder of three games, as the file input lists it", "Games",
+       {"A/tracks/atlanta/records.txt", "B/tracks/dover/records.txt", "B/tracks/bristol/records.txt",
+        "C/TRACKS/atlanta/records.txt"},
+       {"\u201CGames\u201D holds no tracks folder, so it is not the game folder. Pick the folder that holds tracks " +
+            dosBox + " Inside it, \u201CA\u201D, \u201CB\u201D and \u201CC\u201D each hold one: pick the one of the "
+            "game you play.",
+        ""}},
+      {"a track folder", "Parent/Game/tracks/Atlanta", {"records.txt"},
+       {"\u201CParent/Game/tracks/Atlanta\u201D is the folder of one track, inside the game's tracks folder. Pick "
+        "the game folder: the one that holds tracks, two levels up.",
+        ""}},
+      {"a track folder as the file input names it, and an empty one", "dover", {},
+       {"\u201Cdover\u201D is the folder of one track, inside the game's tracks folder. Pick the game folder: the "
+        "one that holds tracks, two levels up.",
+        ""}},
+      {"a track folder renamed", "Copy", {"RECORDS.TXT"},
+       {"\u201CCopy\u201D is the folder of one track, inside the game's tracks folder. Pick the game folder: the "
+        "one that holds tracks, two levels up.",
         ""}},
       {"a file named tracks", "Odd", {"tracks"},
        {"\u201COdd\u201D holds no tracks folder, so it is not the game folder. Pick the folder that holds tracks " +

@@ -113,6 +113,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "racer: records.txt: Input past end of file; see racer --explain 0201:0105. The track's records.txt "
                 "is not as the game writes it: it was cut, damaged or edited by hand.\n",
                 true},
+        // A lap time that cannot become a speed names its record file, as a
+        // cut file does.
+        RunCase{"LapTimeOfZeroNamesItsFile", {},
+                [](FakePlatform& system, FakeProgram&) {
+                  system.game.files.addFile("tracks/atlanta/records.txt", testing::recordFile("0"));
+                  system.game.streams.errorTerminal = true;
+                },
+                0, "",
+                std::string("racer: ") +
+                    (buildForWindows ? "tracks\\atlanta\\records.txt" : "tracks/atlanta/records.txt") +
+                    ": Division by zero; see racer --explain 0207:0301. The lap time is 0, or has no digits: no lap "
+                    "was recorded there.\n",
+                true},
         RunCase{"FailureUnread", {},
                 [](FakePlatform& system, FakeProgram&) {
                   system.game.files.addFile("tracks/atlanta/records.txt", "TRKNM Record_Holder\r\n");

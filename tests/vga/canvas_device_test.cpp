@@ -19,7 +19,11 @@ class FakePage final : public platform::BrowserPage, platform::PageCanvas, platf
   platform::PageCanvas& canvas() override { return *this; }
   platform::PageKeyboard& keyboard() override { return *this; }
   void offerPageImage(std::string_view) override {}
-  void offerFile(std::string_view, std::string_view) override {}
+  void writeMadeFile(std::string_view, std::string_view) override {}
+  void offerMadeFile(std::string_view) override {}
+  void showChart(std::string_view, std::string_view, std::string_view) override {}
+  std::unique_ptr<platform::ScratchFile> openScratchFile() override { return nullptr; }
+  void tellNotMade(std::string_view, std::string_view) override {}
   platform::FileSystem& folderAfterRun() override { throw std::logic_error("no folder"); }
 
   void draw(std::span<const std::uint8_t> rgba, int width, int height, platform::PixelRows changed) override {

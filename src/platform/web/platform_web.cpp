@@ -59,8 +59,22 @@ EM_JS(void, showMessages, (const char* text, const char* directory), {
   if (Module.page) Module.page.messages(UTF8ToString(text), UTF8ToString(directory));
 });
 
-EM_JS(void, offerMadeFile, (const char* name, const char* bytes, int length), {
-  Module.page.madeFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
+// Each piece is written before the program goes on, so that the program's
+// memory is written from where it is, with no copy left behind as garbage.
+EM_ASYNC_JS(void, writeMadePiece, (const char* name, const char* bytes, int length), {
+  await Module.madeFiles.write(UTF8ToString(name), HEAPU8.subarray(bytes, bytes + length));
+});
+
+EM_ASYNC_JS(void, offerMade, (const char* name), {
+  Module.page.madeFile(UTF8ToString(name), await Module.madeFiles.finish(UTF8ToString(name)));
+});
+
+EM_JS(void, showMadeChart, (const char* name, const char* png, int length, const char* text), {
+  Module.page.chart(UTF8ToString(name), HEAPU8.slice(png, png + length), UTF8ToString(text));
+});
+
+EM_JS(void, tellFileNotMade, (const char* name, const char* why), {
+  Module.page.notMade(UTF8ToString(name), UTF8ToString(why));
 });
 
 // The page acts once the program has returned, not inside its last call.
@@ -104,8 +118,16 @@ class Page final : public BrowserPage {
   PageKeyboard& keyboard() override { return keys_; }
   PageKeyQueue& keys() { return keys_; }
   void offerPageImage(std::string_view png) override { offerImage(png.data(), static_cast<int>(png.size())); }
-  void offerFile(std::string_view name, std::string_view bytes) override {
-    offerMadeFile(std::string(name).c_str(), bytes.data(), static_cast<int>(bytes.size()));
+  void writeMadeFile(std::string_view name, std::string_view piece) override {
+    writeMadePiece(std::string(name).c_str(), piece.data(), static_cast<int>(piece.size()));
+  }
+  void offerMadeFile(std::string_view name) override { offerMade(std::string(name).c_str()); }
+  void showChart(std::string_view name, std::string_view png, std::string_view text) override {
+    showMadeChart(std::string(name).c_str(), png.data(), static_cast<int>(png.size()), std::string(text).c_str());
+  }
+  std::unique_ptr<ScratchFile> openScratchFile() override { return openPageScratchFile(); }
+  void tellNotMade(std::string_view name, std::string_view why) override {
+    tellFileNotMade(std::string(name).c_str(), std::string(why).c_str());
   }
   FileSystem& folderAfterRun() override {
     folder_.returnToTop();

@@ -6,6 +6,7 @@
 
 import { program, withString } from '../../platform/web/platform_web.js';
 import { gameEntries } from '../../platform/web/file_system_web.js';
+import { removeSwapFilesLeft } from '../../platform/web/log_append_web.js';
 import { programAtHand, startRun, timings } from './run_session.js';
 import { say } from './status_line.js';
 
@@ -63,7 +64,8 @@ async function openFolder(directory, watching = null) {
   say('Reading the folder...');
   const { files, directories } = await gameEntries(directory);
   const picked = await Promise.all(files.map(async ({ path, handle }) => ({ path, file: await handle.getFile() })));
-  startRun(picked, { directories, folder: directory, folderName: directory.name, watching });
+  const swapFiles = await removeSwapFilesLeft(directory, directory.name).catch(() => ({ removed: [], held: [] }));
+  startRun(picked, { directories, folder: directory, folderName: directory.name, watching, swapFiles });
 }
 
 // The directory picker of every browser lists files only, each path

@@ -2,7 +2,7 @@
 // self-contained page carries them.
 
 import { embedded } from '../../platform/web/platform_web.js';
-import { startRun, timings } from './run_session.js';
+import { programAtHand, startRun, timings } from './run_session.js';
 import { say } from './status_line.js';
 
 async function sampleFiles() {
@@ -23,14 +23,19 @@ export async function startSample() {
   timings.picked = performance.now();
   document.getElementById('folder-check').hidden = true;
   say('Loading the sample game...');
+  // Fetched while the program loads; a program that cannot load is told
+  // first, in place of a fetch that fails for the same reason.
+  const fetching = sampleFiles();
+  fetching.catch(() => {});
+  if (!await programAtHand()) return;
   let files;
   try {
-    files = await sampleFiles();
+    files = await fetching;
   } catch (refusal) {
     say(`The sample game cannot be loaded: ${refusal.message}`);
     return;
   }
-  startRun(files);
+  startRun(files, { sample: true });
 }
 
 document.getElementById('try-sample').addEventListener('click', startSample);

@@ -6,6 +6,7 @@ const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d');
 const view = {
   frame: null,  // the canvas's pixels as last drawn
+  before: null,  // the pixels as they were before the last whole frame drawn
   scaledFor: 0,  // the density the screen was last scaled for
   bellAudio: null,
 };
@@ -13,7 +14,10 @@ const view = {
 // The screen's size: where the window is narrower or lower than the page,
 // the page fills it; elsewhere the largest whole number of device pixels
 // for each of its pixels that fits below the header, so that every pixel
-// stays sharp.
+// stays sharp. Below one device pixel a pixel, a sharp pixel would drop
+// whole columns and rows of the letters: the screen is then smoothed, each
+// device pixel the mean of the pixels it covers, so that every letter stays
+// readable.
 function scaleScreen() {
   const ratio = window.devicePixelRatio || 1;
   view.scaledFor = ratio;
@@ -25,6 +29,7 @@ function scaleScreen() {
   const scale = fit >= 1 ? Math.floor(fit * ratio) / ratio : fit;
   canvas.style.width = `${640 * scale}px`;
   canvas.style.height = `${480 * scale}px`;
+  canvas.classList.toggle('smoothed', scale * ratio < 1);
 }
 window.addEventListener('resize', scaleScreen);
 // A window moved between a plain and a high-density monitor changes its
@@ -54,10 +59,22 @@ export function draw(rgba, width, height, firstRow, rows) {
   if (!view.frame || view.frame.width !== width || view.frame.height !== height) {
     view.frame = new ImageData(width, height);
   }
+  if (firstRow === 0 && rows === height) {
+    if (!view.before || view.before.width !== width || view.before.height !== height) {
+      view.before = new ImageData(width, height);
+    }
+    view.before.data.set(view.frame.data);
+  }
   const start = firstRow * width * 4;
   view.frame.data.set(rgba.subarray(start, start + rows * width * 4), start);
   context.putImageData(view.frame, 0, 0, 0, firstRow, width, rows);
   if (window.devicePixelRatio !== view.scaledFor) scaleScreen();
+}
+
+// The program gives its display back blank as it ends: the page shows the
+// screen as it was before that, so that the last page stays.
+export function showScreenBeforeEnd() {
+  if (view.before) context.putImageData(view.before, 0, 0);
 }
 
 export function showText(text) { document.getElementById('screen-text').textContent = text; }
