@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/report_screen.h"
+#include "data/current_records.h"
 #include "report/report_row_layout.h"
 #include "report/report_run.h"
 
@@ -98,6 +99,7 @@ class PageLayout final : public ScreenChannel {
     const int colour = screen_.colour();
     if (marked) screen_.setColour(changedRowColour);
     drawReportRow(screen_, row);
+    if (marked) sayWhatItWas(index);
     screen_.setColour(colour);
   }
   void waitForEnter(std::string_view) override { laidOut_.pages.push_back(screen_); }
@@ -105,10 +107,43 @@ class PageLayout final : public ScreenChannel {
   void restoreDisplay() override {}
 
  private:
+  // Right of a changed row's speed, on its last line, the speed it had
+  // before: the change told in words as well as in colour.
+  void sayWhatItWas(std::size_t index) {
+    if (!shownSpeeds_) shownSpeeds_ = speedsOf(*shown_);
+    const std::string& was = (*shownSpeeds_)[index];
+    if (was.empty()) return;
+    constexpr int firstColumn = 67;  // after the row's 66 characters
+    constexpr std::size_t room = screenColumns - firstColumn;  // the last column stays free
+    std::string said = " was " + was;
+    if (said.size() > room) said = " " + was.substr(0, room - 1);
+    const int row = screen_.row();
+    const int column = screen_.column();
+    screen_.moveCursor(row - 1, firstColumn);
+    screen_.write(said);
+    screen_.moveCursor(row, column);
+  }
+
+  // Each row's speed as the report prints it, by reportRowIndex; empty where
+  // none can be worked out.
+  static std::array<std::string, reportRowCount> speedsOf(const RecordSnapshot& snapshot) {
+    std::array<std::string, reportRowCount> speeds;
+    try {
+      SnapshotReader reader(snapshot);
+      for (const CurrentRecord& record : readCurrentRecords(reader)) {
+        speeds[reportRowIndex(static_cast<std::size_t>(record.section), record.position)] = record.mph;
+      }
+    } catch (const TrackRecordsFailure&) {
+      // A file the report could not read before shows no speed it had.
+    }
+    return speeds;
+  }
+
   const std::optional<RecordSnapshot>& shown_;
   const RecordSnapshot& reading_;
   WatchPages& laidOut_;
   const ClosingNote& note_;
+  std::optional<std::array<std::string, reportRowCount>> shownSpeeds_;
   ScreenModel screen_;
   std::size_t rowsWritten_ = 0;
 };

@@ -72,8 +72,10 @@ TEST(WatchReport, ThePagesAreTheRunsWithoutThePromptsAndTheMarkedRowsInTheirColo
       for (std::size_t line = 0; line < closingNote.size(); ++line) {
         if (expectedText == closingNote[line]) expectedText = loggingWatchNote[line];
       }
-      EXPECT_EQ(expectedText, shown.rowText(row));
       const bool markedRow = page == 1 && ranText.find("Bristol") != std::string::npos;
+      // A changed row says, right of its speed, the speed it had.
+      if (markedRow) expectedText += " was 40.41601";
+      EXPECT_EQ(expectedText, shown.rowText(row));
       for (int column = 1; column <= screenColumns; ++column) {
         if (shown.cell(row, column).code == 0) continue;
         EXPECT_EQ(markedRow ? changedRowColour : ran.cell(row, column).colour, shown.cell(row, column).colour);
