@@ -71,11 +71,15 @@ int runLiveWatch(ProgramParts& program, SavedPages* savedPages, bool logs) {
   const WatchParts parts{system.files(), system.clock(), timer,
                          [&system](const std::string& path) { return system.watchFolder(path); }, watchTiming(),
                          logs ? loggingWatchNote : showingWatchNote};
-  WatchLog log(system.files(), platform::openLoggerLock(matchPathIgnoringCase(system.files(), std::string(tracksFolderName))));
+  // Only a watch that logs takes the folder's logger lock.
+  std::optional<WatchLog> log;
   std::optional<PagesSavedAgain> pages;
   std::optional<LastChangeSaved> lastChange;
   std::vector<WatchKeeper*> keepers;
-  if (logs) keepers.push_back(&log);
+  if (logs) {
+    const std::string tracks = matchPathIgnoringCase(system.files(), std::string(tracksFolderName));
+    keepers.push_back(&log.emplace(system.files(), platform::openLoggerLock(tracks)));
+  }
   if (savedPages != nullptr) {
     keepers.push_back(&pages.emplace(*savedPages));
     keepers.push_back(&lastChange.emplace(*savedPages));

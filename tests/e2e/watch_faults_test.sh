@@ -167,6 +167,11 @@ reports_whole() {
 }
 
 begin "two watches of one folder, and a plain run" "$work/game"
+# A watch that only shows takes nothing from the one that logs.
+(cd "$game" && exec "${as_nobody[@]}" "$program" --watch --no-log > "$work/out0" 2> "$work/err0") &
+showing=$!
+at_exit 'kill -9 "$showing" 2> /dev/null'
+wait_for_reports "$work/out0" 1 67 10  # its first report's text: it watches
 start_watch
 first=$watcher
 wait_until 10 "the first report is appended" has_reports 1
@@ -189,5 +194,8 @@ wait_until 10 "the second watch logs the change" log_ends_with_the_records
 [ "$(reports_in "$game/torvelin.txt")" = 5 ] || fail "the log has $(reports_in "$game/torvelin.txt") reports, not 5"
 reports_whole || fail "a report in the log is cut or holds another's lines"
 stop_watch
+kill -INT "$showing"
+wait "$showing" || fail "the watch that only showed ended with $?"
+[ ! -s "$work/err0" ] || fail "the watch that only showed said: $(cat "$work/err0")"
 
 echo "every passing fault healed, and one watch logged at a time"
