@@ -8,6 +8,7 @@
 
 #include "report/report_texts.h"
 #include "screen/cp437.h"
+#include "data/text_forms.h"
 #include "platform/system_error.h"
 #include "speed/speed_change.h"
 
@@ -89,110 +90,6 @@ std::string speedWithin(std::size_t before, std::string_view mph) {
   return "\n    " + std::string(mph) + " mph";
 }
 
-// Whether a spreadsheet would read a cell that begins so as a formula.
-bool looksLikeFormula(std::string_view text) {
-  return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
-}
-
-// A text cell as CSV: one that a spreadsheet would read as a formula is
-// taken as text by the ' before it.
-std::string csvText(std::string_view text) {
-  std::string cell;
-  if (looksLikeFormula(text)) cell += '\'';
-  cell += text;
-  return cell;
-}
-
-bool needsQuotes(std::string_view text) {
-  for (const char c : text) {
-    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
-  }
-  return false;
-}
-
-void appendCsvField(std::string& out, std::string_view text) {
-  if (!needsQuotes(text)) {
-    out += text;
-    return;
-  }
-  out += '"';
-  for (const char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
-
-
-void appendCsvLine(std::string& out, std::initializer_list<std::string_view> fields) {
-  bool first = true;
-  for (const std::string_view field : fields) {
-    if (!first) out += ',';
-    appendCsvField(out, field);
-    first = false;
-  }
-  out += "\r\n";
-}
-
-void appendJsonString(std::string& quoted, std::string_view text) {
-  static constexpr char hex[] = "0123456789abcdef";
-  quoted += '"';
-  // The characters that need no escape go in runs.
-  std::size_t plain = 0;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    const char c = text[at];
-    const auto byte = static_cast<unsigned char>(c);
-    if (c != '"' && c != '\\' && byte >= 0x20) continue;
-    quoted.append(text.substr(plain, at - plain));
-    plain = at + 1;
-    if (byte >= 0x20) {
-      quoted += '\\';
-      quoted += c;
-    } else {
-      quoted += "\\u00";
-      quoted += hex[byte >> 4];
-      quoted += hex[byte & 0x0F];
-    }
-  }
-  quoted.append(text.substr(plain));
-  quoted += '"';
-}
-
-std::string jsonString(std::string_view text) {
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
-  appendJsonString(quoted, text);
-  return quoted;
-}
-
-// A printed speed as a JSON number: JSON wants a digit before the point.
-std::string jsonNumber(std::string_view mph) {
-  const bool negative = mph.starts_with('-');
-  const std::string_view digits = negative ? mph.substr(1) : mph;
-  return std::string(negative ? "-" : "") + (digits.starts_with('.') ? "0" : "") + std::string(digits);
-}
-
-struct JsonField {
-  std::string_view key;
-  std::string value;  // already in JSON form
-};
-
-void appendJsonObject(std::string& out, bool first, std::initializer_list<JsonField> fields) {
-  out += first ? "[\n  {" : ",\n  {";
-  bool firstField = true;
-  for (const JsonField& field : fields) {
-    if (!firstField) out += ", ";
-    out += '"';
-    out += field.key;
-    out += "\": ";
-    out += field.value;
-    firstField = false;
-  }
-  out += '}';
-}
-
-void endJsonArray(std::string& out, bool empty) { out += empty ? "[]\n" : "\n]\n"; }
-
 // A change's date and time in the text form; an undated one says so in
 // their place.
 std::string textStamp(std::string_view date, std::string_view time) {
@@ -201,7 +98,6 @@ std::string textStamp(std::string_view date, std::string_view time) {
 }
 
 
-constexpr std::string_view byteOrderMark = "\xef\xbb\xbf";
 // The text is handed on in pieces of about this size.
 constexpr std::size_t pieceBytes = 1 << 16;
 
@@ -650,6 +546,8 @@ std::string recordsOutput(const std::vector<CurrentRecord>& records, DataFormat 
       case DataFormat::csv:
         appendCsvLine(out, {reportSection(record.section).key, position, track, csvText(driver),
                             csvText(cp437ToUtf8(record.lapTime)), record.mph});
+        break;
+      case DataFormat::xlsx:  // written by the workbook's own writer
         break;
       case DataFormat::json:
         appendJsonObject(out, &record == &records.front(),
