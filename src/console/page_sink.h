@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "screen/screen_model.h"
 
@@ -15,7 +17,8 @@ class PageSink {
   virtual void savePage(const ScreenModel& screen) noexcept = 0;
   // The pages from here on are the same pages afresh, as the watch shows
   // them again after each change: the first takes the first one's place, and
-  // so on. A sink that does not number its pages need do nothing.
+  // so on, a fault or another run's pages before notwithstanding. A sink that
+  // does not number its pages need do nothing.
   virtual void startOver() noexcept {}
 };
 
@@ -31,6 +34,16 @@ class SavedPages : public PageSink {
   virtual const std::string& fault() const = 0;
   // Why the saving stopped without a fault, when it did; empty otherwise.
   virtual const std::string& notice() const = 0;
+  // What the last start over mended, in words: pages saved again after a
+  // fault, or taken back from another run that saved its own there; empty
+  // where it mended nothing.
+  virtual const std::string& mended() const = 0;
+  // Saves `bytes` as the file `name` beside the pages, whole, in the place
+  // of the one before. Throws Refusal with the message to show.
+  virtual void saveBeside(const std::string& name, std::string_view bytes) = 0;
+  // Saves `lines` of code page 437 text as the image `name` beside the
+  // pages, in the page's font on a transparent background, as saveBeside.
+  virtual void saveTextImage(const std::string& name, const std::vector<std::string>& lines) = 0;
 };
 
 }  // namespace torvelin

@@ -143,6 +143,10 @@ void ReportLog::closeLogBlock() {
   left_ = LeftFile{identity_, position_};
 }
 
+void ReportLog::endCutLine() {
+  if (file_ && !tail_.empty() && tail_.back() != '\n') writeText("\r\n");
+}
+
 void ReportLog::closeAfterFailure() noexcept {
   if (!file_) return;
   try {

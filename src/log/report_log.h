@@ -38,6 +38,11 @@ class ReportLog final : public LogChannel {
   void writeLogRow(const ReportRow& row) override;
   void closeLogBlock() override;
 
+  // In an open block, before its first line: where the log's last line was
+  // left without its end (a report cut by a full disk), ends it, so that the
+  // block begins a line of its own.
+  void endCutLine();
+
   // What runs while the open waits for another program's lock: the
   // console's keyboard check, so that Break and the signals end the wait.
   void setStopCheck(platform::StopCheck stopCheck) { stopCheck_ = std::move(stopCheck); }

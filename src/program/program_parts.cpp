@@ -43,8 +43,10 @@ std::unique_ptr<WatchDisplay> ProgramParts::watchAsText() {
   static UnwatchedStopRequests unwatched;
   platform::StopRequestWatch* const watched = watchedStopRequests(system_);
   return std::make_unique<WatchText>(openConsole(nullptr), watched != nullptr ? *watched : unwatched,
-                                     [this](const StoppedBy& failure) {
-                                       messages_.complain(failureWordsLine(sceneOfWatchFailure(*this, failure)));
+                                     [this](const WatchStatus& status) {
+                                       messages_.complain(status.failure
+                                                              ? failureWordsLine(sceneOfWatchFailure(*this, *status.failure))
+                                                              : status.notice);
                                      });
 }
 

@@ -25,6 +25,7 @@ inline constexpr std::size_t recordReadBufferBytes = 512;
 
 struct TrackRecordFile {
   std::array<std::string, recordLineCount> lines;  // lines 1 to 9 at [0] to [8]
+  bool operator==(const TrackRecordFile&) const = default;
 };
 
 // Where the report run gets its record files from.

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "platform/system_error.h"
+#include "vocabulary/display_colours.h"
 
 namespace torvelin::vga {
 using platform::ErrorKind;
@@ -59,6 +60,19 @@ void DiskImageFileWriter::prepareDirectory(const std::string& directory) {
   }
 }
 
+// Throws the refusal of `error`, once the temporary file (if one was made)
+// is gone.
+void DiskImageFileWriter::refuseLeavingNothing(const platform::SystemError& error, const std::string& temporary) {
+  if (!temporary.empty()) {
+    try {
+      folder_->remove(temporary);
+    } catch (const platform::SystemError&) {
+      // The fault already told is the one that matters.
+    }
+  }
+  throw Refusal(reasonOf(error));
+}
+
 bool DiskImageFileWriter::writePage(int number, std::string_view bytes) { return save(number, bytes, true); }
 
 bool DiskImageFileWriter::rewritePage(int number, std::string_view bytes) { return save(number, bytes, false); }
@@ -81,14 +95,17 @@ bool DiskImageFileWriter::save(int number, std::string_view bytes, bool afresh) 
     folder_->replace(temporary, pageName(number));
     return true;
   } catch (const platform::SystemError& error) {
-    if (!temporary.empty()) {
-      try {
-        folder_->remove(temporary);
-      } catch (const platform::SystemError&) {
-        // The fault already told is the one that matters.
-      }
-    }
-    throw Refusal(reasonOf(error));
+    refuseLeavingNothing(error, temporary);
+  }
+}
+
+void DiskImageFileWriter::replaceFile(const std::string& name, std::string_view bytes) {
+  std::string temporary;
+  try {
+    temporary = folder_->writeNewFile(".torvelin-" + name + "-", std::as_bytes(std::span(bytes.data(), bytes.size())));
+    folder_->replace(temporary, name);
+  } catch (const platform::SystemError& error) {
+    refuseLeavingNothing(error, temporary);
   }
 }
 
@@ -126,23 +143,60 @@ std::string PageFiles::inDirectory(std::string_view name) const {
   return directory_ + (ended ? "" : std::string(1, separator)) + std::string(name);
 }
 
+void PageFiles::saveBeside(const std::string& name, std::string_view bytes) {
+  try {
+    writer_->replaceFile(name, bytes);
+  } catch (const Refusal& error) {
+    throw Refusal("cannot save '" + inDirectory(name) + "': " + error.what());
+  }
+}
+
+void PageFiles::saveTextImage(const std::string& name, const std::vector<std::string>& lines) {
+  // White, the brightest of the page's colours, reads on any stream.
+  const LinePixels image = rasteriseLines(lines.empty() ? std::vector<std::string>{" "} : lines, colours::white);
+  std::string png;
+  try {
+    png = encodeOverlayPng(image.width, image.height, image.indices);
+  } catch (const Refusal& error) {
+    throw Refusal("cannot save '" + inDirectory(name) + "': " + error.what());
+  }
+  saveBeside(name, png);
+}
+
 void PageFiles::startOver() noexcept {
   // Before any page is saved, the first one still begins this run's pages.
   if (saved_ > 0) rewriting_ = true;
   saved_ = 0;
+  mended_.clear();
+  notice_.clear();
+  if (failed_) reopen_ = true;
+  failed_ = false;
 }
 
 void PageFiles::savePage(const ScreenModel& screen) noexcept {
   if (failed_ || !notice_.empty()) return;
   const int number = saved_ + 1;
   try {
+    const bool afterFault = reopen_;
+    if (reopen_) {
+      writer_->prepareDirectory(absoluteDirectory_);
+      reopen_ = false;
+    }
     rasterisePage(screen, pixels_);
     const std::string png = encodePagePng(pixels_);
-    if (!(rewriting_ ? writer_->rewritePage(number, png) : writer_->writePage(number, png))) {
+    bool saved = rewriting_ ? writer_->rewritePage(number, png) : writer_->writePage(number, png);
+    // The first page finds the directory another's: this run's pages begin
+    // there again, over that run's.
+    if (!saved && rewriting_ && number == 1) {
+      saved = writer_->writePage(number, png);
+      if (saved && !afterFault) mended_ = "pages in '" + directory_ + "' taken back from another run";
+    }
+    if (!saved) {
       notice_ = "pages from " + pageName(number) + " on not saved in '" + directory_ +
                 "': page-1.png there is no longer this run's";
       return;
     }
+    if (afterFault) mended_ = "pages saved in '" + directory_ + "' again";
     ++saved_;
   } catch (const std::exception& error) {
     failed_ = true;

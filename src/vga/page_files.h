@@ -32,6 +32,8 @@ class ImageFileWriter {
   // the page of that number, whole or not at all, and removes nothing else.
   // False, and nothing written, as writePage.
   virtual bool rewritePage(int number, std::string_view bytes) = 0;
+  // Puts `bytes` in the place of the file `name`, whole or not at all.
+  virtual void replaceFile(const std::string& name, std::string_view bytes) = 0;
 };
 
 // The writer on the machine's own file system. The directory may be one
@@ -42,9 +44,11 @@ class DiskImageFileWriter final : public ImageFileWriter {
   void prepareDirectory(const std::string& directory) override;
   bool writePage(int number, std::string_view bytes) override;
   bool rewritePage(int number, std::string_view bytes) override;
+  void replaceFile(const std::string& name, std::string_view bytes) override;
 
  private:
   bool save(int number, std::string_view bytes, bool afresh);
+  [[noreturn]] void refuseLeavingNothing(const platform::SystemError& error, const std::string& temporary);
   void removeEarlierPages();
 
   std::unique_ptr<platform::WritableFolder> folder_;
@@ -87,13 +91,19 @@ class PageFiles final : public SavedPages {
   // are always the first ones shown, in order; the fault is kept for the end.
   void savePage(const ScreenModel& screen) noexcept override;
   // The pages from here on are saved again from page-1.png on, each in the
-  // place of the one saved before.
+  // place of the one saved before. After a fault the directory is opened
+  // again by its name (it may have been removed and made again); where
+  // another run's page-1.png stands, this run's pages are saved afresh in
+  // place of that run's.
   void startOver() noexcept override;
 
   int pagesSaved() const { return saved_; }
   bool failed() const override { return failed_; }
   const std::string& fault() const override { return fault_; }
   const std::string& notice() const override { return notice_; }
+  const std::string& mended() const override { return mended_; }
+  void saveBeside(const std::string& name, std::string_view bytes) override;
+  void saveTextImage(const std::string& name, const std::vector<std::string>& lines) override;
 
  private:
   std::string inDirectory(std::string_view name) const;
@@ -105,8 +115,10 @@ class PageFiles final : public SavedPages {
   int saved_ = 0;
   bool rewriting_ = false;
   bool failed_ = false;
+  bool reopen_ = false;  // a fault came since the directory was opened
   std::string fault_;
   std::string notice_;
+  std::string mended_;
 };
 
 }  // namespace torvelin::vga

@@ -5,6 +5,7 @@
 // images and the window both start here.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "screen/screen_model.h"
@@ -25,5 +26,14 @@ struct PagePixels {
 // Draws every cell of `screen` into `page`, which keeps its storage.
 void rasterisePage(const ScreenModel& screen, PagePixels& page);
 PagePixels rasterisePage(const ScreenModel& screen);
+
+// Lines of code page 437 text, each a row of glyphs in `colour` on colour
+// 0, as wide as the longest line.
+struct LinePixels {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> indices;  // row by row from the top
+};
+LinePixels rasteriseLines(const std::vector<std::string>& lines, std::uint8_t colour);
 
 }  // namespace torvelin

@@ -22,6 +22,7 @@ struct WatchChange {
   platform::LocalTime moment;  // the report's date and time
   const WatchPages& pages;     // the rows that changed marked
   bool atStart;                // the first state the watch read
+  const ClosingNote& note;     // what the last page says of the log
 };
 
 // What the status line tells: a failure that stands (a read that keeps
@@ -75,8 +76,13 @@ class WatchKeeper {
   virtual ~WatchKeeper() = default;
   // Keeps a new state; a failure to is kept for status().
   virtual void keep(const WatchChange& change) = 0;
-  // What stopped the last keeping, if anything did.
+  // What stopped the last keeping, if anything did; or what it mended.
   virtual WatchStatus status() const = 0;
+  // Whether a state given to keep() is not yet kept whole: it is tried again
+  // by catchUp() each quiet second, since a passing fault (a read-only log,
+  // a full disk, a reader holding a page) heals without a change.
+  virtual bool behind() const = 0;
+  virtual void catchUp() = 0;
 };
 
 }  // namespace torvelin

@@ -17,6 +17,7 @@
 #include "platform/file_system.h"
 #include "platform/folder_watch.h"
 #include "watch/watch_change.h"
+#include "watch/watch_report.h"
 #include "watch/watch_schedule.h"
 
 namespace torvelin {
@@ -42,6 +43,8 @@ struct WatchParts {
   // Watches the folder of that name in the current directory.
   std::function<std::unique_ptr<platform::FolderWatch>(const std::string&)> watchFolder;
   WatchTiming timing{};
+  // What the last page says of the log: whether this watch appends.
+  ClosingNote closingNote = loggingWatchNote;
 };
 
 // Runs the watch on `display`, each new state kept by `keepers` in turn,

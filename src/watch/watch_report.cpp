@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <bitset>
+#include <functional>
 #include <string>
 
 #include "console/report_screen.h"
+#include "data/current_records.h"
 #include "report/report_row_layout.h"
 #include "report/report_run.h"
 
@@ -30,6 +32,35 @@ class RowCheckingLog final : public LogChannel {
   void closeLogBlock() override {}
 };
 
+// The log as one block for the whole run: opened with the run's first
+// block and closed once the run is over.
+class OneBlock final : public LogChannel {
+ public:
+  explicit OneBlock(ReportLog& log) : log_(log) {}
+  void openLogBlock() override {
+    if (open_) return;
+    log_.openLogBlock();
+    open_ = true;
+    log_.endCutLine();
+  }
+  void writeLogLine(std::string_view text) override { log_.writeLogLine(text); }
+  void writeLogRow(const ReportRow& row) override { log_.writeLogRow(row); }
+  void closeLogBlock() override {}
+  void closeAfterFailure() noexcept override { log_.closeAfterFailure(); }
+
+ private:
+  ReportLog& log_;
+  bool open_ = false;
+};
+
+// The watch's line in place of the report's `line`: its own closing note.
+std::string_view watchLine(std::string_view line, const ClosingNote& note) {
+  for (std::size_t index = 0; index < closingNote.size(); ++index) {
+    if (line == closingNote[index]) return note[index];
+  }
+  return line;
+}
+
 // The screen's side of a run that only appends.
 class NoScreen final : public ScreenChannel {
  public:
@@ -48,14 +79,15 @@ class NoScreen final : public ScreenChannel {
 // now, differs from the one shown before in what the row shows.
 class PageLayout final : public ScreenChannel {
  public:
-  PageLayout(const std::optional<RecordSnapshot>& shown, const RecordSnapshot& reading, WatchPages& laidOut)
-      : shown_(shown), reading_(reading), laidOut_(laidOut) {}
+  PageLayout(const std::optional<RecordSnapshot>& shown, const RecordSnapshot& reading, WatchPages& laidOut,
+             const ClosingNote& note)
+      : shown_(shown), reading_(reading), laidOut_(laidOut), note_(note) {}
 
   void prepareScreen() override { startReportScreen(screen_); }
   void clearScreen() override { screen_.clear(); }
   void setColour(int colour) override { screen_.setColour(colour); }
   void writeScreenLine(std::string_view text) override {
-    screen_.write(text);
+    screen_.write(watchLine(text, note_));
     screen_.lineEnd();
   }
   void writeScreenRow(const ReportRow& row) override {
@@ -67,6 +99,7 @@ class PageLayout final : public ScreenChannel {
     const int colour = screen_.colour();
     if (marked) screen_.setColour(changedRowColour);
     drawReportRow(screen_, row);
+    if (marked) sayWhatItWas(index);
     screen_.setColour(colour);
   }
   void waitForEnter(std::string_view) override { laidOut_.pages.push_back(screen_); }
@@ -74,9 +107,43 @@ class PageLayout final : public ScreenChannel {
   void restoreDisplay() override {}
 
  private:
+  // Right of a changed row's speed, on its last line, the speed it had
+  // before: the change told in words as well as in colour.
+  void sayWhatItWas(std::size_t index) {
+    if (!shownSpeeds_) shownSpeeds_ = speedsOf(*shown_);
+    const std::string& was = (*shownSpeeds_)[index];
+    if (was.empty()) return;
+    constexpr int firstColumn = 67;  // after the row's 66 characters
+    constexpr std::size_t room = screenColumns - firstColumn;  // the last column stays free
+    std::string said = " was " + was;
+    if (said.size() > room) said = " " + was.substr(0, room - 1);
+    const int row = screen_.row();
+    const int column = screen_.column();
+    screen_.moveCursor(row - 1, firstColumn);
+    screen_.write(said);
+    screen_.moveCursor(row, column);
+  }
+
+  // Each row's speed as the report prints it, by reportRowIndex; empty where
+  // none can be worked out.
+  static std::array<std::string, reportRowCount> speedsOf(const RecordSnapshot& snapshot) {
+    std::array<std::string, reportRowCount> speeds;
+    try {
+      SnapshotReader reader(snapshot);
+      for (const CurrentRecord& record : readCurrentRecords(reader)) {
+        speeds[reportRowIndex(static_cast<std::size_t>(record.section), record.position)] = record.mph;
+      }
+    } catch (const TrackRecordsFailure&) {
+      // A file the report could not read before shows no speed it had.
+    }
+    return speeds;
+  }
+
   const std::optional<RecordSnapshot>& shown_;
   const RecordSnapshot& reading_;
   WatchPages& laidOut_;
+  const ClosingNote& note_;
+  std::optional<std::array<std::string, reportRowCount>> shownSpeeds_;
   ScreenModel screen_;
   std::size_t rowsWritten_ = 0;
 };
@@ -84,11 +151,11 @@ class PageLayout final : public ScreenChannel {
 // Another screen channel as the report writes to it, without the prompts.
 class WithoutPrompts final : public ScreenChannel {
  public:
-  explicit WithoutPrompts(ScreenChannel& shown) : shown_(shown) {}
+  WithoutPrompts(ScreenChannel& shown, const ClosingNote& note) : shown_(shown), note_(note) {}
   void prepareScreen() override { shown_.prepareScreen(); }
   void clearScreen() override { shown_.clearScreen(); }
   void setColour(int colour) override { shown_.setColour(colour); }
-  void writeScreenLine(std::string_view text) override { shown_.writeScreenLine(text); }
+  void writeScreenLine(std::string_view text) override { shown_.writeScreenLine(watchLine(text, note_)); }
   void writeScreenRow(const ReportRow& row) override { shown_.writeScreenRow(row); }
   void waitForEnter(std::string_view) override {}
   void checkKeyboard() override {}
@@ -96,6 +163,7 @@ class WithoutPrompts final : public ScreenChannel {
 
  private:
   ScreenChannel& shown_;
+  const ClosingNote& note_;
 };
 
 // Each track's record file read through `files` the first time the report
@@ -153,12 +221,15 @@ StoppedBy stoppedInWatch(const RunFailure& failure, const RunProgress& progress)
 
 // The report's run over `reader` onto `output`, its screen given back at the
 // end. The one place the watch catches a run's failure.
-std::optional<StoppedBy> runOver(RecordFileReader& reader, const platform::LocalTime& moment, ReportOutput output) {
+// `finish` runs last, as the run's own last step.
+std::optional<StoppedBy> runOver(RecordFileReader& reader, const platform::LocalTime& moment, ReportOutput output,
+                                 const std::function<void()>& finish = [] {}) {
   FrozenClock clock(moment);
   RunProgress progress;
   try {
     runReport(output, reader, clock, progress);
     output.screen.restoreDisplay();
+    finish();
   } catch (const RunFailure& failure) {
     closeOpenFiles(output.log, reader);
     return stoppedInWatch(failure, progress);
@@ -169,11 +240,11 @@ std::optional<StoppedBy> runOver(RecordFileReader& reader, const platform::Local
 }  // namespace
 
 RecordsRead readRecords(RecordFileReader& files, const platform::LocalTime& moment,
-                        const std::optional<RecordSnapshot>& shown) {
+                        const std::optional<RecordSnapshot>& shown, const ClosingNote& note) {
   RecordsRead read;
   FirstReadsKept reader(files, read.snapshot);
   RowCheckingLog log;
-  PageLayout screen(shown, read.snapshot, read.pages);
+  PageLayout screen(shown, read.snapshot, read.pages, note);
   read.failure = runOver(reader, moment, {log, screen});
   return read;
 }
@@ -181,15 +252,16 @@ RecordsRead readRecords(RecordFileReader& files, const platform::LocalTime& mome
 std::optional<StoppedBy> appendReport(const RecordSnapshot& snapshot, const platform::LocalTime& moment,
                                       ReportLog& log) {
   SnapshotReader reader(snapshot);
+  OneBlock whole(log);
   NoScreen screen;
-  return runOver(reader, moment, {log, screen});
+  return runOver(reader, moment, {whole, screen}, [&log] { log.closeLogBlock(); });
 }
 
 std::optional<StoppedBy> writeReportText(const RecordSnapshot& snapshot, const platform::LocalTime& moment,
-                                         ScreenChannel& text) {
+                                         ScreenChannel& text, const ClosingNote& note) {
   SnapshotReader reader(snapshot);
   RowCheckingLog log;
-  WithoutPrompts screen(text);
+  WithoutPrompts screen(text, note);
   return runOver(reader, moment, {log, screen});
 }
 

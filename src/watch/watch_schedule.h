@@ -19,6 +19,9 @@ struct WatchTiming {
   std::chrono::milliseconds slowRetry{5000};
   // How long the reads must have failed for the failure to be told.
   std::chrono::milliseconds persistence{2000};
+  // How long a state that nothing in its files tells whole (a file written
+  // in place) must stay as it is before it is kept, shown meanwhile.
+  std::chrono::milliseconds settling{5000};
 };
 
 class WatchSchedule {

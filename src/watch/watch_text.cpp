@@ -5,20 +5,20 @@
 namespace torvelin {
 
 WatchText::WatchText(std::unique_ptr<Console> text, platform::StopRequestWatch& stopRequests,
-                     std::function<void(const StoppedBy&)> tell)
+                     std::function<void(const WatchStatus&)> tell)
     : text_(std::move(text)), stopRequests_(stopRequests), tell_(std::move(tell)) {}
 
 void WatchText::show(const WatchChange& change) {
-  if (std::optional<StoppedBy> refused = writeReportText(change.snapshot, change.moment, *text_)) {
+  if (std::optional<StoppedBy> refused = writeReportText(change.snapshot, change.moment, *text_, change.note)) {
     end({std::nullopt, std::move(refused)});
   }
 }
 
-// A failure is told as it comes to stand, once; the pages' notices wait for
-// the end, where they are told with the rest.
+// A status is told as it comes, once: a fault that each try meets again is
+// one episode, and so one message.
 void WatchText::showStatus(const WatchStatus& status) {
-  if (status.failure && status.failure != told_) tell_(*status.failure);
-  told_ = status.failure;
+  if (status != told_ && (status.failure || !status.notice.empty())) tell_(status);
+  told_ = status;
 }
 
 // On the folder watch itself, after a look at the stop requests.

@@ -1,8 +1,9 @@
 #pragma once
 // The watch whose display is a text stream, as the report's is when standard
 // output is not a terminal: each change writes the report's text, without
-// its prompts; a failure that stands is told once, where the player reads
-// the program's messages; the stop requests end the watch.
+// its prompts; a status (a failure that stands, a keeper's notice) is told
+// once as it comes, where the player reads the program's messages; the stop
+// requests end the watch.
 
 #include <chrono>
 #include <functional>
@@ -21,9 +22,9 @@ inline constexpr std::chrono::milliseconds watchIdleWait{1000};
 class WatchText final : public WatchDisplay {
  public:
   // Writes to `text`, takes the stop requests from `stopRequests` and tells
-  // the failures through `tell`.
+  // each new status through `tell`.
   WatchText(std::unique_ptr<Console> text, platform::StopRequestWatch& stopRequests,
-            std::function<void(const StoppedBy&)> tell);
+            std::function<void(const WatchStatus&)> tell);
 
   void show(const WatchChange& change) override;
   void showStatus(const WatchStatus& status) override;
@@ -32,8 +33,8 @@ class WatchText final : public WatchDisplay {
  private:
   std::unique_ptr<Console> text_;
   platform::StopRequestWatch& stopRequests_;
-  std::function<void(const StoppedBy&)> tell_;
-  std::optional<StoppedBy> told_;
+  std::function<void(const WatchStatus&)> tell_;
+  WatchStatus told_;
 };
 
 }  // namespace torvelin

@@ -222,7 +222,12 @@ pages_whole_and_saved_again() {
 write_in_pieces "$atlanta" "$(with_lap_time "$atlanta" 31500)"
 wait_until 30 "the three pages saved again" pages_whole_and_saved_again
 [ "$(cksum < "$work/pages/page-1.png")" != "$first" ] || fail "page-1.png was saved again unchanged"
-[ "$(find "$work/pages" -type f | wc -l)" = 3 ] || fail "the pages' folder holds more than the three pages"
+# The three pages and the last change's text and image, written after them,
+# and nothing half-made.
+holds_pages_and_last_change() {
+  [ "$(LC_ALL=C ls -A "$work/pages" | tr '\n' ' ')" = "last-change.png last-change.txt page-1.png page-2.png page-3.png " ]
+}
+wait_until 10 "the pages' folder holds the three pages and the last change alone" holds_pages_and_last_change
 stop_watch 0
 
 [ -n "$emulator" ] && { echo "the watch follows the game"; exit 0; }

@@ -201,6 +201,28 @@ TEST(ReportLog, AShortWriteIsDiskFullAndKeepsWhatWasStored) {
   EXPECT_EQ(0u, files.openFileCount());
 }
 
+// After a block a full disk cut, the next begins a line of its own; after a
+// whole one, or in a log that ends its lines, nothing is added.
+TEST(ReportLog, ABlockAfterACutLineBeginsALineOfItsOwn) {
+  const std::string line(600, 'r');
+  FakeFileSystem files;
+  files.addFile("torvelin.txt", "earlier block\r\n");
+  files.shortenWrite(1, 4);
+  ReportLog log(files);
+  const auto appendAfterCut = [&] {
+    log.openLogBlock();
+    log.endCutLine();
+    log.writeLogLine(line);
+    log.closeLogBlock();
+  };
+  EXPECT_EQ(message::diskFull, failureOf(appendAfterCut));
+  EXPECT_EQ("earlier block\r\nrrrr", files.fileBytes("torvelin.txt"));
+  appendAfterCut();
+  appendAfterCut();
+  EXPECT_EQ("earlier block\r\nrrrr\r\n" + line + "\r\n" + line + "\r\n", files.fileBytes("torvelin.txt"));
+  EXPECT_EQ(0u, files.openFileCount());
+}
+
 TEST(ReportLog, ClosingAfterAFailureWritesThePendingText) {
   FakeFileSystem files;
   ReportLog log(files);

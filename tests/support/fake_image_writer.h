@@ -30,6 +30,7 @@ class FakeImageFileWriter final : public vga::ImageFileWriter {
     ++rewrites;
     return writePage(number, bytes);
   }
+  void replaceFile(const std::string& name, std::string_view bytes) override { files[name] = std::string(bytes); }
   int rewrites = 0;
 
  private:

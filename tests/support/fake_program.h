@@ -57,10 +57,13 @@ class FakeSavedPages final : public SavedPages {
   bool failed() const override { return failed_; }
   const std::string& fault() const override { return fault_; }
   const std::string& notice() const override { return notice_; }
+  const std::string& mended() const override { return notice_; }
+  void saveBeside(const std::string&, std::string_view) override {}
+  void saveTextImage(const std::string&, const std::vector<std::string>&) override {}
 
  private:
   std::string fault_;
-  std::string notice_;
+  std::string notice_;  // never any
   bool failed_ = false;
 };
 

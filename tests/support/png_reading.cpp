@@ -55,6 +55,9 @@ bool readImage(png_structp png, png_infop info, IndexedPng& image, std::vector<p
     image.pixelsPerUnitX = x;
     image.pixelsPerUnitY = y;
   }
+  png_bytep alphas = nullptr;
+  int alphaCount = 0;
+  if (png_get_tRNS(png, info, &alphas, &alphaCount, nullptr) != 0) image.alphas.assign(alphas, alphas + alphaCount);
   png_set_packing(png);  // one byte a pixel
   png_read_update_info(png, info);
   image.indices.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));

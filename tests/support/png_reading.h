@@ -24,6 +24,7 @@ struct IndexedPng {
   std::uint32_t pixelsPerUnitY = 0;
   bool hasTime = false;
   std::map<std::string, std::string> texts;
+  std::vector<std::uint8_t> alphas;  // the palette's first entries' opacity (tRNS); none where all are opaque
 };
 
 struct RgbImage {

@@ -17,6 +17,7 @@
 
 #include "console/console_device.h"
 #include "platform/folder_watch.h"
+#include "platform/logger_lock.h"
 #include "report/failure_guide.h"
 #include "support/fake_file_system.h"
 #include "support/game_run.h"
@@ -48,6 +49,11 @@ class WatchScenario final : public WatchTimer, public platform::StopRequestWatch
   FakeFileSystem files;
   // Every screen shown, with when.
   std::vector<std::pair<milliseconds, ScreenModel>> shown;
+
+  // Another watch holds the folder's logger lock, until this is false.
+  bool anotherWatchLogs = false;
+  // The folder's logger lock as this scenario's watch sees it.
+  std::unique_ptr<platform::LoggerLock> loggerLock() { return std::make_unique<Lock>(*this); }
 
   WatchScenario() {
     for (int position = 1; position <= 16; ++position) files.addFile(recordPath(position), recordFile("40000"));
@@ -92,7 +98,7 @@ class WatchScenario final : public WatchTimer, public platform::StopRequestWatch
   // The watch on the screen, the log kept, until the script ends it.
   WatchEnding watchOnScreen(WatchTiming timing = {}) {
     const std::unique_ptr<WatchScreen> display = screen();
-    WatchLog log(files);
+    WatchLog log(files, loggerLock());
     WatchKeeper* const keepers[] = {&log};
     WatchParts watched = parts();
     watched.timing = timing;
@@ -118,6 +124,19 @@ class WatchScenario final : public WatchTimer, public platform::StopRequestWatch
   std::string logBytes() const { return files.exists("/torvelin.txt") ? files.fileBytes("/torvelin.txt") : ""; }
 
  private:
+  class Lock final : public platform::LoggerLock {
+   public:
+    explicit Lock(const WatchScenario& scenario) : scenario_(scenario) {}
+    bool tryTake() override {
+      held_ = held_ || !scenario_.anotherWatchLogs;
+      return held_;
+    }
+
+   private:
+    const WatchScenario& scenario_;
+    bool held_ = false;
+  };
+
   struct Step {
     std::function<void()> action;
     bool told;

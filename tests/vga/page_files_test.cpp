@@ -2,7 +2,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <memory>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "support/expect_throws.h"
 #include "support/fake_image_writer.h"
@@ -175,15 +183,110 @@ TEST(DiskImageFileWriter, PagesSavedOverAgainReplaceTheirOwnAndLeaveTheOthers) {
   EXPECT_EQ(rasterisePage(screenWith("two again")).indices, pageIn(directory / "page-2.png"));
   EXPECT_EQ(rasterisePage(screenWith("three")).indices, pageIn(directory / "page-3.png"));
 
-  // A later run's first page takes the directory from the pages saved again.
+  // A later run's first page takes the directory from the pages saved
+  // again, and the next time they are saved, they take it back, saying so.
   vga::PageFiles later(directory.string());
   later.prepare();
   later.savePage(screenWith("later one"));
   pages.startOver();
   pages.savePage(screenWith("one once more"));
-  EXPECT_NE("", pages.notice());
-  EXPECT_EQ(rasterisePage(screenWith("later one")).indices, pageIn(directory / "page-1.png"));
+  pages.savePage(screenWith("two once more"));
+  EXPECT_EQ("", pages.notice());
+  EXPECT_EQ("pages in '" + directory.string() + "' taken back from another run", pages.mended());
+  EXPECT_EQ(rasterisePage(screenWith("one once more")).indices, pageIn(directory / "page-1.png"));
+  EXPECT_EQ((std::vector<std::string>{"page-1.png", "page-2.png"}), namesIn(directory));
+  later.savePage(screenWith("later two"));
+  EXPECT_NE("", later.notice());
+  pages.startOver();
+  EXPECT_EQ("", pages.mended());
 }
+
+// The watch's pages after a change: three, "<text> one" to "<text> three",
+// each in the place of the one before.
+void saveSet(vga::PageFiles& pages, const std::string& text) {
+  pages.startOver();
+  for (const char* page : {" one", " two", " three"}) pages.savePage(screenWith(text + page));
+}
+
+// Why a fault cannot be made on this system, as this user; none where it can.
+const char* cannotBeMadeHere(const char* onWindows, const char* asRoot = nullptr) {
+#if defined(_WIN32)
+  (void)asRoot;
+  return onWindows;
+#else
+  (void)onWindows;
+  return ::geteuid() == 0 ? asRoot : nullptr;
+#endif
+}
+
+// A passing fault stops one set of the pages saved again, with the reason;
+// the next set after it has passed is saved whole, and says so. A folder
+// removed is made again.
+TEST(DiskImageFileWriter, PagesSavedAgainHealOnceAFaultPasses) {
+  struct Case {
+    const char* label;
+    std::function<void(const fs::path&)> fault;
+    std::function<void(const fs::path&)> healing;
+    std::string reason;
+    const char* notHere;  // why the fault cannot be made here; none where it can
+  } cases[] = {
+      {"the folder removed", [](const fs::path& directory) { fs::remove_all(directory); }, [](const fs::path&) {},
+       "no such directory", cannotBeMadeHere("a folder is written by its name, so a folder made again is simply used")},
+      {"the folder made read-only",
+       [](const fs::path& directory) { fs::permissions(directory, fs::perms::owner_read | fs::perms::owner_exec); },
+       [](const fs::path& directory) { fs::permissions(directory, fs::perms::owner_all); }, "permission denied",
+       cannotBeMadeHere("a folder's read-only attribute does not stop files in it", "root writes into a read-only folder")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    testing::TempDirectory temp;
+    const fs::path directory = temp.path() / "shots";
+    vga::PageFiles pages(directory.string());
+    pages.prepare();
+    if (c.notHere != nullptr) {
+      std::cout << "skipped \"" << c.label << "\": " << c.notHere << "\n";
+      continue;
+    }
+    saveSet(pages, "first");
+    c.fault(directory);
+    saveSet(pages, "second");
+    ASSERT_TRUE(pages.failed());
+    EXPECT_EQ("cannot save page image '" + (directory / "page-1.png").string() + "': " + c.reason, pages.fault());
+    c.healing(directory);
+    saveSet(pages, "fourth");
+    ASSERT_FALSE(pages.failed()) << pages.fault();
+    EXPECT_EQ("pages saved in '" + directory.string() + "' again", pages.mended());
+    EXPECT_EQ((std::vector<std::string>{"page-1.png", "page-2.png", "page-3.png"}), namesIn(directory));
+    EXPECT_EQ(rasterisePage(screenWith("fourth three")).indices, pageIn(directory / "page-3.png"));
+  }
+}
+
+#if defined(_WIN32)
+// An image source rereading a page holds it open without sharing its
+// deletion, and Windows refuses to replace it meanwhile. The set that met it
+// fails, saying so; the next one after the reader lets go is saved whole.
+TEST(DiskImageFileWriter, APageAReaderHoldsIsSavedAgainOnceItLetsGo) {
+  testing::TempDirectory temp;
+  const fs::path directory = temp.path() / "shots";
+  vga::PageFiles pages(directory.string());
+  pages.prepare();
+  saveSet(pages, "first");
+  const HANDLE reader = ::CreateFileW((directory / "page-2.png").wstring().c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, reader);
+  saveSet(pages, "second");
+  EXPECT_TRUE(pages.failed());
+  EXPECT_EQ("cannot save page image '" + (directory / "page-2.png").string() + "': permission denied", pages.fault());
+  ::CloseHandle(reader);
+  saveSet(pages, "third");
+  ASSERT_FALSE(pages.failed()) << pages.fault();
+  EXPECT_EQ("pages saved in '" + directory.string() + "' again", pages.mended());
+  EXPECT_EQ((std::vector<std::string>{"page-1.png", "page-2.png", "page-3.png"}), namesIn(directory));
+  const std::pair<const char*, const char*> saved[] = {{"page-1.png", "third one"}, {"page-2.png", "third two"},
+                                                        {"page-3.png", "third three"}};
+  for (const auto& [name, text] : saved) EXPECT_EQ(rasterisePage(screenWith(text)).indices, pageIn(directory / name));
+}
+#endif
 
 }  // namespace
 }  // namespace torvelin

@@ -79,5 +79,31 @@ TEST(PagePng, MatchesTheGoldenPage) {
       << "the page differs from " << golden << "; see the .actual.png beside it";
 }
 
+// A line for a stream: the glyphs of the page's font in their colour, the
+// rest transparent, as small as the text.
+TEST(OverlayPng, IsTheLinesInThePagesFontOnATransparentBackground) {
+  const std::vector<std::string> lines = {"Pocono \x1a 180.8 mph", "Ward"};
+  const LinePixels pixels = rasteriseLines(lines, colours::white);
+  const testing::IndexedPng png =
+      testing::readIndexedPng(vga::encodeOverlayPng(pixels.width, pixels.height, pixels.indices));
+  EXPECT_EQ(static_cast<int>(lines[0].size()) * glyphWidth, png.width);
+  EXPECT_EQ(2 * glyphHeight, png.height);
+  EXPECT_EQ((std::vector<std::uint8_t>{0}), png.alphas);
+  // Each glyph as the page draws it: the arrow of the first line, and
+  // nothing to the right of the shorter second one.
+  ScreenModel screen;
+  screen.setColour(colours::white);
+  screen.write(lines[0]);
+  const PagePixels page = rasterisePage(screen);
+  for (int y = 0; y < glyphHeight; ++y) {
+    for (int x = 0; x < png.width; ++x) {
+      ASSERT_EQ(page.at(x, y), png.indices[static_cast<std::size_t>(y * png.width + x)]) << x << "," << y;
+    }
+  }
+  for (int y = glyphHeight; y < png.height; ++y) {
+    for (int x = 4 * glyphWidth; x < png.width; ++x) EXPECT_EQ(0, png.indices[static_cast<std::size_t>(y * png.width + x)]);
+  }
+}
+
 }  // namespace
 }  // namespace torvelin

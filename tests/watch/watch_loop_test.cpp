@@ -129,6 +129,63 @@ TEST(Watch, AStandInGameWritingInPiecesGetsOneReportForEachWholeStateAsARunWould
   EXPECT_EQ(0u, game.files.openFileCount());
 }
 
+// A game that pauses longer than the quiet time inside its file: what it
+// had written by then is never logged. A state that nothing tells whole is
+// shown at once and logged once it has stayed so, or once the next one shows
+// it was no state of the game's.
+TEST(Watch, AFileCaughtHalfWrittenIsNeverLogged) {
+  const auto renamed = [](std::string file) {
+    return file.replace(file.find("OPPNM Opponent"), 14, "OPPNM Ward_Burtell");
+  };
+  const std::string before = recordFile("40000");
+  const std::string nameOnly = renamed(before);
+  const std::string faster = renamed(recordFile("39000"));
+  const std::string cutInName = nameOnly.substr(0, nameOnly.size() - 11);  // "... OPPNM War"
+  // Written over in place: the new lap time, then the old bytes after it.
+  const std::size_t races = faster.find("RACES");
+  const std::string overwritten = faster.substr(0, races) + before.substr(races);
+  const auto withoutLastLineEnd = [](const std::string& file) { return file.substr(0, file.size() - 2); };
+  struct Case {
+    const char* label;
+    std::string initial;                // Atlanta's file before
+    std::vector<std::string> pieces;    // written 1.5 s apart from 2 s on
+    std::vector<std::string> logged;    // Atlanta's states in the log after the start's
+    // Without line ends to tell, a half name is shown meanwhile.
+    bool halfNameShown = false;
+  } cases[] = {
+      {"written afresh, a pause inside the last line", before, {cutInName, nameOnly}, {nameOnly}},
+      {"written afresh without a last line end, a pause inside it", withoutLastLineEnd(before),
+       {cutInName, withoutLastLineEnd(nameOnly)}, {withoutLastLineEnd(nameOnly)}, true},
+      {"written in place, a pause after the lap time", before, {overwritten, faster}, {faster}},
+      {"written in place and left so", before, {overwritten}, {overwritten}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WatchScenario game;
+    game.files.addFile(recordPath(1), c.initial);
+    milliseconds written{0};
+    for (const std::string& piece : c.pieces) {
+      written = milliseconds(written.count() == 0 ? 2000 : written.count() + 1500);
+      game.write(written, 1, piece);
+    }
+    game.press(milliseconds(20000), quit);
+    game.watchOnScreen();
+    const std::vector<std::string> reports = reportsIn(game.logBytes());
+    ASSERT_EQ(1 + c.logged.size(), reports.size());
+    EXPECT_EQ(runAppends({{1, c.initial}}, momentOf(reports[0])), reports[0]);
+    for (std::size_t index = 0; index < c.logged.size(); ++index) {
+      EXPECT_EQ(runAppends({{1, c.logged[index]}}, momentOf(reports[index + 1])), reports[index + 1]);
+    }
+    // A half name is never shown; the game's last state is, at once.
+    for (const auto& [when, screen] : game.shown) {
+      if (!c.halfNameShown) {
+        EXPECT_EQ(std::string::npos, screenText(screen).find("War ")) << when.count();
+      }
+    }
+    EXPECT_LE(firstMarkedAfter(game, written), written + milliseconds(1500));
+  }
+}
+
 TEST(Watch, WaitsOutTheQuietTimeItIsGivenAfterAChange) {
   WatchScenario game;
   game.write(milliseconds(2000), 1, recordFile("39000").substr(0, 40));
@@ -290,9 +347,10 @@ TEST(Watch, TheStartAppendsOnlyWhatTheLogDoesNotEndWithAndNoLogAppendsNothing) {
 
 // The watch as text on `streams`, the log kept, its failures told to `told`.
 WatchEnding watchAsText(WatchScenario& game, testing::MemoryStreams& streams, std::vector<StoppedBy>& told) {
-  WatchText text(std::make_unique<PlainConsole>(streams), game,
-                 [&told](const StoppedBy& failure) { told.push_back(failure); });
-  WatchLog log(game.files);
+  WatchText text(std::make_unique<PlainConsole>(streams), game, [&told](const WatchStatus& status) {
+    if (status.failure) told.push_back(*status.failure);
+  });
+  WatchLog log(game.files, game.loggerLock());
   WatchKeeper* const keepers[] = {&log};
   return runWatch(game.parts(), text, keepers);
 }
@@ -319,7 +377,8 @@ TEST(Watch, AsTextEachChangeWritesTheReportsText) {
     PlainConsole runText(runStreams);
     TrackRecordReader reader(run.files);
     const platform::LocalTime moment = momentOf(report);
-    EXPECT_FALSE(writeReportText(readRecords(reader, moment, std::nullopt).snapshot, moment, runText));
+    EXPECT_FALSE(writeReportText(readRecords(reader, moment, std::nullopt, loggingWatchNote).snapshot, moment,
+                                 runText, loggingWatchNote));
     expected += runStreams.output;
   }
   EXPECT_EQ(expected, streams.output);
@@ -353,17 +412,72 @@ TEST(Watch, AsTextStandardOutputThatRefusesEndsTheWatchWithTheChangeKept) {
   EXPECT_LT(game.now(), milliseconds(60000));
 }
 
-TEST(Watch, ALogThatRefusesShowsOnTheStatusLineAndTheWatchGoesOn) {
+// A log that refuses the reports for a while: the failure is the status,
+// the watch goes on, and once the log takes them again every report kept
+// meanwhile is appended whole, in order, with no change to bring it. What a
+// full disk cut stays; the whole report follows on a line of its own.
+TEST(Watch, AReportTheLogRefusedIsAppendedWholeOnceItTakesIt) {
+  struct Case {
+    const char* label;
+    std::function<void(testing::FakeFileSystem&)> fault;
+    std::string failure;  // the status line's words meanwhile
+    std::size_t cut;      // the bytes of the first report the fault let through
+  } cases[] = {
+      {"a read-only log",
+       [](testing::FakeFileSystem& files) { files.failPath(FileOperation::createFile, "/torvelin.txt", platform::ErrorKind::refused); },
+       "torvelin.txt: Path/File access error\n0101:0203: ", 0},
+      {"a full disk",
+       [](testing::FakeFileSystem& files) {
+         files.shortenWrite(1, 100);
+         for (int write = 2; write <= 4; ++write) files.shortenWrite(write, 0);
+       },
+       "torvelin.txt: Disk full", 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WatchScenario game;
+    c.fault(game.files);
+    game.write(milliseconds(2000), 1, recordFile("39000"));
+    game.at(milliseconds(4500), [&game] { game.files.clearFaults(); }, false);
+    game.press(milliseconds(9000), quit);
+    game.watchOnScreen();
+    EXPECT_NE(std::string::npos, screenText(game.shownAt(milliseconds(3500))).find(c.failure));
+    const std::string shownLater = screenText(game.shownAt(milliseconds(6500)));
+    EXPECT_EQ(std::string::npos, shownLater.find(c.failure));
+    EXPECT_NE(std::string::npos, shownLater.find("torvelin.txt is whole again"));
+
+    const std::string log = game.logBytes();
+    const std::string cut = c.cut == 0 ? "" : log.substr(0, c.cut) + "\r\n";
+    ASSERT_TRUE(log.starts_with(cut));
+    const std::vector<std::string> reports = reportsIn(log.substr(cut.size()));
+    ASSERT_EQ(2u, reports.size());
+    EXPECT_EQ(runAppends({}, momentOf(reports[0])), reports[0]);
+    EXPECT_TRUE(reports[0].starts_with(log.substr(0, c.cut)));
+    EXPECT_EQ(runAppends({{1, recordFile("39000")}}, momentOf(reports[1])), reports[1]);
+    EXPECT_EQ(0u, game.files.openFileCount());
+  }
+}
+
+// A second watch of a folder only shows, and says so; once the first ends,
+// it logs, from the records as they are then.
+TEST(Watch, ASecondWatchOnlyShowsUntilTheFirstEnds) {
   WatchScenario game;
-  game.files.failPath(FileOperation::createFile, "/torvelin.txt", platform::ErrorKind::refused);
-  game.at(milliseconds(4000), [&game] { game.files.clearFaults(); }, false);
-  game.write(milliseconds(5000), 1, recordFile("39000"));
-  game.press(milliseconds(9000), quit);
+  game.anotherWatchLogs = true;
+  game.write(milliseconds(2000), 1, recordFile("39000"));
+  game.at(milliseconds(5000), [&game] { game.anotherWatchLogs = false; }, false);
+  game.write(milliseconds(8000), 2, recordFile("39000"));
+  game.press(milliseconds(16000), quit);
   game.watchOnScreen();
   EXPECT_NE(std::string::npos,
-            screenText(game.shownAt(milliseconds(3000))).find("torvelin.txt: Path/File access error\n0101:0203: "));
-  EXPECT_EQ(std::string::npos, screenText(game.shownAt(milliseconds(8000))).find("torvelin.txt:"));
-  EXPECT_EQ(1u, reportsIn(game.logBytes()).size());
+            screenText(game.shownAt(milliseconds(4000))).find("another watch logs this folder: this one only shows"));
+  EXPECT_NE(std::string::npos, screenText(game.shownAt(milliseconds(7000))).find("this watch logs now"));
+  // The watch that logged appended nothing here: the records as this one
+  // showed them when it took over come first, then each change.
+  const std::vector<std::string> reports = reportsIn(game.logBytes());
+  ASSERT_EQ(3u, reports.size());
+  EXPECT_EQ(runAppends({}, momentOf(reports[0])), reports[0]);
+  EXPECT_EQ(runAppends({{1, recordFile("39000")}}, momentOf(reports[1])), reports[1]);
+  EXPECT_EQ(runAppends({{1, recordFile("39000")}, {2, recordFile("39000")}}, momentOf(reports[2])), reports[2]);
 }
 
 TEST(Watch, EachChangeGoesToEveryKeeperAndAKeepersNoticeIsTheStatus) {
@@ -375,6 +489,8 @@ TEST(Watch, EachChangeGoesToEveryKeeperAndAKeepersNoticeIsTheStatus) {
       for (const ScreenModel& page : change.pages.pages) kept.push_back(page.rowText(2));
     }
     WatchStatus status() const override { return {std::nullopt, notice}; }
+    bool behind() const override { return false; }
+    void catchUp() override {}
   };
   WatchScenario game;
   CountedPages pages;
@@ -383,7 +499,7 @@ TEST(Watch, EachChangeGoesToEveryKeeperAndAKeepersNoticeIsTheStatus) {
   game.at(milliseconds(7000), [&pages] { pages.notice = "the pages' folder is gone"; }, false);
   game.write(milliseconds(8000), 2, recordFile("39000"));
   game.press(milliseconds(12000), quit);
-  WatchLog log(game.files);
+  WatchLog log(game.files, game.loggerLock());
   WatchKeeper* const keepers[] = {&log, &pages};
   runWatch(game.parts(), *game.screen(), keepers);
   ASSERT_EQ(12u, pages.kept.size());

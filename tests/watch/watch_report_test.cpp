@@ -10,6 +10,7 @@
 #include "program/failure_stop.h"
 #include "support/game_run.h"
 #include "support/watch_scenario.h"
+#include "watch/last_change.h"
 
 namespace torvelin {
 namespace {
@@ -23,7 +24,7 @@ const platform::LocalTime moment{2026, 5, 1, 20, 15, 30, 0};
 
 RecordsRead readOf(GameRun& game, const std::optional<RecordSnapshot>& shown = std::nullopt) {
   TrackRecordReader reader(game.files);
-  return readRecords(reader, moment, shown);
+  return readRecords(reader, moment, shown, loggingWatchNote);
 }
 
 RecordSnapshot snapshotOf(GameRun& game) { return readOf(game).snapshot; }
@@ -66,8 +67,15 @@ TEST(WatchReport, ThePagesAreTheRunsWithoutThePromptsAndTheMarkedRowsInTheirColo
         EXPECT_EQ("", shown.rowText(row));
         continue;
       }
-      EXPECT_EQ(ranText, shown.rowText(row));
+      // The note is the watch's own, in the run's place and colour.
+      std::string expectedText = ranText;
+      for (std::size_t line = 0; line < closingNote.size(); ++line) {
+        if (expectedText == closingNote[line]) expectedText = loggingWatchNote[line];
+      }
       const bool markedRow = page == 1 && ranText.find("Bristol") != std::string::npos;
+      // A changed row says, right of its speed, the speed it had.
+      if (markedRow) expectedText += " was 40.41601";
+      EXPECT_EQ(expectedText, shown.rowText(row));
       for (int column = 1; column <= screenColumns; ++column) {
         if (shown.cell(row, column).code == 0) continue;
         EXPECT_EQ(markedRow ? changedRowColour : ran.cell(row, column).colour, shown.cell(row, column).colour);
@@ -76,33 +84,56 @@ TEST(WatchReport, ThePagesAreTheRunsWithoutThePromptsAndTheMarkedRowsInTheirColo
   }
 }
 
-TEST(WatchReport, TheTextIsTheRedirectedRunsWithoutThePrompts) {
+// The watch's own note says what is true of its log, on each page and in
+// the text, where the run's says its results were appended.
+TEST(WatchReport, TheTextIsTheRedirectedRunsWithoutThePromptsAndWithTheWatchsNote) {
   GameRun run;
   run.clock.readings = {moment, moment};
   run.run();
-  std::string expected = run.streams.output;
+  std::string runs = run.streams.output;
   for (const std::string_view prompt : {pausePrompt, pausePrompt, finalPrompt}) {
     std::string shown(prompt);
     if (prompt == pausePrompt) shown += "\r\n";
-    const std::size_t at = expected.find(shown);
+    const std::size_t at = runs.find(shown);
     ASSERT_NE(std::string::npos, at);
-    expected.erase(at, shown.size());
+    runs.erase(at, shown.size());
   }
 
-  GameRun watched;
-  EXPECT_FALSE(writeReportText(snapshotOf(watched), moment, watched.console));
-  EXPECT_EQ(expected, watched.streams.output);
-  EXPECT_EQ("", watched.logBytes());
+  for (const ClosingNote& note : {loggingWatchNote, showingWatchNote}) {
+    std::string expected = runs;
+    for (std::size_t line = 0; line < note.size(); ++line) {
+      const std::size_t at = expected.find(closingNote[line]);
+      ASSERT_NE(std::string::npos, at);
+      expected.replace(at, closingNote[line].size(), note[line]);
+    }
+    GameRun watched;
+    EXPECT_FALSE(writeReportText(snapshotOf(watched), moment, watched.console, note));
+    EXPECT_EQ(expected, watched.streams.output);
+    EXPECT_EQ("", watched.logBytes());
+
+    TrackRecordReader reader(watched.files);
+    const ScreenModel lastPage = readRecords(reader, moment, std::nullopt, note).pages.pages.back();
+    std::string lastPageText;
+    for (int row = 1; row <= screenRows; ++row) lastPageText += lastPage.rowText(row) + "\n";
+    EXPECT_NE(std::string::npos, lastPageText.find(note[0]));
+    EXPECT_EQ(std::string::npos, lastPageText.find(closingNote[0]));
+  }
 }
 
-TEST(WatchReport, TheLogGetsWhatARunAppends) {
+TEST(WatchReport, TheLogGetsWhatARunAppendsInOnePiece) {
+  const std::string earlier = "an earlier report\r\n";
   GameRun run;
+  run.files.addFile("torvelin.txt", earlier);
   run.clock.readings = {moment, moment};
   run.run();
 
   GameRun watched;
+  watched.files.addFile("torvelin.txt", earlier);
   EXPECT_FALSE(appendReport(snapshotOf(watched), moment, watched.log));
   EXPECT_EQ(run.logBytes(), watched.logBytes());
+  // In one piece, under the log's lock all along.
+  EXPECT_EQ(1, std::ranges::count(watched.files.calls(), testing::FileOperation::openReadWriteLocked,
+                                  &testing::FakeFileCall::operation));
 }
 
 // Each failure at the address a run stops at, with the file that failed
@@ -168,6 +199,25 @@ TEST(WatchReport, ChangedRowsAreThoseWhoseTimeOrNameTheReportShowsDiffer) {
   expected[1 * trackCount + 2] = true;
   expected[2 * trackCount + 15] = true;
   EXPECT_EQ(expected, changedRows(before, snapshotOf(game)));
+}
+
+// The stream's line: each changed row from what to what, and nothing where
+// nothing the report shows changed.
+TEST(LastChange, SaysEachChangedRowFromWhatToWhat) {
+  GameRun game;
+  const RecordSnapshot before = snapshotOf(game);
+  std::string renamed = recordFile("40000", "49000");
+  renamed.replace(renamed.find("OPPNM Opponent"), 14, "OPPNM J\x81rgen_M\x81ller");
+  game.files.addFile(recordPath(1), recordFile("39000"));
+  game.files.addFile(recordPath(2), renamed);
+  const RecordSnapshot after = snapshotOf(game);
+  const std::string text = lastChangeText(lastChangeLines(before, after));
+  EXPECT_EQ(
+      "Best player lap speeds  Atlanta Motor Speedway  Player One  140.123 \u2192 143.7159 mph (+3.5929)\n"
+      "Best opponent lap speeds  Bristol International Raceway  J\u00fcrgen M\u00fcller (after Opponent)  "
+      "40.41601 \u2192 41.24083 mph (+0.82482)\n",
+      text);
+  EXPECT_TRUE(lastChangeLines(after, after).empty());
 }
 
 }  // namespace

@@ -116,3 +116,32 @@ function written(path, bytes) {
 }
 
 program.folderWatch = { follow, exchange, written };
+
+// One watch logs a folder among the tabs of this origin: the one that holds
+// the folder's Web Lock, until its watch ends; the others only show.
+const loggerLocks = new Map();  // name -> { held, release } once asked
+// 1 where this tab holds the lock `name`, 0 where another does, -1 while the
+// browser is still to answer.
+function ask(name) {
+  if (!navigator.locks) return 1;
+  const asked = loggerLocks.get(name);
+  if (asked && asked.held !== null) {
+    if (!asked.held) loggerLocks.delete(name);  // asked again next time
+    return asked.held ? 1 : 0;
+  }
+  if (asked) return -1;
+  const state = { held: null, release: null };
+  loggerLocks.set(name, state);
+  navigator.locks.request(`torvelin-logger:${watch.folderName}/${name}`, { ifAvailable: true }, lock => {
+    state.held = lock !== null;
+    if (lock === null) return undefined;
+    return new Promise(release => { state.release = release; });
+  });
+  return -1;
+}
+function letGo(name) {
+  const state = loggerLocks.get(name);
+  loggerLocks.delete(name);
+  if (state && state.release) state.release();
+}
+program.loggerLock = { ask, letGo };

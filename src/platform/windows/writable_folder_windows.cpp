@@ -17,6 +17,10 @@ namespace {
 constexpr int attemptsAtANewName = 100;
 // One WriteFile takes at most this many bytes.
 constexpr std::size_t largestWrite = 1u << 30;
+// A held file is tried this many times, this long apart: a reader that
+// holds a page for a quarter of a second does not stop the saving.
+constexpr int attemptsAtAHeldFile = 16;
+constexpr std::chrono::milliseconds pauseForAHeldFile{25};
 constexpr DWORD shareEverything = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 std::wstring systemPath(const std::string& path) {
@@ -100,9 +104,19 @@ class WindowsWritableFolder final : public WritableFolder {
     throw SystemError("CreateFileW", ErrorKind::alreadyExists);
   }
 
+  // A file another program holds open without sharing its deletion (an
+  // image source reading the page) cannot be replaced until it lets go,
+  // which a reader does within moments: the replace is tried again for a
+  // little while before the fault is told.
   void replace(const std::string& from, const std::string& to) override {
-    if (!::MoveFileExW(inFolder(from).c_str(), inFolder(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
-      failWithLastError("MoveFileExW");
+    const std::wstring source = inFolder(from);
+    const std::wstring target = inFolder(to);
+    for (int attempt = 1;; ++attempt) {
+      if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return;
+      const DWORD error = ::GetLastError();
+      const bool held = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+      if (!held || attempt == attemptsAtAHeldFile) throw SystemError("MoveFileExW", errorKindOf(error));
+      ::Sleep(static_cast<DWORD>(pauseForAHeldFile.count()));
     }
   }
 
