@@ -8,7 +8,8 @@
 # log is that last report and a copy of it with every row's driver another,
 # in turn: every row of every report is a change. With `distinct`, every
 # row's name is one no other row has (its first eight columns a number of
-# its own): every row is a change, and no name is held twice.
+# its own): every row is a change, and no name is held twice. The charts
+# are timed too, for their peak memory most of all.
 # Usage: bench/time-history-log.sh [PROGRAM] [SIZE-MiB] [repeating|alternating|distinct]
 #        (default: build/release/torvelin, 1024 MiB, repeating)
 set -euo pipefail
@@ -68,6 +69,7 @@ measure "wc -l" wc -l torvelin.txt
 for format in text csv json; do
   measure "history $format" "$program" --history --format "$format"
 done
+measure "history chart" "$program" --history --chart "$work/charts"
 ratio() { awk -v a="$1" -v b="$wc__l" 'BEGIN { printf "%.2f", a / b }'; }
 echo "ratio to wc -l: text $(ratio "$history_text"), csv $(ratio "$history_csv"), json $(ratio "$history_json")" \
   "(goals on the alternating log: csv and json 8, text 16; on the repeating log 1.5)"

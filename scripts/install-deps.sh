@@ -4,10 +4,10 @@
 # Safe to run again; does nothing when everything is there.
 set -euo pipefail
 
-build_packages=(cmake g++ make libncurses-dev gzip libpng-dev zlib1g-dev libsdl2-dev)
+build_packages=(cmake g++ make libncurses-dev gzip libpng-dev zlib1g-dev libsdl2-dev libminizip-dev libxlsxwriter-dev)
 test_packages=(locales dpkg-dev file libgtest-dev libgmock-dev libgmp-dev libmpfr-dev libbenchmark-dev tmux util-linux time strace stress-ng clang libclang-rt-14-dev hyperfine
                libx11-dev xvfb xdotool imagemagick dosbox nasm
-               libreoffice-calc-nogui
+               libreoffice-calc-nogui python3-openpyxl
                g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 wine googletest groff-base zip unzip lintian
                autoconf automake libtool
                emscripten node-acorn chromium chromium-driver python3-selenium python3-pil)
@@ -33,6 +33,9 @@ fi
 # The sources the build reads from Debian's source packages, fetched once into
 # the cache (as root the first time, which enables Debian's source lines).
 "$(dirname "$0")/debian-source.sh" --upstream dosbox > /dev/null
+# The statically linked program's libxlsxwriter, built from its source
+# package into the cache (Debian ships only the shared one).
+"$(dirname "$0")/host-libraries.sh" > /dev/null
 # The Windows build's SDL2 and libpng, and the speed tests' GMP and MPFR,
 # built from their source packages into the cache.
 [ "${1:-}" = "--build" ] || "$(dirname "$0")/windows-libraries.sh" > /dev/null

@@ -1,7 +1,8 @@
 # What the scripts that build libraries from Debian's source packages share:
 # finding the source of the release the Linux build links, and building a
 # CMake or autotools project into a prefix of the cache once. Sourced, from the
-# top of the checkout, with `toolchain` (the CMake toolchain file) and `jobs`
+# top of the checkout, with `toolchain` (the CMake toolchain file, empty for
+# the host) and `jobs`
 # set; for autotools, `configure_with` and `make_with` may name a command each
 # that runs configure and make (emscripten's emconfigure and emmake).
 
@@ -56,7 +57,7 @@ build_once() {
 build_into() { build_once cmake_steps "$@"; }
 cmake_steps() {
   local tree=$1 prefix=$2 work=$3; shift 3
-  cmake -S "$tree" -B "$work" -G "Unix Makefiles" --toolchain "$toolchain" \
+  cmake -S "$tree" -B "$work" -G "Unix Makefiles" ${toolchain:+--toolchain "$toolchain"} \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" &&
   cmake --build "$work" -j "$jobs" &&
   cmake --install "$work"
@@ -81,4 +82,22 @@ autotools_steps() {
   (cd "$work/source" && ${configure_with:-} ./configure --prefix="$prefix" --enable-static --disable-shared "$@") &&
   ${make_with:-} make -C "$work/source" -j "$jobs" &&
   ${make_with:-} make -C "$work/source" install
+}
+
+# Debian builds minizip with autotools; its few sources make the static
+# library here: build_minizip_into TREE PREFIX CC AR SOURCE... (ioapi,
+# unzip, zip, and iowin32 for Windows), with the compiler's flags in
+# minizip_flags. Its headers go into PREFIX/include/minizip.
+build_minizip_into() { build_once minizip_steps "$@"; }
+minizip_steps() {
+  local tree=$1 prefix=$2 work=$3 cc=$4 ar=$5 source; shift 5
+  mkdir -p "$work" "$prefix/lib" "$prefix/include/minizip" || return 1
+  for source in "$@"; do
+    # shellcheck disable=SC2086
+    "$cc" -O2 ${minizip_flags:-} -c "$tree/$source.c" -o "$work/$source.o" || return 1
+  done
+  "$ar" rcs "$prefix/lib/libminizip.a" "$work"/*.o || return 1
+  for source in "$@" crypt; do
+    if [ -e "$tree/$source.h" ]; then cp "$tree/$source.h" "$prefix/include/minizip/" || return 1; fi
+  done
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libraries the browser build links, zlib and libpng, and those its
+# Builds the libraries the browser build links, zlib, libpng and minizip
+# (for a friend's zips), and those its
 # speed tests' exact reference links, GMP (with its C++ interface) and MPFR,
 # as static WebAssembly libraries with emscripten from Debian's own source
 # packages, of the upstream releases the Linux build links, so that the page
@@ -62,4 +63,8 @@ mpfr_tree=$(fetch_source mpfr4 libmpfr-dev)
 mpfr_prefix=$cache/$(basename "$(dirname "$mpfr_tree")" | tr _ -)
 build_autotools_into "$mpfr_tree" "$mpfr_prefix" --host=none --with-gmp="$gmp_prefix" CFLAGS=-O2
 
-printf '%s;%s;%s;%s\n' "$zlib_prefix" "$png_prefix" "$gmp_prefix" "$mpfr_prefix"
+minizip_tree=$(fetch_source minizip libminizip-dev)
+minizip_prefix=$cache/$(basename "$(dirname "$minizip_tree")" | tr _ -)
+minizip_flags="-I$zlib_prefix/include" build_minizip_into "$minizip_tree" "$minizip_prefix" emcc emar ioapi unzip zip
+
+printf '%s;%s;%s;%s;%s\n' "$zlib_prefix" "$png_prefix" "$gmp_prefix" "$mpfr_prefix" "$minizip_prefix"

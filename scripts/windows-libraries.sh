@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the libraries the Windows program links, SDL2 and libpng, and those
-# the speed tests' exact reference links, GMP (with its C++ interface) and
-# MPFR, as static MinGW-w64 libraries from Debian's own source packages, of the
-# upstream release the Linux build links, and links libpng with Debian's MinGW
-# zlib (libz-mingw-w64-dev). Each goes into a prefix of its own in the cache,
+# Builds the libraries the Windows program links, SDL2, libpng, minizip and
+# libxlsxwriter, and those the speed tests' exact reference links, GMP (with
+# its C++ interface) and MPFR, as static MinGW-w64 libraries from Debian's own
+# source packages, of the upstream release the Linux build links, and links
+# libpng, minizip and libxlsxwriter with Debian's MinGW zlib
+# (libz-mingw-w64-dev). Each goes into a prefix of its own in the cache,
 #   ${TORVELIN_CACHE:-$HOME/.cache/torvelin}/mingw-w64/<source>-<version>/
 # and is built only once. Prints the prefixes, separated by ';', for
 # CMAKE_FIND_ROOT_PATH.
@@ -48,4 +49,20 @@ mpfr_prefix=$cache/$(basename "$(dirname "$mpfr_tree")" | tr _ -)
 build_autotools_into "$mpfr_tree" "$mpfr_prefix" --host="$host" --with-gmp="$gmp_prefix" \
   CC="$host-gcc-posix"
 
-printf '%s;%s;%s;%s\n' "$sdl_prefix" "$png_prefix" "$gmp_prefix" "$mpfr_prefix"
+minizip_tree=$(fetch_source minizip libminizip-dev)
+minizip_prefix=$cache/$(basename "$(dirname "$minizip_tree")" | tr _ -)
+# With the Windows file functions libxlsxwriter writes through.
+build_minizip_into "$minizip_tree" "$minizip_prefix" "$host-gcc-posix" "$host-ar" ioapi unzip zip iowin32
+# libxlsxwriter's build reads the version from zlib.h beside minizip's
+# headers, where Debian has both: MinGW's zlib's, which minizip includes.
+cp "/usr/$host/include/zlib.h" "/usr/$host/include/zconf.h" "$minizip_prefix/include/"
+
+# libxlsxwriter with that minizip, as Debian builds it with its own; its MD5
+# (for images, which the program's workbooks have none of) is the bundled one.
+xlsx_tree=$(fetch_source libxlsxwriter libxlsxwriter-dev)
+xlsx_prefix=$cache/$(basename "$(dirname "$xlsx_tree")" | tr _ -)
+build_into "$xlsx_tree" "$xlsx_prefix" \
+  -DBUILD_SHARED_LIBS=OFF -DUSE_SYSTEM_MINIZIP=ON -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF \
+  -DMINIZIP_INCLUDE_DIR="$minizip_prefix/include" -DMINIZIP_LIBRARY="$minizip_prefix/lib/libminizip.a"
+
+printf '%s;%s;%s;%s;%s;%s\n' "$sdl_prefix" "$png_prefix" "$gmp_prefix" "$mpfr_prefix" "$minizip_prefix" "$xlsx_prefix"

@@ -46,6 +46,7 @@ constexpr OptionDefinition optionTable[] = {
     {'\0', "explain", ProgramAction::Explain, &ProgramOptions::explainAddress, "an address"},
     {'\0', "records", ProgramAction::Records, nullptr, ""},
     {'\0', "history", ProgramAction::History, nullptr, ""},
+    {'\0', "league", ProgramAction::League, nullptr, ""},
     {'\0', "format", ProgramAction::Report, &ReadOptions::formatName, "a form"},
     {'\0', "chart", ProgramAction::Report, &ProgramOptions::chartDirectory, "a directory"},
     {'\0', "watch", ProgramAction::Watch, nullptr, ""},
@@ -55,7 +56,10 @@ constexpr OptionDefinition optionTable[] = {
 constexpr struct {
   std::string_view name;
   DataFormat format;
-} formatNames[] = {{"text", DataFormat::text}, {"csv", DataFormat::csv}, {"json", DataFormat::json}};
+} formatNames[] = {{"text", DataFormat::text},
+                   {"csv", DataFormat::csv},
+                   {"json", DataFormat::json},
+                   {buildWritesWorkbooks ? "xlsx" : "", DataFormat::xlsx}};
 
 // The actions asked for over anything else on the line: the first of them
 // decides, and the rest of the line is only read for mistakes.
@@ -94,8 +98,7 @@ class OptionReader {
     while (next_ < arguments_.size()) {
       const std::string_view argument = arguments_[next_++];
       if (argument == "--") {
-        if (next_ < arguments_.size()) takeOperand(arguments_[next_++]);
-        if (next_ < arguments_.size()) refuse("unexpected argument", arguments_[next_]);
+        while (next_ < arguments_.size()) takeOperand(arguments_[next_++]);
       } else if (buildForWindows && (argument == "/?" || argument == "-?")) {
         take(optionTable[0], argument, std::nullopt);
       } else if (argument.starts_with("--")) {
@@ -106,7 +109,6 @@ class OptionReader {
         takeOperand(argument);
       }
     }
-    if (options_.directory && options_.directoryOperand) refuse("unexpected argument", *options_.directoryOperand);
     return finished();
   }
 
@@ -146,10 +148,39 @@ class OptionReader {
     }
   }
 
-  // One operand at most: the directory to run in.
+  // One operand at most, the directory to run in; --league takes any
+  // number, its players' folders.
   void takeOperand(std::string_view argument) {
-    if (options_.directoryOperand) refuse("unexpected argument", argument);
-    options_.directoryOperand.emplace(folderAsTyped(argument));
+    operands_.push_back(folderOf(argument));
+  }
+
+  // A folder's name as the player typed it. In cmd, "C:\Game\" --records
+  // reaches the program as one argument, C:\Game" --records: no Windows
+  // name holds a quote, so what follows one was meant as more arguments.
+  std::string folderOf(std::string_view argument) const {
+    const std::size_t quote = argument.find('"');
+    if (buildForWindows && quote != std::string_view::npos &&
+        argument.find_first_not_of(" \t", quote + 1) != std::string_view::npos) {
+      const std::string name(program_.name);
+      throw UsageError(name + ": the folder '" + std::string(argument) +
+                       "' holds a quote, which no Windows name does: a folder that ends in a backslash before "
+                       "its closing quote takes the rest of the line in cmd. Put the folder last, or leave off "
+                       "its last backslash: \"" + std::string(argument.substr(0, quote)) + "\" (try '" + name +
+                       " --help')");
+    }
+    return folderAsTyped(argument);
+  }
+
+  void placeOperands() {
+    if (options_.action == ProgramAction::League) {
+      if (operands_.empty()) refuse("option", "--league", " needs the players' folders or zips, or a folder of them");
+      options_.leagueSources = operands_;
+      return;
+    }
+    if (operands_.size() > 1) refuse("unexpected argument", operands_[1]);
+    if (operands_.empty()) return;
+    if (options_.directory) refuse("unexpected argument", operands_.front());
+    options_.directoryOperand = operands_.front();
   }
 
   // Every option is taken once: a second one, in either spelling, is a
@@ -175,7 +206,7 @@ class OptionReader {
     }
     if (option.value == &ProgramOptions::directory || option.value == &ProgramOptions::savePagesDirectory ||
         option.value == &ProgramOptions::chartDirectory) {
-      *field = folderAsTyped(*field);
+      *field = folderOf(*field);
     }
     // An empty name is no directory on any system, and would stand for the
     // current one in some calls; nor is it a form or an address.
@@ -203,18 +234,24 @@ class OptionReader {
     if (options_.formatName) {
       const auto known = std::find_if(std::begin(formatNames), std::end(formatNames),
                                       [&](const auto& entry) { return entry.name == *options_.formatName; });
-      if (known == std::end(formatNames)) refuse("unknown form", *options_.formatName, ": text, csv or json");
+      if (known == std::end(formatNames)) {
+        refuse("unknown form", *options_.formatName,
+               buildWritesWorkbooks ? ": text, csv, json or xlsx" : ": text, csv or json");
+      }
       options_.format = known->format;
     }
     const ProgramAction action = options_.action;
     if (decidesAlone(action)) return options_;
-    const bool listing = action == ProgramAction::Records || action == ProgramAction::History;
-    if (options_.formatName && !listing) refuse("option", "--format", " goes with --records or --history");
-    if (options_.chartDirectory && action != ProgramAction::History) {
-      refuse("option", "--chart", " goes with --history");
+    placeOperands();
+    const bool listing =
+        action == ProgramAction::Records || action == ProgramAction::History || action == ProgramAction::League;
+    if (options_.formatName && !listing) refuse("option", "--format", " goes with --records, --history or --league");
+    if (options_.chartDirectory && action != ProgramAction::History && action != ProgramAction::League) {
+      refuse("option", "--chart", " goes with --history or --league");
     }
     if (options_.chartDirectory && options_.formatName) refuse("option", "--format", " does not go with '--chart'");
-    if (options_.savePagesDirectory && action != ProgramAction::Report && action != ProgramAction::Watch) {
+    if (options_.savePagesDirectory && action != ProgramAction::Report && action != ProgramAction::Watch &&
+        action != ProgramAction::League) {
       refuse("option", "--save-pages", " does not go with '--" + std::string(actionOption_) + "'");
     }
     if (options_.noLog && action != ProgramAction::Watch) refuse("option", "--no-log", " goes with --watch");
@@ -227,6 +264,7 @@ class OptionReader {
   ReadOptions options_;
   std::string_view actionOption_;
   std::array<bool, std::size(optionTable)> given_{};
+  std::vector<std::string> operands_;
 };
 
 }  // namespace
@@ -261,6 +299,7 @@ std::string withSystemLineEnds(std::string text) {
 std::string usageText(const ProgramIdentity& program) {
   const std::string name(program.name);
   return withSystemLineEnds("Usage: " + name + " [OPTION]... [DIR]\n"
+         "  or:  " + name + " --league [--format FORM] DIR...\n"
          "\n"
          "Run in a racing game's installation directory, " + name + " reads\n"
          "tracks/<name>/records.txt for each of the game's sixteen tracks, shows the\n" +
@@ -277,9 +316,14 @@ std::string usageText(const ProgramIdentity& program) {
          "  --records         write the records of the sixteen files to standard output\n"
          "                    instead of the report: no screen, nothing appended\n"
          "  --history         write how each record progressed, read from torvelin.txt\n"
-         "  --format FORM     the form of --records and --history: text (the default),\n"
-         "                    csv or json\n" +
-         "  --chart DIR       with --history: draw each section's history as a PNG in DIR\n"
+         "  --league DIR...   compare players: each DIR one player's game folder or its\n"
+         "                    zip, or a single DIR holding them; best laps per track\n"
+         "                    and the standings, to standard output\n"
+         "  --format FORM     the form of --records, --history and --league: text (the\n" +
+         std::string(buildWritesWorkbooks ? "                    default), csv, json or xlsx (a workbook)\n"
+                                          : "                    default), csv or json\n") +
+         "  --chart DIR       draw instead, as PNGs in DIR: with --history each section's\n"
+         "                    history, with --league each track's gaps to the fastest\n"
          "  --watch           show the report's pages live, without prompts: read again\n"
          "                    once the game has written its records and the folder is\n"
          "                    quiet, shown with the changed rows marked, and appended to\n"

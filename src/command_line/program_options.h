@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vocabulary/data_format.h"
 
@@ -15,8 +16,9 @@ namespace torvelin {
 // Report: the report itself. Watch: the report shown live, read again
 // each time the record files change. Explain: what a failure's address
 // stands for. Records: the current records on standard output. History: the
-// record progression read from the log.
-enum class ProgramAction { Report, Help, Version, Explain, Records, History, Watch };
+// record progression read from the log. League: several players' records
+// side by side.
+enum class ProgramAction { Report, Help, Version, Explain, Records, History, Watch, League };
 
 // Who the command line speaks for: each program's composition gives its own.
 // The usage, the refusals and the version line begin with `name`; `shownAs`
@@ -46,6 +48,9 @@ struct ProgramOptions {
   std::optional<std::string> chartDirectory;
   // With --watch: nothing appended to the log (--no-log).
   bool noLog = false;
+  // With --league: the players' game folders and zips, or one folder of
+  // them, as given.
+  std::vector<std::string> leagueSources;
 };
 
 // A command line the program refuses. The message is the whole line to show

@@ -1,6 +1,7 @@
 #include "data/data_output.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <initializer_list>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "report/report_texts.h"
 #include "screen/cp437.h"
+#include "data/text_forms.h"
 #include "platform/system_error.h"
 #include "speed/speed_change.h"
 
@@ -89,110 +91,6 @@ std::string speedWithin(std::size_t before, std::string_view mph) {
   return "\n    " + std::string(mph) + " mph";
 }
 
-// Whether a spreadsheet would read a cell that begins so as a formula.
-bool looksLikeFormula(std::string_view text) {
-  return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
-}
-
-// A text cell as CSV: one that a spreadsheet would read as a formula is
-// taken as text by the ' before it.
-std::string csvText(std::string_view text) {
-  std::string cell;
-  if (looksLikeFormula(text)) cell += '\'';
-  cell += text;
-  return cell;
-}
-
-bool needsQuotes(std::string_view text) {
-  for (const char c : text) {
-    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
-  }
-  return false;
-}
-
-void appendCsvField(std::string& out, std::string_view text) {
-  if (!needsQuotes(text)) {
-    out += text;
-    return;
-  }
-  out += '"';
-  for (const char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
-
-
-void appendCsvLine(std::string& out, std::initializer_list<std::string_view> fields) {
-  bool first = true;
-  for (const std::string_view field : fields) {
-    if (!first) out += ',';
-    appendCsvField(out, field);
-    first = false;
-  }
-  out += "\r\n";
-}
-
-void appendJsonString(std::string& quoted, std::string_view text) {
-  static constexpr char hex[] = "0123456789abcdef";
-  quoted += '"';
-  // The characters that need no escape go in runs.
-  std::size_t plain = 0;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    const char c = text[at];
-    const auto byte = static_cast<unsigned char>(c);
-    if (c != '"' && c != '\\' && byte >= 0x20) continue;
-    quoted.append(text.substr(plain, at - plain));
-    plain = at + 1;
-    if (byte >= 0x20) {
-      quoted += '\\';
-      quoted += c;
-    } else {
-      quoted += "\\u00";
-      quoted += hex[byte >> 4];
-      quoted += hex[byte & 0x0F];
-    }
-  }
-  quoted.append(text.substr(plain));
-  quoted += '"';
-}
-
-std::string jsonString(std::string_view text) {
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
-  appendJsonString(quoted, text);
-  return quoted;
-}
-
-// A printed speed as a JSON number: JSON wants a digit before the point.
-std::string jsonNumber(std::string_view mph) {
-  const bool negative = mph.starts_with('-');
-  const std::string_view digits = negative ? mph.substr(1) : mph;
-  return std::string(negative ? "-" : "") + (digits.starts_with('.') ? "0" : "") + std::string(digits);
-}
-
-struct JsonField {
-  std::string_view key;
-  std::string value;  // already in JSON form
-};
-
-void appendJsonObject(std::string& out, bool first, std::initializer_list<JsonField> fields) {
-  out += first ? "[\n  {" : ",\n  {";
-  bool firstField = true;
-  for (const JsonField& field : fields) {
-    if (!firstField) out += ", ";
-    out += '"';
-    out += field.key;
-    out += "\": ";
-    out += field.value;
-    firstField = false;
-  }
-  out += '}';
-}
-
-void endJsonArray(std::string& out, bool empty) { out += empty ? "[]\n" : "\n]\n"; }
-
 // A change's date and time in the text form; an undated one says so in
 // their place.
 std::string textStamp(std::string_view date, std::string_view time) {
@@ -201,7 +99,6 @@ std::string textStamp(std::string_view date, std::string_view time) {
 }
 
 
-constexpr std::string_view byteOrderMark = "\xef\xbb\xbf";
 // The text is handed on in pieces of about this size.
 constexpr std::size_t pieceBytes = 1 << 16;
 
@@ -365,29 +262,79 @@ LoggedRowSink HistoryTextWriter::sink() {
 
 namespace {
 
+// A dated change's date and time, YYYY-MM-DD and HH:MM:SS, as fourteen
+// digits two to a byte where they are all digits, as the headers' dates
+// that pass are: seven bytes where the text takes eighteen.
+constexpr char packedStamp = 1;
+constexpr std::size_t packedStampBytes = 7;
+constexpr std::size_t stampLength = 10 + 8;
+
+bool packs(std::string_view date, std::string_view time) {
+  if (date.size() != 10 || time.size() != 8 || date[4] != '-' || date[7] != '-' || time[2] != ':' || time[5] != ':') {
+    return false;
+  }
+  for (const std::size_t at : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u}) {
+    if (date[at] < '0' || date[at] > '9') return false;
+  }
+  for (const std::size_t at : {0u, 1u, 3u, 4u, 6u, 7u}) {
+    if (time[at] < '0' || time[at] > '9') return false;
+  }
+  return true;
+}
+
+// The digits of the date and the time, in the order the text has them.
+constexpr std::array<std::size_t, 14> stampDigits = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
+
 // A change as the text form holds it until the end, in a third of its
-// text: the date as its ten characters (or none, undated), the time's
-// eight, the driver's length in three bytes and the driver, the speed's
-// length in a byte and the speed.
+// text: a byte 0 (undated), packedStamp and the packed date and time, or 10
+// and the date's ten characters and the time's eight; the driver's length
+// in three bytes and the driver, the speed's length in a byte and the speed.
 void appendHeldChange(std::string& held, const LoggedRow& row) {
   const IsoDate date(row.date);
-  held += static_cast<char>(date.text().size());
-  held += date.text();
-  held += row.date.empty() ? std::string_view() : row.time;
+  const std::string_view time = row.date.empty() ? std::string_view() : row.time;
+  const bool packed = packs(date.text(), time);
+  const std::size_t stamp = packed ? packedStampBytes : date.text().size() + time.size();
   const std::size_t driver = row.driver.size();  // at most a line's length, 65,536
-  held += static_cast<char>(driver & 0xFF);
-  held += static_cast<char>((driver >> 8) & 0xFF);
-  held += static_cast<char>(driver >> 16);
-  held += row.driver;
-  held += static_cast<char>(row.mph.size());
-  held += row.mph;
+  const std::size_t size = 1 + stamp + 3 + driver + 1 + row.mph.size();
+  // Made in one piece, on the stack for nearly every change.
+  char small[128];
+  std::string large;
+  if (size > sizeof small) large.resize(size);
+  char* const start = size > sizeof small ? large.data() : small;
+  char* at = start;
+  const auto put = [&at](std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  };
+  if (packed) {
+    // The text's digits at stampDigits' places: the date, a space, the time.
+    char text[stampLength + 1];
+    std::memcpy(text, date.text().data(), 10);
+    std::memcpy(text + 11, time.data(), 8);
+    *at++ = packedStamp;
+    for (std::size_t digit = 0; digit < stampDigits.size(); digit += 2) {
+      *at++ = static_cast<char>((text[stampDigits[digit]] - '0') << 4 | (text[stampDigits[digit + 1]] - '0'));
+    }
+  } else {
+    *at++ = static_cast<char>(date.text().size());
+    put(date.text());
+    put(time);
+  }
+  *at++ = static_cast<char>(driver & 0xFF);
+  *at++ = static_cast<char>((driver >> 8) & 0xFF);
+  *at++ = static_cast<char>(driver >> 16);
+  put(row.driver);
+  *at++ = static_cast<char>(row.mph.size());
+  put(row.mph);
+  held.append(start, size);
 }
 
 // The held changes of `parts`, read back one by one.
 struct HeldChange {
   std::string_view date, time, driver, mph;
 };
-std::optional<HeldChange> nextHeldChange(std::string_view& parts) {
+// A packed date and time are written out into `stamp`.
+std::optional<HeldChange> nextHeldChange(std::string_view& parts, std::array<char, stampLength + 1>& stamp) {
   if (parts.empty()) return std::nullopt;
   HeldChange change;
   const auto take = [&parts](std::size_t count) {
@@ -395,15 +342,27 @@ std::optional<HeldChange> nextHeldChange(std::string_view& parts) {
     parts.remove_prefix(count);
     return taken;
   };
-  const auto dateLength = static_cast<std::size_t>(static_cast<unsigned char>(parts[0]));
-  parts.remove_prefix(1);
-  change.date = take(dateLength);
-  change.time = take(dateLength == 0 ? 0 : 8);
   const auto byte = [&parts](std::size_t at) { return static_cast<std::size_t>(static_cast<unsigned char>(parts[at])); };
+  if (parts[0] == packedStamp) {
+    std::memcpy(stamp.data(), "0000-00-00 00:00:00", stampLength);
+    for (std::size_t digit = 0; digit < stampDigits.size(); digit += 2) {
+      const std::size_t pair = byte(1 + digit / 2);
+      stamp[stampDigits[digit]] = static_cast<char>('0' + (pair >> 4));
+      stamp[stampDigits[digit + 1]] = static_cast<char>('0' + (pair & 0x0F));
+    }
+    parts.remove_prefix(1 + packedStampBytes);
+    change.date = std::string_view(stamp.data(), 10);
+    change.time = std::string_view(stamp.data() + 11, 8);
+  } else {
+    const std::size_t dateLength = byte(0);
+    parts.remove_prefix(1);
+    change.date = take(dateLength);
+    change.time = take(dateLength == 0 ? 0 : 8);
+  }
   const std::size_t driver = byte(0) | byte(1) << 8 | byte(2) << 16;
   parts.remove_prefix(3);
   change.driver = take(driver);
-  const auto mph = static_cast<std::size_t>(static_cast<unsigned char>(parts[0]));
+  const std::size_t mph = byte(0);
   parts.remove_prefix(1);
   change.mph = take(mph);
   return change;
@@ -423,7 +382,8 @@ void HistoryTextWriter::add(const LoggedRow& row) {
 }
 
 void HistoryTextWriter::writeHeld(std::string& out, std::string_view parts, Place& place) {
-  while (const std::optional<HeldChange> change = nextHeldChange(parts)) {
+  std::array<char, stampLength + 1> stamp;
+  while (const std::optional<HeldChange> change = nextHeldChange(parts, stamp)) {
     appendChange(out, change->date, change->time, change->driver, change->mph,
                  place.previousMph ? std::optional<std::string_view>(*place.previousMph) : std::nullopt);
     place.previousMph.emplace(change->mph);
@@ -485,9 +445,26 @@ void HistoryTextWriter::finish() {
 HistoryRowsWriter::HistoryRowsWriter(DataFormat format, CsvStart start, TextOutput out)
     : format_(format), out_(std::move(out)) {
   if (format_ == DataFormat::csv) {
-    if (start == CsvStart::byteOrderMark) buffer_ += byteOrderMark;
-    appendCsvLine(buffer_, {"date", "time", "section", "track", "driver", "mph"});
+    std::string header(start == CsvStart::byteOrderMark ? byteOrderMark : "");
+    appendCsvLine(header, {"date", "time", "section", "track", "driver", "mph"});
+    append(header);
   }
+}
+
+char* HistoryRowsWriter::roomFor(std::size_t bytes) {
+  if (used_ + bytes > buffer_.size()) buffer_.resize(std::max(used_ + bytes, pieceBytes * 2));
+  return buffer_.data() + used_;
+}
+
+void HistoryRowsWriter::append(std::string_view text) {
+  std::memcpy(roomFor(text.size()), text.data(), text.size());
+  used_ += text.size();
+}
+
+void HistoryRowsWriter::handOnWhenFull() {
+  if (used_ < pieceBytes) return;
+  out_(std::string_view(buffer_.data(), used_));
+  used_ = 0;
 }
 
 LoggedRowSink HistoryRowsWriter::sink() {
@@ -497,17 +474,20 @@ LoggedRowSink HistoryRowsWriter::sink() {
 void HistoryRowsWriter::add(const LoggedRow& row) {
   if (!changed_.isChange(row)) return;
   const std::string_view section = reportSection(row.section).key;
-  const std::string_view track = trackName(trackTable()[static_cast<std::size_t>(row.position - 1)]);
-  driver_.clear();
-  appendCp437AsUtf8(driver_, row.driver);
+  const std::string_view track = trackNames()[static_cast<std::size_t>(row.position - 1)];
+  // Most names are plain ASCII, the same in UTF-8.
+  std::string_view driver = row.driver;
+  if (!isPrintableAscii(driver)) {
+    driver_.clear();
+    appendCp437AsUtf8(driver_, row.driver);
+    driver = driver_;
+  }
   if (format_ == DataFormat::csv) {
     // Every row of a long log comes this way: the fields that never need
     // quotes are copied straight into room made for the line at once.
-    const std::size_t start = buffer_.size();
     const std::size_t longest = 10 + 1 + row.time.size() + 1 + section.size() + 1 + track.size() + 1 +
-                                (2 * driver_.size() + 3) + 1 + row.mph.size() + 2;
-    buffer_.resize(start + longest);
-    char* at = buffer_.data() + start;
+                                (2 * driver.size() + 3) + 1 + row.mph.size() + 2;
+    char* at = roomFor(longest);
     const auto put = [&at](std::string_view text) {
       std::memcpy(at, text.data(), text.size());
       at += text.size();
@@ -520,29 +500,27 @@ void HistoryRowsWriter::add(const LoggedRow& row) {
     *at++ = ',';
     put(track);  // no track's name needs quotes
     *at++ = ',';
-    if (const bool guarded = looksLikeFormula(driver_); needsQuotes(driver_)) {
+    if (const bool guarded = looksLikeFormula(driver); needsQuotes(driver)) {
       *at++ = '"';
       if (guarded) *at++ = '\'';
-      for (const char c : driver_) {
+      for (const char c : driver) {
         if (c == '"') *at++ = '"';
         *at++ = c;
       }
       *at++ = '"';
     } else {
       if (guarded) *at++ = '\'';
-      put(driver_);
+      put(driver);
     }
     *at++ = ',';
     put(row.mph);
     put("\r\n");
-    buffer_.resize(static_cast<std::size_t>(at - buffer_.data()));
+    used_ = static_cast<std::size_t>(at - buffer_.data());
   } else {
     // As appendJsonObject lays an object out, each field straight into room
     // made for the object at once; only the driver may need escapes.
-    const std::size_t start = buffer_.size();
-    const std::size_t longest = 96 + row.time.size() + section.size() + track.size() + 6 * driver_.size() + row.mph.size();
-    buffer_.resize(start + longest);
-    char* at = buffer_.data() + start;
+    const std::size_t longest = 96 + row.time.size() + section.size() + track.size() + 6 * driver.size() + row.mph.size();
+    char* at = roomFor(longest);
     const auto put = [&at](std::string_view text) {
       std::memcpy(at, text.data(), text.size());
       at += text.size();
@@ -562,7 +540,7 @@ void HistoryRowsWriter::add(const LoggedRow& row) {
     put("\", \"track\": \"");
     put(track);
     put("\", \"driver\": \"");
-    for (const char c : driver_) {
+    for (const char c : driver) {
       const auto byte = static_cast<unsigned char>(c);
       if (byte >= 0x20 && c != '"' && c != '\\') {
         *at++ = c;
@@ -582,16 +560,20 @@ void HistoryRowsWriter::add(const LoggedRow& row) {
     if (digits.starts_with('.')) *at++ = '0';  // JSON wants a digit before the point
     put(digits);
     *at++ = '}';
-    buffer_.resize(static_cast<std::size_t>(at - buffer_.data()));
+    used_ = static_cast<std::size_t>(at - buffer_.data());
   }
   empty_ = false;
-  handOnWhenFull(buffer_, out_);
+  handOnWhenFull();
 }
 
 void HistoryRowsWriter::finish() {
-  if (format_ == DataFormat::json) endJsonArray(buffer_, empty_);
-  out_(buffer_);
-  buffer_.clear();
+  if (format_ == DataFormat::json) {
+    std::string end;
+    endJsonArray(end, empty_);
+    append(end);
+  }
+  out_(std::string_view(buffer_.data(), used_));
+  used_ = 0;
 }
 
 LogReading writeHistory(platform::FileSystem& files, DataFormat format, CsvStart start, const TextOutput& out,
@@ -650,6 +632,8 @@ std::string recordsOutput(const std::vector<CurrentRecord>& records, DataFormat 
       case DataFormat::csv:
         appendCsvLine(out, {reportSection(record.section).key, position, track, csvText(driver),
                             csvText(cp437ToUtf8(record.lapTime)), record.mph});
+        break;
+      case DataFormat::xlsx:  // written by the workbook's own writer
         break;
       case DataFormat::json:
         appendJsonObject(out, &record == &records.front(),

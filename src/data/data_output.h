@@ -87,9 +87,17 @@ class HistoryRowsWriter {
   void finish();
 
  private:
+  // Room for `bytes` more after the text so far, made without clearing it.
+  char* roomFor(std::size_t bytes);
+  void append(std::string_view text);
+  void handOnWhenFull();
+
   DataFormat format_;
   TextOutput out_;
+  // The text not yet handed on: its first used_ bytes. Its size only
+  // grows, so that the room each row's text is made in is cleared once.
   std::string buffer_;
+  std::size_t used_ = 0;
   std::string driver_;  // the row's driver in UTF-8
   ChangedRows changed_;
   bool empty_ = true;

@@ -111,7 +111,7 @@ RecordHistory readRecordHistory(platform::FileSystem& files) {
   return builder.finish(reading.skippedLines);
 }
 
-std::string_view trackName(const TrackEntry& track) {
+const std::array<std::string_view, trackCount>& trackNames() {
   // Every row of a history is written with its track's name.
   static const std::array<std::string_view, trackCount> names = [] {
     std::array<std::string_view, trackCount> trimmed;
@@ -121,8 +121,12 @@ std::string_view trackName(const TrackEntry& track) {
     }
     return trimmed;
   }();
+  return names;
+}
+
+std::string_view trackName(const TrackEntry& track) {
   const auto place = static_cast<std::size_t>(&track - trackTable().data());
-  if (place < trackCount) return names[place];
+  if (place < trackCount) return trackNames()[place];
   const std::string_view name = track.displayName;
   return name.substr(0, name.find_last_not_of(' ') + 1);
 }

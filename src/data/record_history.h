@@ -157,6 +157,8 @@ RecordHistory readRecordHistory(platform::FileSystem& files);
 
 // The track's name without its padding.
 std::string_view trackName(const TrackEntry& track);
+// Each track's of the table, in its order.
+const std::array<std::string_view, trackCount>& trackNames();
 
 // MM-DD-YYYY as YYYY-MM-DD; empty stays empty (undated).
 std::string isoDate(std::string_view logDate);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,14 @@ struct RowsOfOneTrack {
 
 // Where the rows go, in the log's order, and where reports and sections
 // begin.
+// Where a reader of the log reads it twice (the charts of a long log): the
+// log changed between the two readings, the second not finding what the
+// first did.
+class LogChangedWhileRead : public std::runtime_error {
+ public:
+  LogChangedWhileRead() : std::runtime_error("changed while it was read: run the command again") {}
+};
+
 struct LoggedRowSink {
   std::function<void(const LoggedRow&)> row;
   // The start of each section, before its rows, with the date and time its

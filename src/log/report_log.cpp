@@ -52,6 +52,7 @@ platform::LockedFile ReportLog::openOrCreate() {
   name_ = name;
   try {
     files_.createFile(name);
+    created_ = true;
   } catch (const SystemError& error) {
     // Another run may have created it a moment ago; then it is simply there.
     if (error.kind() != ErrorKind::alreadyExists) {

@@ -46,6 +46,9 @@ class ReportLog final : public LogChannel {
   // dropped.
   void closeAfterFailure() noexcept override;
 
+  // Whether this run created the log, where there was none.
+  bool created() const { return created_; }
+
  private:
   static constexpr std::size_t bufferSize = 512;
   // The file as this run's last block left it.
@@ -74,6 +77,7 @@ class ReportLog final : public LogChannel {
   // The log's name as the directory holds it (TORVELIN.TXT from another
   // system), for the failures' messages: the name last opened.
   std::string name_ = std::string(reportLogName);
+  bool created_ = false;
 };
 
 }  // namespace torvelin

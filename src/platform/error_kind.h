@@ -11,6 +11,7 @@ enum class ErrorKind {
   missingFile,       // the last name of the path is not there
   missingPath,       // a directory on the way is not there, or is not a directory
   refused,           // access refused: permissions, a read-only file
+  readOnlyDisk,      // the disk or the file system holding it takes no writes
   sharingViolation,  // another program holds the file: a lock, a busy file or device
   alreadyExists,     // a file to be created is there already
   isDirectory,       // a directory where a file was wanted
@@ -32,6 +33,7 @@ constexpr std::string_view errorKindName(ErrorKind kind) {
     case ErrorKind::missingFile: return "missing file";
     case ErrorKind::missingPath: return "missing path";
     case ErrorKind::refused: return "refused";
+    case ErrorKind::readOnlyDisk: return "the disk is read-only";
     case ErrorKind::sharingViolation: return "sharing violation";
     case ErrorKind::alreadyExists: return "already exists";
     case ErrorKind::isDirectory: return "is a directory";

@@ -16,6 +16,7 @@ class ChartWindow final : public HistoryCharts {
   // Throws Refusal when the place of `directory` cannot be told.
   ChartWindow(const std::string& directory, platform::Platform& system) : files_(directory), system_(system) {}
   LoggedRowSink rows() override { return gathered_.sink(); }
+  std::optional<LoggedRowSink> rowsAgain() override { return gathered_.secondReading(); }
   void draw() override;
 
  private:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command_line/build_features.h"
+#include "log/report_log.h"
 #include "program/game_folder.h"
 #include "platform/system_error.h"
 #include "report/failure_guide.h"
@@ -48,23 +49,58 @@ bool holdsTracks(platform::FileSystem& files) {
   return std::ranges::any_of(names, [](const std::string& name) { return isTracksFolderName(name); });
 }
 
-// `text`, in UTF-8, as the display's codes: a letter the code page lacks is
-// a question mark.
-std::vector<std::uint8_t> displayCodes(std::string_view text) {
-  std::vector<std::uint8_t> codes;
-  for (std::size_t at = 0; at < text.size();) {
-    const auto lead = static_cast<std::uint8_t>(text[at]);
-    const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    char32_t letter = length == 1 ? lead : length == 2 ? lead & 0x1Fu : length == 3 ? lead & 0x0Fu : lead & 0x07u;
-    bool whole = length > 0 && at + static_cast<std::size_t>(length) <= text.size();
-    for (int i = 1; whole && i < length; ++i) {
-      const auto next = static_cast<std::uint8_t>(text[at + static_cast<std::size_t>(i)]);
-      whole = (next & 0xC0u) == 0x80u;
-      letter = (letter << 6) | (next & 0x3Fu);
+// The folder's entries two levels down, as the page's check of a picked
+// folder takes them; a folder of many entries is looked at in its first few.
+std::vector<std::string> entriesTwoLevelsDown(platform::FileSystem& files) {
+  constexpr std::size_t entriesLookedAt = 256;
+  std::vector<std::string> entries;
+  std::vector<std::string> names = files.listDirectory(".");
+  if (names.size() > entriesLookedAt) names.resize(entriesLookedAt);
+  for (const std::string& name : names) {
+    std::vector<std::string> inside;
+    try {
+      inside = files.listDirectory(name);
+    } catch (const platform::SystemError&) {
+      entries.push_back(name);  // a file, or a folder that cannot be read
+      continue;
     }
-    const std::optional<std::uint8_t> code = whole ? cp437CodeOf(letter) : std::nullopt;
-    codes.push_back(code && *code >= 0x20 ? *code : static_cast<std::uint8_t>('?'));
-    at += whole ? static_cast<std::size_t>(length) : 1;
+    entries.push_back(name + "/");
+    if (inside.size() > entriesLookedAt) inside.resize(entriesLookedAt);
+    for (const std::string& entry : inside) {
+      bool folder = false;
+      if (isTracksFolderName(entry)) {
+        try {
+          files.listDirectory(name + "/" + entry);
+          folder = true;
+        } catch (const platform::SystemError&) {
+        }
+      }
+      entries.push_back(name + "/" + entry + (folder ? "/" : ""));
+    }
+  }
+  return entries;
+}
+
+// A folder with no tracks in it, looked at as the page looks at a picked
+// folder: the tracks folder itself, or the folder above the game's.
+void lookForTheGame(platform::FileSystem& files, FailureScene& scene) {
+  const std::size_t last = scene.folder.find_last_of(separators);
+  const std::string name = last == std::string::npos ? scene.folder : scene.folder.substr(last + 1);
+  const PickedFolderCheck check = checkPickedFolder(name, entriesTwoLevelsDown(files));
+  scene.inTracksFolder = check.tracksFolder;
+  if (check.tracksFolder && isTracksFolderName(name) && parentOf(scene.folder) != scene.folder) {
+    scene.gameFolder = parentOf(scene.folder);
+  } else if (!check.innerGameFolder.empty()) {
+    scene.gameFolder = wholePath(scene.folder, check.innerGameFolder);
+  }
+}
+
+// `text`, in UTF-8, as the display's codes: a letter the code page lacks,
+// and a control's picture, is a question mark.
+std::vector<std::uint8_t> displayCodes(std::string_view text) {
+  std::vector<std::uint8_t> codes = cp437CodesOf(text);
+  for (std::uint8_t& code : codes) {
+    if (code < 0x20) code = '?';
   }
   return codes;
 }
@@ -98,36 +134,64 @@ struct Paragraph {
   bool spaceBefore = false;
 };
 
+// How to run in `folder`, for a program started elsewhere.
+std::string startThereWords(const std::string& name) {
+  return buildForWindows ? "Start " + name + " there: put it in that folder and double-click it, or drop that "
+                                             "folder on " + name + "."
+                         : "Start " + name + " there, or give it that folder: " + name + " DIR.";
+}
+
+// What to do where the run was started outside the game's folder.
+void addWhatToDo(const FailureScene& scene, std::vector<Paragraph>& paragraphs) {
+  const std::string name = programFile(scene.programName);
+  paragraphs.push_back({colours::lightGreen, "What to do", true});
+  if (scene.inTracksFolder) {
+    paragraphs.push_back({colours::lightGrey, "The folder " + name + " ran in is the game's TRACKS folder itself:"});
+    paragraphs.push_back({colours::white, scene.folder});
+  } else {
+    paragraphs.push_back({colours::lightGrey, "The folder " + name + " ran in holds no TRACKS folder:"});
+    paragraphs.push_back({colours::white, scene.folder});
+  }
+  if (!scene.gameFolder.empty()) {
+    paragraphs.push_back({colours::lightGrey, scene.inTracksFolder
+                                                  ? std::string("The game's folder is the one above it:")
+                                                  : std::string("The one folder inside it that holds TRACKS is the "
+                                                                "game's folder:")});
+    paragraphs.push_back({colours::white, scene.gameFolder});
+    paragraphs.push_back({colours::lightGrey, startThereWords(name)});
+    return;
+  }
+  const std::string start =
+      "Start " + name + " in the game's folder, the one that " + holdsTracksWords("TRACKS") + ", ";
+  // Explorer runs a program inside a zip from a temporary folder.
+  paragraphs.push_back({colours::lightGrey, buildForWindows
+                                                ? start + "or drop that folder on " + name +
+                                                      ". Started from inside its zip, a program runs in a "
+                                                      "temporary folder: unpack the zip first."
+                                                : start + "or give it that folder: " + name + " DIR."});
+}
+
 std::vector<Paragraph> paragraphsOf(const FailureScene& scene) {
   const StoppedBy& failure = scene.failure;
-  const std::string name = programFile(scene.programName);
   std::vector<Paragraph> paragraphs;
   std::string title(failure.message);
   if (!scene.path.empty()) title += ": " + scene.path;
   paragraphs.push_back({colours::yellow, title});
 
   const std::optional<FailureAddress> address = parseAddress(failure.address);
-  const std::optional<AddressEntry> entry = address ? addressEntry(*address) : std::nullopt;
+  const std::optional<AddressEntry> entry = address ? addressEntry(*address, scene.words) : std::nullopt;
   if (entry) {
-    paragraphs.push_back({colours::lightGrey,
-                          "The report stopped while " + std::string(entry->step->doing) + ", when " +
-                              std::string(entry->place->failed) + ".",
+    paragraphs.push_back({colours::lightGrey, "The report stopped while " + entry->doing + ", when " + entry->failed + ".",
                           true});
     paragraphs.push_back({colours::lightCyan, "What it means and what to check", true});
-    paragraphs.push_back({colours::lightGrey, std::string(entry->place->check)});
+    paragraphs.push_back({colours::lightGrey, entry->check});
   }
-  if (scene.noTracksHere) {
-    paragraphs.push_back({colours::lightGreen, "What to do", true});
-    paragraphs.push_back({colours::lightGrey, "The folder " + name + " ran in holds no TRACKS folder:"});
-    paragraphs.push_back({colours::white, scene.folder});
-    const std::string start =
-        "Start " + name + " in the game's folder, the one that " + holdsTracksWords("TRACKS") + ", ";
-    // Explorer runs a program inside a zip from a temporary folder.
-    paragraphs.push_back({colours::lightGrey, buildForWindows
-                                                  ? start + "or drop that folder on " + name +
-                                                        ". Started from inside its zip, a program runs in a "
-                                                        "temporary folder: unpack the zip first."
-                                                  : start + "or give it that folder: " + name + " DIR."});
+  if (scene.noTracksHere) addWhatToDo(scene, paragraphs);
+  if (!scene.createdLog.empty()) {
+    paragraphs.push_back({colours::lightGrey,
+                          "This run created " + scene.createdLog +
+                              " before it failed. It holds only what this run wrote, and may be deleted.",
+                          true});
   }
   return paragraphs;
 }
@@ -146,24 +210,39 @@ std::string systemSpelling(std::string_view path) {
   return spelled;
 }
 
-FailureScene sceneOfFailure(std::string_view programName, const StoppedBy& failure, platform::FileSystem& files) {
-  FailureScene scene{std::string(programName), failure, {}, {}, false};
-  try {
-    scene.folder = files.currentDirectoryName();
-  } catch (const platform::SystemError&) {
-    // The folder went away, which the words say: the path stays as the run
-    // named it.
-  }
+FailureScene sceneOfFailure(std::string_view programName, const GuideWords& words, const StoppedBy& failure,
+                            platform::FileSystem& files, bool logCreated) {
+  FailureScene scene{std::string(programName), words, failure, {}, {}, false, false, {}, {}};
+  // Where the folder went away, which the words say, the path stays as the
+  // run named it.
+  scene.folder = currentFolderName(files);
   scene.path = wholePath(scene.folder, failure.path);
+  if (logCreated) scene.createdLog = wholePath(scene.folder, std::string(reportLogName));
   const std::optional<FailureAddress> address = parseAddress(failure.address);
   if (address && mayMeanStartedElsewhere(*address, failure.message) && !scene.folder.empty()) {
     try {
       scene.noTracksHere = !holdsTracks(files);
+      if (scene.noTracksHere) lookForTheGame(files, scene);
     } catch (const platform::SystemError&) {
       // A folder that cannot be listed is not known to lack the tracks.
     }
   }
   return scene;
+}
+
+std::string currentFolderName(platform::FileSystem& files) {
+  try {
+    return files.currentDirectoryName();
+  } catch (const platform::SystemError&) {
+    return {};
+  }
+}
+
+std::string wholePathIn(const std::string& folder, const std::string& path) { return wholePath(folder, path); }
+
+bool screenDrawsWhole(std::string_view text) {
+  const std::vector<std::uint8_t> codes = displayCodes(text);
+  return std::ranges::count(codes, '?') == std::ranges::count(text, '?');
 }
 
 ScreenModel failureWordsScreen(const FailureScene& scene) {
@@ -184,6 +263,30 @@ ScreenModel failureWordsScreen(const FailureScene& scene) {
   return screen;
 }
 
+std::vector<std::string> failureWordsLines(const FailureScene& scene) {
+  std::vector<Paragraph> paragraphs = paragraphsOf(scene);
+  // A status line begins with where, as the watch's lines do.
+  paragraphs.front().text =
+      (scene.path.empty() ? std::string() : scene.path + ": ") + std::string(scene.failure.message);
+  std::vector<std::string> lines;
+  for (const Paragraph& paragraph : paragraphs) {
+    if (paragraph.spaceBefore) lines.emplace_back();
+    for (const std::vector<std::uint8_t>& line : wrapped(paragraph.text)) lines.emplace_back(line.begin(), line.end());
+  }
+  return lines;
+}
+
+std::string failureWordsLine(const FailureScene& scene) {
+  const StoppedBy& failure = scene.failure;
+  std::string line = (scene.path.empty() ? std::string() : scene.path + ": ") + std::string(failure.message) +
+                     "; see " + scene.programName + " --explain " + failure.address;
+  const std::optional<FailureAddress> address = parseAddress(failure.address);
+  const std::string gist = address ? checkSentence(*address, failure.message, scene.words) : std::string();
+  if (!gist.empty()) line += ". " + gist;
+  if (!scene.gameFolder.empty()) line += " The game's folder is " + scene.gameFolder + ".";
+  return line;
+}
+
 std::string failureHintLine(std::string_view programName, const StoppedBy& failure) {
   std::string line;
   if (!failure.path.empty()) line += systemSpelling(failure.path) + ": ";
@@ -191,10 +294,10 @@ std::string failureHintLine(std::string_view programName, const StoppedBy& failu
   return line;
 }
 
-std::string failureHintLineWithGist(std::string_view programName, const StoppedBy& failure) {
+std::string failureHintLineWithGist(std::string_view programName, const StoppedBy& failure, const GuideWords& words) {
   std::string line = failureHintLine(programName, failure);
   const std::optional<FailureAddress> address = parseAddress(failure.address);
-  const std::string_view gist = address ? checkSentence(*address, failure.message) : std::string_view();
+  const std::string gist = address ? checkSentence(*address, failure.message, words) : std::string();
   if (!gist.empty()) line += ". " + std::string(gist);
   return line;
 }

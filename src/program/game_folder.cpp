@@ -94,6 +94,7 @@ PickedFolderCheck checkPickedFolder(std::string_view name, std::span<const std::
   const bool isTrack = (!nameParts.empty() && isTrackDirectoryName(nameParts.back())) || recordFileAtTop;
   const std::string picked = name.empty() ? "The folder you picked" : "\u201C" + std::string(name) + "\u201D";
   PickedFolderCheck check;
+  check.tracksFolder = isTracks;
   if (isTracks) {
     check.words = picked + " is the game's tracks folder itself. Pick the folder that holds it: the game folder.";
   } else if (isTrack) {

@@ -28,6 +28,7 @@ std::string holdsTracksWords(std::string_view tracks);
 struct PickedFolderCheck {
   std::string words;  // what was picked and what to pick; empty for the game folder
   std::string innerGameFolder;  // the one folder inside that holds tracks; empty for none, or several
+  bool tracksFolder = false;    // the folder is the game's tracks folder itself
   bool operator==(const PickedFolderCheck&) const = default;
 };
 

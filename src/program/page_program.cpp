@@ -25,7 +25,6 @@
 #include "vga/history_chart.h"
 #include "vga/page_png.h"
 #include "vocabulary/refusal.h"
-#include "watch/watch_screen.h"
 
 namespace torvelin {
 namespace {
@@ -54,7 +53,7 @@ void OfferedPages::savePage(const ScreenModel& screen) noexcept {
 }
 
 PageProgram::PageProgram(platform::Platform& system)
-    : ProgramParts(pageIdentity, system), offered_(platform::browserPage()) {}
+    : ProgramParts(pageIdentity, pageWords, system), offered_(platform::browserPage()) {}
 
 namespace {
 // How the last report's run ended: "completed", "failure" or "break".
@@ -71,7 +70,7 @@ std::unique_ptr<Console> PageProgram::openConsole(PageSink* pages) {
 }
 
 std::unique_ptr<WatchDisplay> PageProgram::openWatchDisplay() {
-  return std::make_unique<WatchScreen>(std::make_unique<vga::CanvasDevice>(platform::browserPage()));
+  return watchOnScreen(std::make_unique<vga::CanvasDevice>(platform::browserPage()));
 }
 
 std::unique_ptr<SavedPages> PageProgram::savePagesIn(const std::string&) {
@@ -80,6 +79,10 @@ std::unique_ptr<SavedPages> PageProgram::savePagesIn(const std::string&) {
 
 std::unique_ptr<HistoryCharts> PageProgram::chartsIn(const std::string&) {
   throw Refusal("--chart has no folder on the page: the charts are shown below the results instead");
+}
+
+std::unique_ptr<LeagueCharts> PageProgram::leagueChartsIn(const std::string&) {
+  throw Refusal("--chart has no folder on the page");
 }
 
 }  // namespace torvelin
@@ -181,6 +184,11 @@ void offerHistory(platform::BrowserPage& page, platform::FileSystem& folder) {
                                        "a computer draws them");
     return;
   }
+  // The charts' second reading, where what they hold of the first passed
+  // their bound (ChartedHistoryBuilder): the folder stays as the run left it.
+  if (const std::optional<LoggedRowSink> again = charted.secondReading()) {
+    readReportLog(folder, *again, RowsGiven::changed);
+  }
   for (const ReportSection& section : reportSections) {
     const HistoryChart chart = chartOfSection(charted.history(), section.kind);
     page.showChart(std::string(section.key) + ".png", vga::encodePagePng(rasteriseChart(chart)), chartText(chart));
@@ -227,7 +235,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* torvelin_run_ending() { return torve
 extern "C" EMSCRIPTEN_KEEPALIVE const char* torvelin_explain(const char* address) {
   static std::string explained;
   const std::optional<torvelin::FailureAddress> parsed = torvelin::parseAddress(address);
-  const std::optional<std::string> entry = parsed ? torvelin::explainAddress(*parsed) : std::nullopt;
+  const std::optional<std::string> entry = parsed ? torvelin::explainAddress(*parsed, torvelin::pageWords) : std::nullopt;
   if (!entry) return nullptr;
   explained = *entry;
   return explained.c_str();

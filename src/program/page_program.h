@@ -33,8 +33,10 @@ class PageProgram final : public ProgramParts {
   std::unique_ptr<WatchDisplay> openWatchDisplay() override;
   // The page shows a failure's words beside its canvas.
   bool showsFailureWords() override { return false; }
+  bool showsPages() override { return true; }
   std::unique_ptr<SavedPages> savePagesIn(const std::string& directory) override;
   std::unique_ptr<HistoryCharts> chartsIn(const std::string& directory) override;
+  std::unique_ptr<LeagueCharts> leagueChartsIn(const std::string& directory) override;
   // The page shows them beside its screen once the run is over, a failure's
   // words and what its address means among them.
   bool messagesReadAsTold() override { return true; }

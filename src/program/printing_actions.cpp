@@ -11,21 +11,21 @@ namespace torvelin {
 namespace {
 
 // The guide's entry for a failure address.
-std::string explainedAddress(std::string_view text) {
+std::string explainedAddress(std::string_view text, const GuideWords& words) {
   const std::optional<FailureAddress> address = parseAddress(text);
   if (!address) {
     throw Refusal("'" + std::string(text) + "' is not a failure address; one reads SSSS:OOOO, such as 0201:0102");
   }
-  std::optional<std::string> entry = explainAddress(*address);
+  std::optional<std::string> entry = explainAddress(*address, words);
   if (!entry) throw Refusal("no failure has the address " + addressText(*address));
   return *entry;
 }
 
-std::string askedText(const ProgramOptions& options, const ProgramIdentity& program) {
+std::string askedText(const ProgramOptions& options, const ProgramIdentity& program, const GuideWords& words) {
   switch (options.action) {
     case ProgramAction::Help: return usageText(program);
     case ProgramAction::Version: return versionText(program);
-    default: return withSystemLineEnds(explainedAddress(*options.explainAddress));
+    default: return withSystemLineEnds(explainedAddress(*options.explainAddress, words));
   }
 }
 
@@ -36,8 +36,9 @@ bool onlyPrints(const ProgramOptions& options) {
          options.action == ProgramAction::Explain;
 }
 
-void printAskedText(const ProgramOptions& options, const ProgramIdentity& program, MessageSink& messages) {
-  messages.print(askedText(options, program));
+void printAskedText(const ProgramOptions& options, const ProgramIdentity& program, const GuideWords& words,
+                    MessageSink& messages) {
+  messages.print(askedText(options, program, words));
 }
 
 }  // namespace torvelin

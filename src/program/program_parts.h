@@ -9,10 +9,13 @@
 
 #include "command_line/program_options.h"
 #include "console/console.h"
+#include "console/console_device.h"
 #include "console/page_sink.h"
 #include "platform/platform.h"
 #include "program/history_charts.h"
+#include "program/league_charts.h"
 #include "program/message_sink.h"
+#include "report/failure_guide.h"
 #include "watch/watch_change.h"
 
 namespace torvelin {
@@ -28,6 +31,8 @@ class ProgramParts {
   // Who the program is: the name its messages begin with, and what its usage
   // says of its screen and its keys.
   const ProgramIdentity& identity() const { return identity_; }
+  // The words its failure texts take: its system's and its own.
+  const GuideWords& guideWords() const { return guideWords_; }
   platform::Platform& system() { return system_; }
   // Every message for the player goes through it.
   MessageSink& messages() { return messages_; }
@@ -49,6 +54,9 @@ class ProgramParts {
   // Whether a failure's key wait is followed by a screen of words, where the
   // player is looking: the failure's line is all they would see otherwise.
   virtual bool showsFailureWords() = 0;
+  // Whether a listing shown to the player is shown on the display, as pages
+  // with prompts (--league), rather than written as text.
+  virtual bool showsPages() = 0;
 
   // The pages to be saved in `directory` (--save-pages), a relative one taken
   // from the current directory as it is now; nothing is made before
@@ -58,6 +66,8 @@ class ProgramParts {
   // The charts to be drawn in `directory` (--chart), taken from the current
   // directory as it is now, before -C changes it. Throws Refusal.
   virtual std::unique_ptr<HistoryCharts> chartsIn(const std::string& directory) = 0;
+  // The same for a league's charts (--league --chart).
+  virtual std::unique_ptr<LeagueCharts> leagueChartsIn(const std::string& directory) = 0;
 
   // Whether the player reads the messages as they are told, so that a failed
   // run tells its failure once more in a form to act on: where standard error
@@ -69,15 +79,18 @@ class ProgramParts {
   virtual void reportEnded(const RunEnding&) {}
 
  protected:
-  ProgramParts(const ProgramIdentity& identity, platform::Platform& system)
-      : identity_(identity), system_(system), messages_(identity.name, system) {}
+  ProgramParts(const ProgramIdentity& identity, const GuideWords& guideWords, platform::Platform& system)
+      : identity_(identity), guideWords_(guideWords), system_(system), messages_(identity.name, system) {}
 
   // The watch as text on openConsole's console, its failures told on
   // standard error as a run's are.
   std::unique_ptr<WatchDisplay> watchAsText();
+  // The watch on `device`, its status in the words a run's failure has.
+  std::unique_ptr<WatchDisplay> watchOnScreen(std::unique_ptr<ConsoleDevice> device);
 
  private:
   const ProgramIdentity& identity_;
+  const GuideWords& guideWords_;
   platform::Platform& system_;
   MessageSink messages_;
 };

@@ -14,7 +14,8 @@ namespace torvelin {
 
 struct PreparedRun {
   std::unique_ptr<SavedPages> pages;      // where --save-pages asks for them
-  std::unique_ptr<HistoryCharts> charts;  // where --chart asks for them
+  std::unique_ptr<HistoryCharts> charts;  // where --history --chart asks for them
+  std::unique_ptr<LeagueCharts> leagueCharts;  // where --league --chart asks for them
 };
 
 // Readies what `options` ask for in an order that leaves nothing behind when

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "command_line/build_features.h"
 #include "log/report_log.h"
 #include "platform/system_error.h"
 #include "program/data_commands.h"
 #include "program/failure_stop.h"
 #include "program/failure_words.h"
+#include "program/league_command.h"
 #include "program/live_watch.h"
 #include "program/printing_actions.h"
 #include "program/read_command_line.h"
@@ -56,7 +58,7 @@ struct WorkingStorage {
 void tellFailure(const RunEnding& ending, ProgramParts& program) {
   if (!program.messagesReadAsTold()) return;
   const std::string line = program.system().streams().errorIsTerminal()
-                               ? failureHintLineWithGist(program.identity().name, *ending.failure)
+                               ? failureHintLineWithGist(program.identity().name, *ending.failure, program.guideWords())
                                : failureHintLine(program.identity().name, *ending.failure);
   if (ending.failureWordsShown) {
     program.messages().complainSeen(line);
@@ -93,9 +95,13 @@ int showReport(ProgramParts& program, SavedPages* savedPages) {
 
   storage->log.setStopCheck([&console] { console->checkKeyboard(); });
   RunParts parts{*console, storage->log, storage->records, system.clock(), shownPages};
+  std::string failedPathShown;
   if (program.showsFailureWords()) {
-    parts.failureWords = [&program](const StoppedBy& failure) {
-      return failureWordsScreen(sceneOfFailure(program.identity().name, failure, program.system().files()));
+    parts.failureWords = [&program, &storage, &failedPathShown](const StoppedBy& failure) {
+      const FailureScene scene = sceneOfFailure(program.identity().name, program.guideWords(), failure,
+                                                program.system().files(), storage->log.created());
+      failedPathShown = scene.path;
+      return failureWordsScreen(scene);
     };
   }
   const RunEnding ending = runWithFailureStop(parts);
@@ -105,34 +111,67 @@ int showReport(ProgramParts& program, SavedPages* savedPages) {
   // display itself, so that failure was never shown: it is a write error,
   // as for every other command.
   const bool outputRefused = console->displayRefused();
-  if (!outputRefused && ending.failure) tellFailure(ending, program);
+  if (!outputRefused && ending.failure) {
+    tellFailure(ending, program);
+    // A name the screen could not draw whole is told whole where it can be
+    // read: on standard error, or in the box of a program started from the
+    // desktop.
+    if (ending.failureWordsShown && !screenDrawsWhole(failedPathShown)) {
+      program.messages().complain(std::string(ending.failure->message) + ": " + failedPathShown);
+    }
+  }
   return wrapUpRun(program, {outputRefused, savedPages, ending.termination, [&console] { console.reset(); }});
 }
 
 // --records and --history print their listing, and a window program started
 // from the desktop has nowhere to print it: a usage error, told in a box.
 void requireStandardOutput(ProgramParts& program, const ProgramOptions& options) {
-  const bool printsListing =
-      (options.action == ProgramAction::Records || options.action == ProgramAction::History) && !options.chartDirectory;
+  const bool printsListing = (options.action == ProgramAction::Records || options.action == ProgramAction::History ||
+                              options.action == ProgramAction::League) &&
+                             !options.chartDirectory;
   if (!printsListing || !program.system().streams().outputIsMissing()) return;
-  const std::string option = options.action == ProgramAction::Records ? "--records" : "--history";
+  const std::string option = options.action == ProgramAction::Records ? "--records"
+                             : options.action == ProgramAction::History ? "--history"
+                                                                        : "--league";
+  // The console program waits in cmd for its text, as the window's does
+  // not: the same answer as the README's.
+  const std::string console = buildForWindows ? "torvelin.exe" : "torvelin";
+  throw UsageError(std::string(program.identity().name) + ": " + option +
+                   " needs a console or a file to write to: run " + console + " " + option + " > " +
+                   option.substr(2) + ".txt " + (buildForWindows ? "in cmd" : "in a terminal") +
+                   ", in the game's folder");
+}
+
+// A workbook is bytes that a terminal would show as noise.
+void refuseWorkbookToTerminal(ProgramParts& program, const ProgramOptions& options) {
+  if (options.format != DataFormat::xlsx || !program.system().streams().outputIsTerminal()) return;
   const std::string name(program.identity().name);
-  throw UsageError(name + ": " + option + " needs a console or a file to write to: run it from cmd, or with > file, " +
-                   "such as " + name + " " + option + " > " + option.substr(2) + ".txt");
+  const std::string option = options.action == ProgramAction::Records ? "--records"
+                             : options.action == ProgramAction::History ? "--history"
+                                                                        : "--league DIR...";
+  const std::string file = options.action == ProgramAction::Records ? "records"
+                           : options.action == ProgramAction::History ? "history"
+                                                                      : "league";
+  throw UsageError(name + ": --format xlsx writes a workbook, which a terminal cannot show: redirect it to a file, " +
+                   "such as " + name + " " + option + " --format xlsx > " + file + ".xlsx");
 }
 
 int runToTheEnd(ProgramParts& program, std::span<const std::string> arguments) {
   try {
     const ProgramOptions options = readCommandLine(program.identity(), arguments);
     if (onlyPrints(options)) {
-      printAskedText(options, program.identity(), program.messages());
+      printAskedText(options, program.identity(), program.guideWords(), program.messages());
       return 0;
     }
     requireStandardOutput(program, options);
+    refuseWorkbookToTerminal(program, options);
     PreparedRun run = prepareRun(program, options);
     if (options.action == ProgramAction::Records || options.action == ProgramAction::History) {
       runDataCommand(options, program.system(), run.charts.get(), program.messages());
       return 0;
+    }
+    if (options.action == ProgramAction::League) {
+      return runLeague(options, program, run.pages.get(), run.leagueCharts.get());
     }
     if (options.action == ProgramAction::Watch) return runLiveWatch(program, run.pages.get(), !options.noLog);
     return showReport(program, run.pages.get());

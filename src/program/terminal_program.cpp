@@ -9,7 +9,6 @@
 #include "platform/system_error.h"
 #include "program/image_files.h"
 #include "vga/page_files.h"
-#include "watch/watch_screen.h"
 #include "vocabulary/refusal.h"
 #include "screen/glyph_encoding.h"
 
@@ -41,7 +40,7 @@ constexpr ProgramIdentity terminalIdentity{
 
 }  // namespace
 
-TerminalProgram::TerminalProgram(platform::Platform& system) : ProgramParts(terminalIdentity, system) {}
+TerminalProgram::TerminalProgram(platform::Platform& system) : ProgramParts(terminalIdentity, buildForWindows ? windowsConsoleWords : posixTerminalWords, system) {}
 
 std::unique_ptr<Console> TerminalProgram::openConsole(PageSink* pages) {
   platform::Platform& system = this->system();
@@ -76,7 +75,7 @@ std::unique_ptr<WatchDisplay> TerminalProgram::openWatchDisplay() {
   platform::Platform& system = this->system();
   if (!system.streams().outputIsTerminal() || !system.terminalShowsScreen()) return watchAsText();
   try {
-    return std::make_unique<WatchScreen>(makeTerminalDevice(system.openTerminal()));
+    return watchOnScreen(makeTerminalDevice(system.openTerminal()));
   } catch (const platform::SystemError&) {
     throw Refusal("the terminal would not take the screen's settings; redirect standard output to follow the "
                   "records as text");
@@ -89,6 +88,10 @@ std::unique_ptr<SavedPages> TerminalProgram::savePagesIn(const std::string& dire
 
 std::unique_ptr<HistoryCharts> TerminalProgram::chartsIn(const std::string& directory) {
   return std::make_unique<ChartImages>(directory);
+}
+
+std::unique_ptr<LeagueCharts> TerminalProgram::leagueChartsIn(const std::string& directory) {
+  return std::make_unique<LeagueChartImages>(directory);
 }
 
 }  // namespace torvelin

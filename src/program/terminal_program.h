@@ -21,8 +21,13 @@ class TerminalProgram final : public ProgramParts {
   // line on standard error in view, and the window such a console is
   // closes with the program.
   bool showsFailureWords() override { return system().consoleIsItsOwn(); }
+  // Where the report would be drawn as a screen.
+  bool showsPages() override {
+    return system().streams().outputIsTerminal() && system().terminalShowsScreen();
+  }
   std::unique_ptr<SavedPages> savePagesIn(const std::string& directory) override;
   std::unique_ptr<HistoryCharts> chartsIn(const std::string& directory) override;
+  std::unique_ptr<LeagueCharts> leagueChartsIn(const std::string& directory) override;
 };
 
 }  // namespace torvelin

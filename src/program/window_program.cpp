@@ -9,7 +9,6 @@
 #include "program/image_files.h"
 #include "vga/page_files.h"
 #include "vga/window_device.h"
-#include "watch/watch_screen.h"
 #include "vocabulary/refusal.h"
 
 namespace torvelin {
@@ -43,7 +42,7 @@ const ProgramIdentity& windowIdentity() {
 
 }  // namespace
 
-WindowProgram::WindowProgram(platform::Platform& system) : ProgramParts(windowIdentity(), system) {}
+WindowProgram::WindowProgram(platform::Platform& system) : ProgramParts(windowIdentity(), buildForWindows ? windowsWindowWords : posixWindowWords, system) {}
 
 void WindowProgram::claimDisplay() {
   try {
@@ -67,7 +66,7 @@ std::unique_ptr<Console> WindowProgram::openConsole(PageSink* pages) {
 
 std::unique_ptr<WatchDisplay> WindowProgram::openWatchDisplay() {
   try {
-    return std::make_unique<WatchScreen>(std::make_unique<vga::WindowDevice>(watchedStopRequests(system())));
+    return watchOnScreen(std::make_unique<vga::WindowDevice>(watchedStopRequests(system())));
   } catch (const vga::WindowError& refusal) {
     throw Refusal(refusal.what());
   }
@@ -79,6 +78,10 @@ std::unique_ptr<SavedPages> WindowProgram::savePagesIn(const std::string& direct
 
 std::unique_ptr<HistoryCharts> WindowProgram::chartsIn(const std::string& directory) {
   return std::make_unique<ChartWindow>(directory, system());
+}
+
+std::unique_ptr<LeagueCharts> WindowProgram::leagueChartsIn(const std::string& directory) {
+  return std::make_unique<LeagueChartImages>(directory);
 }
 
 }  // namespace torvelin

@@ -21,8 +21,10 @@ class WindowProgram final : public ProgramParts {
   std::unique_ptr<WatchDisplay> openWatchDisplay() override;
   // The window is where the player looks, however it was started.
   bool showsFailureWords() override { return true; }
+  bool showsPages() override { return true; }
   std::unique_ptr<SavedPages> savePagesIn(const std::string& directory) override;
   std::unique_ptr<HistoryCharts> chartsIn(const std::string& directory) override;
+  std::unique_ptr<LeagueCharts> leagueChartsIn(const std::string& directory) override;
 };
 
 }  // namespace torvelin

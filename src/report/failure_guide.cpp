@@ -64,7 +64,7 @@ constexpr StepEntry stepEntries[] = {
 constexpr StepWorks writingLog = writingLogLine | writingLogRow | closingLogBlock;
 constexpr StepWorks writingScreenText = writingScreenLine | writingScreenRow | waitingForEnter;
 constexpr std::string_view movedDuringRun =
-    "The game's folder changed while the program ran: a directory was moved, removed or made "
+    "The game's folder changed while the program ran: a {directory} was moved, removed or made "
     "unreadable. Run again once nothing else changes the folder.";
 constexpr std::string_view damagedRecordFile =
     "The track's records.txt is not as the game writes it: it was cut, damaged or edited by hand. "
@@ -77,33 +77,30 @@ constexpr std::string_view badLapTime =
     "opponents' best laps, 1001 to 1016 the track records, for the tracks in order. Correct or "
     "restore that track's records.txt.";
 constexpr std::string_view printerCheck =
-    "Printer echo is on (Ctrl+P switches it) and the printer would not take the text: check that "
-    "a printer is set up (the print spooler on Linux, the default printer on Windows), or leave "
-    "printer echo off.";
+    "Printer echo is on ({printer-key} switches it) and the printer would not take the text: check "
+    "{printer-set-up}, or leave printer echo off.";
 constexpr std::string_view inputEndedCheck =
-    "Standard input is not the terminal, and it ended before this prompt was answered. Each of the "
-    "three prompts reads one line: give three, for example by piping printf '\\n\\n\\n' into the "
-    "program.";
+    "Standard input is not the {terminal}, and it ended before this prompt was answered. Each of the "
+    "three prompts reads one line: give three, for example {feed-prompts}.";
 constexpr std::string_view inputRefusedCheck =
     "Standard input could not be read: the file or pipe it comes from failed. Check what feeds it.";
 constexpr std::string_view neverInRun = "No run of the report reaches this place.";
 
 constexpr PlaceEntry placeEntries[] = {
-    {holdStartDirectory, "holding the starting directory before the first track",
+    {holdStartDirectory, "holding the starting {directory} before the first track",
      {message::pathNotFound, message::pathFileAccessError}, readingRecordFile,
-     "The directory the program runs in may not be opened or was removed: check that it is "
-     "readable."},
-    {enterTrackDirectory, "changing into the track's directory (such as tracks/atlanta)",
+     "The {directory} the program runs in may not be opened or was removed: {permissions}."},
+    {enterTrackDirectory, "changing into the track's {directory} (such as tracks{/}atlanta)",
      {message::pathNotFound, message::pathFileAccessError}, readingRecordFile,
      "Path not found at the first track (line 1) means the program was not started in the game's "
-     "folder, the one that holds tracks: start it there, or name the folder with -C DIR. At a "
-     "later track, that track's directory is missing: the game is incomplete. Path/File access "
-     "error: the directory is there but may not be entered; check its permissions."},
-    {openRecordFile, "opening records.txt in the track's directory",
+     "folder, the one that holds tracks: {start-there}. At a later track, that track's {directory} "
+     "is missing: the game is incomplete. Path/File access error: the {directory} is there but may "
+     "not be entered; {permissions}."},
+    {openRecordFile, "opening records.txt in the track's {directory}",
      {message::fileNotFound, message::pathFileAccessError, message::permissionDenied}, readingRecordFile,
-     "File not found: the track's directory holds no records.txt; restore it from a backup or the "
+     "File not found: the track's {directory} holds no records.txt; restore it from a backup or the "
      "game's disk. Path/File access error: records.txt may not be read, or is not a plain file "
-     "(a directory, a pipe, a device). "
+     "(a {directory}, a pipe, a device). "
      "Permission denied: another program holds the file locked; close it and run again."},
     {readRecordFile, "reading records.txt",
      {message::pathFileAccessError, message::permissionDenied}, readingRecordFile,
@@ -115,11 +112,11 @@ constexpr PlaceEntry placeEntries[] = {
      {message::illegalFunctionCall}, readingRecordFile, damagedRecordFile},
     {recordTextStorageFull, "reading records.txt, whose lines do not fit the text storage",
      {message::outOfStringSpace}, readingRecordFile, damagedRecordFile},
-    {leaveTrackDirectory, "going back from the track's directory to tracks (..)",
+    {leaveTrackDirectory, "going back from the track's {directory} to tracks (..)",
      {message::pathNotFound, message::pathFileAccessError}, readingRecordFile, movedDuringRun},
     {leaveTracksDirectory, "going back from tracks to the game's folder (..)",
      {message::pathNotFound, message::pathFileAccessError}, readingRecordFile, movedDuringRun},
-    {returnToStartDirectory, "returning to the game's folder from a linked tracks directory",
+    {returnToStartDirectory, "returning to the game's folder from a linked tracks {directory}",
      {message::pathNotFound, message::pathFileAccessError}, readingRecordFile, movedDuringRun},
     {closeRecordFile, "closing records.txt", {message::pathFileAccessError}, closingRecordFile,
      "The system would not close the file: a fault of the disk or the network drive. Check it."},
@@ -128,15 +125,12 @@ constexpr PlaceEntry placeEntries[] = {
     {openLog, "opening and locking torvelin.txt, the report log",
      {message::pathFileAccessError, message::permissionDenied, message::pathNotFound}, openingLogBlock,
      "The report is appended to torvelin.txt in the game's folder. Path/File access error: "
-     "torvelin.txt is read-only, or not a plain file (a directory, a link, a pipe); make it a "
-     "writable file. Permission "
-     "denied: another program holds torvelin.txt, or another run of the report kept it locked for "
+     "{log-not-writable}. Permission denied: another program holds torvelin.txt, or another run of the report kept it locked for "
      "two seconds; close it, or wait, and run again. Path not found: the "
      "game's folder was removed during the run."},
     {createLog, "creating torvelin.txt, which was not there",
      {message::pathFileAccessError, message::tooManyFiles}, openingLogBlock,
-     "Path/File access error: the game's folder may not be written; make it writable, or run a "
-     "copy of the game in a folder of your own. Too many files: the folder has no room for another "
+     "Path/File access error: {folder-not-writable}. Too many files: the folder has no room for another "
      "entry; remove one."},
     {reopenCreatedLog, "opening and locking torvelin.txt right after creating it",
      {message::fileNotFound, message::pathFileAccessError, message::permissionDenied}, openingLogBlock,
@@ -185,8 +179,8 @@ constexpr PlaceEntry placeEntries[] = {
 
     {colourOutOfRange, "choosing a colour outside 0 to 15", {message::illegalFunctionCall}, noStep, neverInRun},
     {displayUnavailable, "setting up the screen", {message::illegalFunctionCall}, preparingScreen,
-     "The screen could not be set up: the terminal would not take its settings or its character "
-     "set is unknown, or no window could be opened (no display). Run on another terminal, or "
+     "The screen could not be set up: the {terminal} would not take its settings or its character "
+     "set is unknown, or no window could be opened (no display). Run on another {terminal}, or "
      "redirect standard output to a file to get the report as plain text."},
     {plainOutputRefused, "writing the report to standard output", {message::deviceIoError},
      clearingScreen | writingScreenText,
@@ -197,8 +191,8 @@ constexpr PlaceEntry placeEntries[] = {
     {plainInputEnded, "reading the answer to a prompt from standard input", {message::inputPastEndOfFile},
      waitingForEnter, inputEndedCheck},
     {terminalRefused, "drawing the screen", {message::deviceIoError}, everyStep,
-     "The terminal or the window could not be drawn on: it went away or failed. Run again on a "
-     "working terminal."},
+     "The {terminal} or the window could not be drawn on: it went away or failed. Run again on a "
+     "working {terminal}."},
     {screenInputRefused, "reading the answer to a prompt from standard input", {message::deviceIoError},
      waitingForEnter, inputRefusedCheck},
     {screenInputEnded, "reading the answer to a prompt from standard input", {message::inputPastEndOfFile},
@@ -207,10 +201,10 @@ constexpr PlaceEntry placeEntries[] = {
      {message::deviceIoError}, writingScreenText, printerCheck},
     {printerRefused, "echoing the screen to the printer", {message::deviceIoError}, writingScreenText,
      printerCheck},
-    {suspendRefused, "giving the terminal back for a suspend (Ctrl+Z), or taking it again",
+    {suspendRefused, "giving the {terminal} back for a suspend ({suspend-key}), or taking it again",
      {message::deviceIoError}, everyStep,
-     "The terminal would not take back its own settings, or the screen's: it went away or "
-     "failed. Run again on a working terminal."},
+     "The {terminal} would not take back its own settings, or the screen's: it went away or "
+     "failed. Run again on a working {terminal}."},
     {restoreDisplayRefused, "giving the display back", {message::deviceIoError}, noStep, neverInRun},
     {writeAfterRestoreRefused, "showing the failure line again after the display is given back",
      {message::deviceIoError}, noStep, neverInRun},
@@ -227,6 +221,15 @@ const PlaceEntry* placeEntry(FailurePlace place) {
 }
 
 bool meets(const StepEntry& step, const PlaceEntry& place) { return place.metIn.contains(step.work); }
+
+// A program without a suspend never gives its display back for one.
+bool reachedIn(const PlaceEntry& place, const GuideWords& words) {
+  return !place.metIn.empty() && !(place.place == suspendRefused && words.suspendKey.empty());
+}
+
+bool meetsIn(const StepEntry& step, const PlaceEntry& place, const GuideWords& words) {
+  return meets(step, place) && reachedIn(place, words);
+}
 
 std::string hex4(std::uint16_t number) {
   char text[5];
@@ -269,6 +272,116 @@ std::string messageList(const PlaceEntry& place, std::string_view quote) {
 }
 
 }  // namespace
+
+// Each in as few words as the texts need where they are marked; see the
+// marks in failure_guide.h.
+constexpr GuideWords posixTerminalWords{
+    .separator = "/",
+    .directory = "directory",
+    .terminal = "terminal",
+    .startThere = "start it there, or name the folder with -C DIR",
+    .permissions = "check its permissions",
+    .logNotWritable = "torvelin.txt is read-only, or not a plain file (a directory, a link, a pipe), or the "
+                      "disk it is on is mounted read-only; make it a writable file, or run a copy of the "
+                      "game on a writable disk",
+    .folderNotWritable = "the game's folder may not be written, or its disk is mounted read-only; make it "
+                         "writable, or run a copy of the game in a folder of your own",
+    .feedPrompts = "by piping printf '\\n\\n\\n' into the program",
+    .printerKey = "Ctrl+P",
+    .printerSetUp = "that the print spooler has a default printer (lpstat -d names it)",
+    .suspendKey = "Ctrl+Z",
+};
+
+constexpr GuideWords posixWindowWords = [] {
+  GuideWords words = posixTerminalWords;
+  words.printerKey = "Ctrl+PrtSc";
+  words.suspendKey = "";
+  return words;
+}();
+
+constexpr GuideWords posixDocumentWords = [] {
+  GuideWords words = posixTerminalWords;
+  words.printerKey = "Ctrl+P, in torvelin-vga Ctrl+PrtSc";
+  return words;
+}();
+
+constexpr GuideWords windowsConsoleWords{
+    .separator = "\\",
+    .directory = "folder",
+    .terminal = "console",
+    .startThere = "put the program in that folder and start it there, or drop that folder on the program "
+                  "(from cmd: -C followed by the folder)",
+    .permissions = "check the Security tab of its Properties in Explorer",
+    .logNotWritable = "torvelin.txt is read-only (Read-only is ticked in its Properties), or not a plain file "
+                      "(a folder), or the disk it is on is write-protected; untick Read-only, or copy the "
+                      "game to a disk of your own and run it there",
+    .folderNotWritable = "the game's folder may not be written: it is under Program Files, the Security tab "
+                         "of its Properties refuses you, or its disk is write-protected; copy the game to a "
+                         "folder of your own, such as one in Documents, and run it there",
+    .feedPrompts = "in cmd with (echo.&echo.&echo.) | torvelin.exe, or torvelin.exe < FILE for a file "
+                   "of three empty lines",
+    .printerKey = "Ctrl+P",
+    .printerSetUp = "that Windows has a default printer (Settings, Printers & scanners)",
+    .suspendKey = "",
+};
+
+constexpr GuideWords windowsWindowWords = [] {
+  GuideWords words = windowsConsoleWords;
+  words.printerKey = "Ctrl+PrtSc";
+  return words;
+}();
+
+constexpr GuideWords windowsDocumentWords = [] {
+  GuideWords words = windowsConsoleWords;
+  words.printerKey = "Ctrl+P in torvelin.exe, Ctrl+PrtSc in torvelin-vga.exe";
+  return words;
+}();
+
+constexpr GuideWords pageWords{
+    .separator = "/",
+    .directory = "folder",
+    .terminal = "page",
+    .startThere = "pick the game folder, the one that holds tracks",
+    .permissions = "allow the page to read the folder when the browser asks",
+    .logNotWritable = "the browser would not let the page write torvelin.txt; allow it when the browser "
+                      "asks, or pick the game folder again",
+    .folderNotWritable = "the browser would not let the page write in the game folder; allow it when the "
+                         "browser asks, or pick the game folder again",
+    .feedPrompts = "by answering each on the page",
+    .printerKey = "Ctrl+P",
+    .printerSetUp = "the printer panel beside the screen",
+    .suspendKey = "",
+};
+
+std::string inWords(std::string_view text, const GuideWords& words) {
+  static constexpr struct {
+    std::string_view mark;
+    std::string_view GuideWords::* word;
+  } marks[] = {
+      {"{/}", &GuideWords::separator},
+      {"{directory}", &GuideWords::directory},
+      {"{terminal}", &GuideWords::terminal},
+      {"{start-there}", &GuideWords::startThere},
+      {"{permissions}", &GuideWords::permissions},
+      {"{log-not-writable}", &GuideWords::logNotWritable},
+      {"{folder-not-writable}", &GuideWords::folderNotWritable},
+      {"{feed-prompts}", &GuideWords::feedPrompts},
+      {"{printer-key}", &GuideWords::printerKey},
+      {"{printer-set-up}", &GuideWords::printerSetUp},
+      {"{suspend-key}", &GuideWords::suspendKey},
+  };
+  std::string filled;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto mark = std::ranges::find_if(marks, [&](const auto& m) { return text.substr(at).starts_with(m.mark); });
+    if (mark == std::end(marks)) {
+      filled += text[at++];
+    } else {
+      filled += words.*(mark->word);
+      at += mark->mark.size();
+    }
+  }
+  return filled;
+}
 
 std::span<const StepEntry> reportStepEntries() { return stepEntries; }
 std::span<const PlaceEntry> failurePlaceEntries() { return placeEntries; }
@@ -316,31 +429,30 @@ std::vector<std::string_view> messagesAt(FailureAddress address) {
   return messages;
 }
 
-std::optional<std::string> explainAddress(FailureAddress address) {
+std::optional<AddressEntry> addressEntry(FailureAddress address, const GuideWords& words) {
   const StepEntry* step = stepEntry(address.step);
   const PlaceEntry* place = placeEntry(address.place);
-  if (step == nullptr || place == nullptr || !meets(*step, *place)) return std::nullopt;
-  return wrapped(addressText(address) + ": " + messageList(*place, "")) +
-         wrapped("Step " + number(step->step) + ": " + std::string(step->doing)) +
-         wrapped("Place " + number(place->place) + ": " + std::string(place->failed)) +
-         wrapped("What to check: " + std::string(place->check));
+  if (step == nullptr || place == nullptr || !meetsIn(*step, *place, words)) return std::nullopt;
+  return AddressEntry{inWords(step->doing, words), inWords(place->failed, words), inWords(place->check, words)};
 }
 
-std::optional<AddressEntry> addressEntry(FailureAddress address) {
-  const StepEntry* step = stepEntry(address.step);
-  const PlaceEntry* place = placeEntry(address.place);
-  if (step == nullptr || place == nullptr || !meets(*step, *place)) return std::nullopt;
-  return AddressEntry{step, place};
+std::optional<std::string> explainAddress(FailureAddress address, const GuideWords& words) {
+  const std::optional<AddressEntry> entry = addressEntry(address, words);
+  if (!entry) return std::nullopt;
+  return wrapped(addressText(address) + ": " + messageList(*placeEntry(address.place), "")) +
+         wrapped("Step " + number(address.step) + ": " + entry->doing) +
+         wrapped("Place " + number(address.place) + ": " + entry->failed) +
+         wrapped("What to check: " + entry->check);
 }
 
 bool mayMeanStartedElsewhere(FailureAddress address, std::string_view failureMessage) {
   return address.place == enterTrackDirectory && failureMessage == message::pathNotFound;
 }
 
-std::string_view checkSentence(FailureAddress address, std::string_view failureMessage) {
-  const std::optional<AddressEntry> entry = addressEntry(address);
+std::string checkSentence(FailureAddress address, std::string_view failureMessage, const GuideWords& words) {
+  const std::optional<AddressEntry> entry = addressEntry(address, words);
   if (!entry) return {};
-  const std::string_view check = entry->place->check;
+  const std::string_view check = entry->check;
   std::string_view first;
   for (std::size_t start = 0; start < check.size();) {
     std::size_t end = check.find(". ", start);
@@ -350,14 +462,14 @@ std::string_view checkSentence(FailureAddress address, std::string_view failureM
     const std::string_view after = sentence.substr(std::min(failureMessage.size(), sentence.size()));
     if (!failureMessage.empty() && sentence.starts_with(failureMessage) &&
         (after.starts_with(':') || after.starts_with(' '))) {
-      return sentence;
+      return std::string(sentence);
     }
     start = end + 1;
   }
-  return first;
+  return std::string(first);
 }
 
-std::string failureGuideDocument(std::string_view programName) {
+std::string failureGuideDocument(std::string_view programName, const GuideWords& words) {
   const std::string name(programName);
   std::string text =
       "# Failure addresses\n"
@@ -375,22 +487,22 @@ std::string failureGuideDocument(std::string_view programName) {
       "1 to 16 are the tracks in order in the first section (the player's best laps),\n"
       "101 to 116 in the second (the opponents' best laps), 1001 to 1016 in the third\n"
       "(the track records); \"No line number\" means before the first row.\n"
-      "\n"
-      "`" + name + " --explain SSSS:OOOO` prints the entry for one address. Where standard\n"
-      "error is a terminal, a run that failed also writes there, once the screen is\n"
-      "given back, the file or directory that failed, that command and the gist of\n"
-      "what to check. In the window, and in a Windows console window of the\n"
-      "program's own, a key after the failure shows a screen of words: what failed,\n"
-      "with its whole path, the entry for its address and, where the program was\n"
-      "started outside the game's folder, what to do; the next key ends the\n"
-      "program.\n"
+      "\n" +
+      wrapped("`" + name + " --explain SSSS:OOOO` prints the entry for one address. " +
+              inWords("Where standard error is a {terminal}, a run that failed also writes there, once the "
+                      "screen is given back, the file or {directory} that failed, that command and the gist "
+                      "of what to check. In the window, and in a Windows console window of the program's "
+                      "own, a key after the failure shows a screen of words: what failed, with its whole "
+                      "path, the entry for its address and, where the program was started outside the "
+                      "game's folder, what to do; the next key ends the program.",
+                      words)) +
       "\n"
       "## What failed, and what to check\n";
   for (const PlaceEntry& place : placeEntries) {
-    if (place.metIn.empty()) continue;
-    text += "\n### " + number(place.place) + ": " + std::string(place.failed) + "\n\n";
+    if (!reachedIn(place, words)) continue;
+    text += "\n### " + number(place.place) + ": " + inWords(place.failed, words) + "\n\n";
     text += wrapped("Messages: " + messageList(place, "\"") + ".") + "\n";
-    text += wrapped(place.check);
+    text += wrapped(inWords(place.check, words));
   }
   text +=
       "\n## Every address\n"
@@ -398,9 +510,10 @@ std::string failureGuideDocument(std::string_view programName) {
       "| address | step | what failed | messages |\n"
       "|---|---|---|---|\n";
   for (const FailureAddress address : everyAddress()) {
-    const PlaceEntry& place = *placeEntry(address.place);
-    text += "| " + addressText(address) + " | " + std::string(stepEntry(address.step)->doing) + " | " +
-            std::string(place.failed) + " | " + messageList(place, "") + " |\n";
+    const std::optional<AddressEntry> entry = addressEntry(address, words);
+    if (!entry) continue;
+    text += "| " + addressText(address) + " | " + entry->doing + " | " + entry->failed + " | " +
+            messageList(*placeEntry(address.place), "") + " |\n";
   }
   return text;
 }

@@ -2,7 +2,9 @@
 // Every address a failure line can show, SSSS:OOOO, and what it tells a
 // player: the step of the report under way, what failed in it, the messages
 // it can carry and what to check. The one source of `--explain` and of
-// docs/failures.md.
+// docs/failures.md. Its texts are written once, with the words that differ
+// from system to system marked, and read in the words of the system and the
+// program a player reads them in.
 
 #include <array>
 #include <cstdint>
@@ -16,6 +18,45 @@
 #include "vocabulary/failure_place.h"
 
 namespace torvelin {
+
+// The words of one system and one program, filled into the guide's texts
+// where they mark them: {/} the path separator, {directory} a directory,
+// {terminal} what standard input and error are where they are no file,
+// {start-there} how to start the program in the game's folder,
+// {permissions} how to check that a directory may be entered, {log-not-writable} why torvelin.txt may not be written and what
+// to do, {folder-not-writable} the same for the game's folder,
+// {feed-prompts} how to answer the prompts from standard input,
+// {printer-key} the key of the printer echo, {printer-set-up} how to give
+// it a printer, {suspend-key} the key of a suspend.
+struct GuideWords {
+  std::string_view separator;
+  std::string_view directory;
+  std::string_view terminal;
+  std::string_view startThere;
+  std::string_view permissions;
+  std::string_view logNotWritable;
+  std::string_view folderNotWritable;
+  std::string_view feedPrompts;
+  std::string_view printerKey;
+  std::string_view printerSetUp;
+  // Empty where the program has no suspend: no run then reaches the
+  // suspend's place.
+  std::string_view suspendKey;
+};
+
+// Each program's words: the terminal's and the window's, for POSIX and for
+// Windows, and the page's; the documents' words speak of both programs of
+// a system.
+extern const GuideWords posixTerminalWords;
+extern const GuideWords posixWindowWords;
+extern const GuideWords posixDocumentWords;
+extern const GuideWords windowsConsoleWords;
+extern const GuideWords windowsWindowWords;
+extern const GuideWords windowsDocumentWords;
+extern const GuideWords pageWords;
+
+// `text` with the marks of `words` filled in.
+std::string inWords(std::string_view text, const GuideWords& words);
 
 // The kinds of work a step does; a place is met in the steps whose work it
 // takes part in.
@@ -99,17 +140,18 @@ std::vector<FailureAddress> everyAddress();
 // can show.
 std::vector<std::string_view> messagesAt(FailureAddress address);
 
-// The entry for an address, several lines each ending in a line feed; none
-// for an address no run can show.
-std::optional<std::string> explainAddress(FailureAddress address);
+// The entry for an address, several lines each ending in a line feed, in
+// `words`; none for an address no run of that program can show.
+std::optional<std::string> explainAddress(FailureAddress address, const GuideWords& words);
 
-// The same entry in its parts: the step under way and the place that
-// failed; none for an address no run can show.
+// The same entry in its parts, in `words`: the step under way, the place
+// that failed and what to check; none for an address no run can show.
 struct AddressEntry {
-  const StepEntry* step;
-  const PlaceEntry* place;
+  std::string doing;
+  std::string failed;
+  std::string check;
 };
-std::optional<AddressEntry> addressEntry(FailureAddress address);
+std::optional<AddressEntry> addressEntry(FailureAddress address, const GuideWords& words);
 
 // Whether a failure at `address` with `message` may mean that the program
 // was not started in the game's folder: a track's directory not found.
@@ -117,10 +159,12 @@ bool mayMeanStartedElsewhere(FailureAddress address, std::string_view message);
 
 // The gist of what to check at `address` in one sentence: the one that
 // speaks of `message`, where the check tells its messages apart ("File not
-// found: ..."), or else the first. Empty for an address no run can show.
-std::string_view checkSentence(FailureAddress address, std::string_view message);
+// found: ..."), or else the first, in `words`. Empty for an address no run
+// can show.
+std::string checkSentence(FailureAddress address, std::string_view message, const GuideWords& words);
 
-// The whole guide as Markdown: docs/failures.md.
-std::string failureGuideDocument(std::string_view programName);
+// The whole guide as Markdown, in `words`: docs/failures.md, and the
+// Windows zip's failures.txt.
+std::string failureGuideDocument(std::string_view programName, const GuideWords& words);
 
 }  // namespace torvelin

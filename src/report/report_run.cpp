@@ -14,6 +14,11 @@
 namespace torvelin {
 namespace {
 
+// The row's steps that others tell failures by, too (rowStep).
+constexpr ReportStep readRecordFileStep = ReportStep::rowReadRecordFile;
+constexpr ReportStep closeRecordFileStep = ReportStep::rowCloseRecordFile;
+constexpr ReportStep workOutSpeedStep = ReportStep::rowLogWrite;
+
 // The record file of `track`, '/'-separated from the game folder.
 std::string recordFilePath(const TrackEntry& track) {
   std::string path(track.directory);
@@ -105,7 +110,7 @@ class ReportRun {
 
   void writeRow(const ReportSection& section, int position, const TrackEntry& track) {
     progress_.rowLabel = section.rowLabelBase + position;
-    step(ReportStep::rowReadRecordFile);
+    step(readRecordFileStep);
     const TrackRecordFile file =
         records_.readTrackRecordFile(track.directory, [this] { screen_.checkKeyboard(); });
     step(ReportStep::rowLogOpen);
@@ -118,7 +123,7 @@ class ReportRun {
     std::string driverName = cleanDriverName(nameValue);
     step(ReportStep::rowForm);
     const ReportRow row{std::move(driverName), &track, std::move(lapTimeText)};
-    step(ReportStep::rowLogWrite);
+    step(workOutSpeedStep);
     try {
       log_.writeLogRow(row);
     } catch (const RunFailure& failure) {
@@ -127,7 +132,7 @@ class ReportRun {
     }
     step(ReportStep::rowLogClose);
     log_.closeLogBlock();
-    step(ReportStep::rowCloseRecordFile);
+    step(closeRecordFileStep);
     records_.closeTrackRecordFile();
     step(ReportStep::rowScreenWrite);
     screen_.writeScreenRow(row);
@@ -185,6 +190,15 @@ class ReportRun {
 };
 
 }  // namespace
+
+ReportStep rowStep(RowWork work) {
+  switch (work) {
+    case RowWork::readRecordFile: return readRecordFileStep;
+    case RowWork::closeRecordFile: return closeRecordFileStep;
+    case RowWork::workOutSpeed: return workOutSpeedStep;
+  }
+  return readRecordFileStep;
+}
 
 void runReport(ReportOutput output, RecordFileReader& records, platform::Clock& clock,
                RunProgress& progress) {

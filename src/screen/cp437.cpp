@@ -180,4 +180,23 @@ std::string cp437ToUtf8(std::string_view text) {
   return out;
 }
 
+std::vector<std::uint8_t> cp437CodesOf(std::string_view text) {
+  std::vector<std::uint8_t> codes;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<std::uint8_t>(text[at]);
+    const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    char32_t letter = length == 1 ? lead : length == 2 ? lead & 0x1Fu : length == 3 ? lead & 0x0Fu : lead & 0x07u;
+    bool whole = length > 0 && at + static_cast<std::size_t>(length) <= text.size();
+    for (int i = 1; whole && i < length; ++i) {
+      const auto next = static_cast<std::uint8_t>(text[at + static_cast<std::size_t>(i)]);
+      whole = (next & 0xC0u) == 0x80u;
+      letter = (letter << 6) | (next & 0x3Fu);
+    }
+    const std::optional<std::uint8_t> code = whole ? cp437CodeOf(letter) : std::nullopt;
+    codes.push_back(code ? *code : static_cast<std::uint8_t>('?'));
+    at += whole ? static_cast<std::size_t>(length) : 1;
+  }
+  return codes;
+}
+
 }  // namespace torvelin

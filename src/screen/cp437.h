@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace torvelin {
 
@@ -35,5 +36,9 @@ std::optional<std::string> cp437FromSavedUtf8(std::string_view text);
 std::string cp437ToUtf8(std::string_view text);
 // The same, added to `out`.
 void appendCp437AsUtf8(std::string& out, std::string_view text);
+
+// `text`, in UTF-8, as the codes whose glyphs it shows: a letter the code
+// page lacks, and a byte that is no UTF-8, is a question mark.
+std::vector<std::uint8_t> cp437CodesOf(std::string_view text);
 
 }  // namespace torvelin

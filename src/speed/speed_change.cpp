@@ -146,6 +146,8 @@ std::optional<std::string> plainSpeedChange(std::string_view from, std::string_v
 }  // namespace
 
 std::string speedChange(std::string_view from, std::string_view to) {
+  // A row whose name alone changed: as every way of reckoning gives it.
+  if (from == to) return "+0";
   if (std::optional<std::string> plain = plainSpeedChange(from, to)) return std::move(*plain);
   Decimal left = parseDecimal(to);
   Decimal right = parseDecimal(from);

@@ -40,48 +40,54 @@ std::string ChartFiles::inDirectory(std::string_view name) const {
 }
 
 std::vector<PagePixels> ChartFiles::save(const ChartedHistory& history) {
+  std::vector<NamedChart> charts;
+  for (const ReportSection& section : reportSections) {
+    charts.push_back({chartName(section), rasteriseChart(chartOfSection(history, section.kind))});
+  }
+  save(charts);
+  std::vector<PagePixels> pages;
+  for (NamedChart& chart : charts) pages.push_back(std::move(chart.pixels));
+  return pages;
+}
+
+void ChartFiles::save(const std::vector<NamedChart>& charts) {
   std::unique_ptr<platform::WritableFolder> folder;
   try {
     folder = platform::openWritableFolder(absoluteDirectory_);
   } catch (const platform::SystemError& error) {
     throw Refusal("cannot save charts in '" + directory_ + "': " + reasonOf(error));
   }
-  std::vector<PagePixels> pages;
   std::vector<std::string> temporaries;
-  for (const ReportSection& section : reportSections) {
-    pages.push_back(rasteriseChart(chartOfSection(history, section.kind)));
-    const std::string bytes = encodePagePng(pages.back());
+  for (const NamedChart& chart : charts) {
+    const std::string bytes = encodePagePng(chart.pixels);
     try {
       temporaries.push_back(
           folder->writeNewFile(".torvelin-chart-", std::as_bytes(std::span(bytes.data(), bytes.size()))));
     } catch (const platform::SystemError& error) {
       removeQuietly(*folder, temporaries);
-      throw Refusal("cannot save chart '" + inDirectory(chartName(section)) + "': " + reasonOf(error));
+      throw Refusal("cannot save chart '" + inDirectory(chart.name) + "': " + reasonOf(error));
     }
   }
   std::size_t placed = 0;
   try {
     const DirectoryHeld held(*folder);
     try {
-      for (; placed < reportSections.size(); ++placed) {
-        folder->replace(temporaries[placed], chartName(reportSections[placed]));
-      }
+      for (; placed < charts.size(); ++placed) folder->replace(temporaries[placed], charts[placed].name);
     } catch (const platform::SystemError&) {
       // Some of this run's charts stand beside some of an earlier run's:
       // none is better than a mix.
       if (placed > 0) {
         std::vector<std::string> names;
-        for (const ReportSection& section : reportSections) names.push_back(chartName(section));
+        for (const NamedChart& chart : charts) names.push_back(chart.name);
         removeQuietly(*folder, names);
       }
       throw;
     }
   } catch (const platform::SystemError& error) {
     removeQuietly(*folder, std::vector(temporaries.begin() + static_cast<std::ptrdiff_t>(placed), temporaries.end()));
-    const std::size_t failed = std::min(placed, reportSections.size() - 1);
-    throw Refusal("cannot save chart '" + inDirectory(chartName(reportSections[failed])) + "': " + reasonOf(error));
+    const std::size_t failed = std::min(placed, charts.size() - 1);
+    throw Refusal("cannot save chart '" + inDirectory(charts[failed].name) + "': " + reasonOf(error));
   }
-  return pages;
 }
 
 }  // namespace torvelin::vga

@@ -1,8 +1,10 @@
 #pragma once
-// The history's charts saved as DIR/player-best.png, DIR/opponent-best.png
-// and DIR/track-record.png: each made whole under a name of this run's, and
-// then all three put in their places together, so that the directory holds
-// one run's charts, never some of one run's and some of another's.
+// A run's charts saved in DIR: the history's as DIR/player-best.png,
+// DIR/opponent-best.png and DIR/track-record.png, a league's as one image a
+// track (DIR/atlanta.png, ...). Each is made whole under a name of this
+// run's, and then all are put in their places together, so that the
+// directory holds one run's charts, never some of one run's and some of
+// another's.
 
 #include <string>
 #include <vector>
@@ -25,6 +27,13 @@ class ChartFiles {
   // to show; the directory then holds the charts it held before, or, where
   // the last step failed part-way, none.
   std::vector<PagePixels> save(const ChartedHistory& history);
+
+  // The same for any set of charts, each with its file's name.
+  struct NamedChart {
+    std::string name;  // "atlanta.png"
+    PagePixels pixels;
+  };
+  void save(const std::vector<NamedChart>& charts);
 
  private:
   std::string inDirectory(std::string_view name) const;

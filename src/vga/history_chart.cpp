@@ -1,6 +1,7 @@
 #include "vga/history_chart.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <span>
 
@@ -177,6 +178,12 @@ struct SpeedAxis {
   }
 };
 
+// The axes of a panel's plot, whose line keeps off the axes by a few pixels.
+ReportAxis reportAxisOf(const PlotBox& box, std::uint32_t reports) { return {box.left + 3, box.right, reports}; }
+SpeedAxis speedAxisOf(const PlotBox& box, const ChartPanel& panel) {
+  return {box.top + 2, box.bottom - 3, panel.lowest, panel.highest};
+}
+
 // Each report dated earlier than the one before: few as dotted lines up the
 // plot, many as red on the axis, a tick at each and the axis red between
 // those that stand close together. Beneath the line and the texts either
@@ -203,9 +210,8 @@ void drawClockBacks(const Plot& marks, const ChartTimeline& timeline, const Repo
 
 void drawPanel(const ChartPanel& panel, const HistoryChart& chart, const PlotBox& box, int textColumn,
                PagePixels& page) {
-  // The line keeps off the axes by a few pixels.
-  const ReportAxis across{box.left + 3, box.right, chart.reports};
-  const SpeedAxis up{box.top + 2, box.bottom - 3, panel.lowest, panel.highest};
+  const ReportAxis across = reportAxisOf(box, chart.reports);
+  const SpeedAxis up = speedAxisOf(box, panel);
   const Plot plot{page, box};
   plot.vertical(box.left, box.top, box.bottom, axisColour);
   plot.horizontal(box.left, box.right, box.bottom, axisColour);
@@ -289,10 +295,40 @@ double speedOf(std::string_view mph) {
 
 }  // namespace
 
-void ChartedHistoryBuilder::reportBegins() { ++history_.reports; }
+void ChartedHistoryBuilder::reportBegins() {
+  if (reading_ == Reading::keepingWhatIsDrawn && history_.reports == reportsFirst_) throw LogChangedWhileRead();
+  ++history_.reports;
+}
 
 std::uint32_t ChartedHistoryBuilder::reportUnderWay() const {
   return history_.reports == 0 ? 0 : history_.reports - 1;
+}
+
+void ChartedHistoryBuilder::held() {
+  if (++held_ <= mostHeld_) return;
+  reading_ = Reading::counting;
+  for (auto& panels : history_.panels) {
+    for (ChartPanel& panel : panels) std::vector<ChartStep>().swap(panel.steps);
+  }
+  for (ChartTimeline& timeline : history_.timelines) std::vector<AxisMark>().swap(timeline.marks);
+}
+
+// Two marks of a kind in one pixel column draw what any more there would:
+// the second tells the clock's marks that they stand too close for lines.
+void ChartedHistoryBuilder::addMark(std::size_t section, AxisMark mark) {
+  std::vector<AxisMark>& marks = history_.timelines[section].marks;
+  if (reading_ == Reading::holdingAll) {
+    marks.push_back(mark);
+    held();
+  } else if (reading_ == Reading::keepingWhatIsDrawn) {
+    ColumnKept& column = markColumns_[section][static_cast<std::size_t>(mark.kind)];
+    const int x = reportAxisOf(plotBoxOf(0), reportsFirst_).xOf(mark.report);
+    if (x != column.x) column = {x, 0, 0};
+    if (column.marks < 2) {
+      ++column.marks;
+      marks.push_back(mark);
+    }
+  }
 }
 
 void ChartedHistoryBuilder::sectionBegins(SectionKind section, std::string_view date, std::string_view time) {
@@ -322,9 +358,9 @@ void ChartedHistoryBuilder::sectionBegins(SectionKind section, std::string_view 
       timeline.firstBackDate = iso;
       timeline.dateBeforeFirstBack = timeline.lastDate;
     }
-    timeline.marks.push_back({report, AxisMarkKind::clockBack});
+    addMark(index, {report, AxisMarkKind::clockBack});
   } else if (year > dates.previousYear) {
-    timeline.marks.push_back({report, AxisMarkKind::newYear});
+    addMark(index, {report, AxisMarkKind::newYear});
   }
   if (stamp < dates.earliest) {
     dates.earliest = stamp;
@@ -339,20 +375,73 @@ void ChartedHistoryBuilder::sectionBegins(SectionKind section, std::string_view 
   dates.previousYear = year;
 }
 
+// In a pixel column, the line draws up and down over every height its
+// changes there reach, with a change's mark at each, and leaves at the last
+// one's: a change for each height, the last one last, draws the same.
+void ChartedHistoryBuilder::keepDrawn(ChartPanel& panel, ColumnKept& column, const ChartStep& step,
+                                      int panelIndex) const {
+  const PlotBox box = plotBoxOf(panelIndex);
+  const int x = reportAxisOf(box, reportsFirst_).xOf(step.report);
+  const SpeedAxis up = speedAxisOf(box, panel);
+  const int y = up.yOf(step.mph);
+  const std::uint64_t height = std::uint64_t{1} << (y - up.top);
+  if (x != column.x) column = {x, 0, 0};
+  if ((column.heights & height) == 0) {
+    column.heights |= height;
+    panel.steps.push_back(step);
+    return;
+  }
+  const auto inColumn = panel.steps.end() - std::popcount(column.heights);
+  const auto same = std::find_if(inColumn, panel.steps.end(),
+                                 [&up, y](const ChartStep& kept) { return up.yOf(kept.mph) == y; });
+  panel.steps.erase(same);
+  panel.steps.push_back(step);
+}
+
 void ChartedHistoryBuilder::add(const LoggedRow& row) {
-  ChartPanel& panel = history_.panels[static_cast<std::size_t>(row.section)][static_cast<std::size_t>(row.position - 1)];
+  const auto section = static_cast<std::size_t>(row.section);
+  const auto track = static_cast<std::size_t>(row.position - 1);
+  ChartPanel& panel = history_.panels[section][track];
   const double mph = speedOf(row.mph);
   const std::uint32_t report = reportUnderWay();
-  if (panel.steps.empty() || mph < panel.lowest) {
+  if (reading_ == Reading::keepingWhatIsDrawn) {
+    if (++changesAgain_[section][track] > changes_[section][track] || mph < panel.lowest || mph > panel.highest) {
+      throw LogChangedWhileRead();
+    }
+    keepDrawn(panel, columns_[section][track], {report, mph}, static_cast<int>(track));
+    return;
+  }
+  if (changes_[section][track]++ == 0 || mph < panel.lowest) {
     panel.lowest = mph;
     panel.lowestMph = row.mph;
   }
-  if (panel.steps.empty() || mph > panel.highest) {
+  if (changes_[section][track] == 1 || mph > panel.highest) {
     panel.highest = mph;
     panel.highestMph = row.mph;
   }
   panel.latestMph = row.mph;
-  panel.steps.push_back({report, mph});
+  if (reading_ == Reading::holdingAll) {
+    panel.steps.push_back({report, mph});
+    held();
+  }
+}
+
+std::optional<LoggedRowSink> ChartedHistoryBuilder::secondReading() {
+  if (reading_ != Reading::counting) return std::nullopt;
+  reading_ = Reading::keepingWhatIsDrawn;
+  reportsFirst_ = history_.reports;
+  history_.reports = 0;
+  history_.timelines = {};
+  dates_ = {};
+  return sink();
+}
+
+const ChartedHistory& ChartedHistoryBuilder::history() const {
+  if (reading_ == Reading::counting) throw std::logic_error("the charts' second reading is missing");
+  if (reading_ == Reading::keepingWhatIsDrawn && (history_.reports != reportsFirst_ || changesAgain_ != changes_)) {
+    throw LogChangedWhileRead();
+  }
+  return history_;
 }
 
 LoggedRowSink ChartedHistoryBuilder::sink() {

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,8 +81,21 @@ struct ChartedHistory {
 
 // Takes the log's changed rows (RowsGiven::changed), in the order the log
 // holds them, with the starts of its reports and sections.
+//
+// Memory stays bounded on any log. Where the first reading holds more than
+// `mostHeld` changes and marks of the axis, it keeps only what it counts
+// (the reports, each section's dates, each track's speeds), and
+// secondReading() asks for the rows once more: across a plot that many
+// reports stand far closer together than a pixel, so that reading keeps, in
+// each pixel column of a plot, only a change for each height the line
+// reaches there and the one it leaves at, which draw the same pixels as all
+// of them, and of the axis's marks no more than draw the same.
 class ChartedHistoryBuilder {
  public:
+  static constexpr std::size_t defaultMostHeld = std::size_t{1} << 19;
+
+  explicit ChartedHistoryBuilder(std::size_t mostHeld = defaultMostHeld) : mostHeld_(mostHeld) {}
+
   void reportBegins();
   // The date and time the section's rows take in the report under way,
   // both empty where they are undated; a second start of the section in one
@@ -89,9 +103,17 @@ class ChartedHistoryBuilder {
   void sectionBegins(SectionKind section, std::string_view date, std::string_view time);
   void add(const LoggedRow& row);
   LoggedRowSink sink();
-  const ChartedHistory& history() const { return history_; }
+  // Where the first reading held too much: the sink for a second reading of
+  // the same rows from the log's start. The builder then takes them as that
+  // reading's. None otherwise, or once the second reading has begun.
+  std::optional<LoggedRowSink> secondReading();
+  // Throws LogChangedWhileRead where a second reading found other reports
+  // or changes than the first.
+  const ChartedHistory& history() const;
 
  private:
+  enum class Reading : std::uint8_t { holdingAll, counting, keepingWhatIsDrawn };
+
   struct SectionDates {
     bool begun = false;
     std::uint32_t report = 0;  // the last report the section began in
@@ -101,12 +123,30 @@ class ChartedHistoryBuilder {
     int previousYear = 0;
   };
 
+  // The pixel column of a plot the second reading last kept a change or a
+  // mark in, and what it keeps there.
+  struct ColumnKept {
+    int x = -1;
+    std::uint64_t heights = 0;  // a bit for each height the line reaches, from the plot's top
+    int marks = 0;              // of the axis, of one kind
+  };
+
   // Its place in the log, from 0; rows before any report's start count
   // with the first.
   std::uint32_t reportUnderWay() const;
+  void held();
+  void keepDrawn(ChartPanel& panel, ColumnKept& column, const ChartStep& step, int panelIndex) const;
+  void addMark(std::size_t section, AxisMark mark);
 
   ChartedHistory history_;
   std::array<SectionDates, chartedSections> dates_;
+  Reading reading_ = Reading::holdingAll;
+  std::size_t mostHeld_, held_ = 0;
+  // Each track's changes in the first reading, and in the second.
+  std::array<std::array<std::uint64_t, trackCount>, chartedSections> changes_{}, changesAgain_{};
+  std::uint32_t reportsFirst_ = 0;  // the first reading's
+  std::array<std::array<ColumnKept, trackCount>, chartedSections> columns_{};
+  std::array<std::array<ColumnKept, 2>, chartedSections> markColumns_{};  // by AxisMarkKind
 };
 
 struct HistoryChart {

@@ -8,6 +8,8 @@ std::string_view failureMessage(FileStep step, platform::ErrorKind kind) {
   using enum platform::ErrorKind;
   // Another program holding the file is told apart wherever a file is used.
   const bool held = kind == sharingViolation;
+  // A disk that takes no writes refuses as a file that may not be written.
+  if (kind == readOnlyDisk) kind = refused;
   switch (step) {
     case FileStep::enterDirectory:
       return kind == refused ? message::pathFileAccessError : message::pathNotFound;

@@ -23,6 +23,7 @@ constexpr std::string_view whyRefused(platform::ErrorKind kind, std::string_view
     case platform::ErrorKind::missingFile:
     case platform::ErrorKind::missingPath: return missing;
     case platform::ErrorKind::refused: return "permission denied";
+    case platform::ErrorKind::readOnlyDisk: return "the disk is read-only";
     default: return platform::errorKindName(kind);
   }
 }

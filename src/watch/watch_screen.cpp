@@ -9,7 +9,8 @@
 
 namespace torvelin {
 
-WatchScreen::WatchScreen(std::unique_ptr<ConsoleDevice> device) : device_(std::move(device)) {
+WatchScreen::WatchScreen(std::unique_ptr<ConsoleDevice> device, StatusLinesOf statusOf)
+    : device_(std::move(device)), statusOf_(std::move(statusOf)) {
   device_->invalidate();
 }
 
@@ -31,7 +32,7 @@ void WatchScreen::draw() {
   const ScreenModel& page = pages_.pages.empty() ? blank : pages_.pages[page_];
   std::vector<std::string> lines;
   if (status_.failure) {
-    lines = statusLines(*status_.failure);
+    lines = statusOf_(*status_.failure);
   } else if (!status_.notice.empty()) {
     lines = {status_.notice};
   }

@@ -6,7 +6,10 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "console/console_device.h"
 #include "watch/watch_change.h"
@@ -17,10 +20,14 @@ namespace torvelin {
 // watch: a change is seen this long after it at most.
 inline constexpr std::chrono::milliseconds watchTick{200};
 
+// The status's lines, in the display's codes, for a failure that stands.
+using StatusLinesOf = std::function<std::vector<std::string>(const StoppedBy&)>;
+
 class WatchScreen final : public WatchDisplay {
  public:
   // The watch keeps `device` until it ends, and gives the display back then.
-  explicit WatchScreen(std::unique_ptr<ConsoleDevice> device);
+  // `statusOf` tells a failure in the program's own words.
+  WatchScreen(std::unique_ptr<ConsoleDevice> device, StatusLinesOf statusOf);
 
   void show(const WatchChange& change) override;
   void showStatus(const WatchStatus& status) override;
@@ -36,6 +43,7 @@ class WatchScreen final : public WatchDisplay {
   void hungUp();
 
   std::unique_ptr<ConsoleDevice> device_;
+  StatusLinesOf statusOf_;
   WatchPages pages_;
   std::size_t page_ = 0;
   WatchStatus status_;

@@ -2,24 +2,8 @@
 
 #include <algorithm>
 
-#include "report/failure_guide.h"
 
 namespace torvelin {
-
-std::vector<std::string> statusLines(const StoppedBy& failure) {
-  std::vector<std::string> lines;
-  lines.push_back((failure.path.empty() ? std::string() : failure.path + ": ") + std::string(failure.message));
-  const std::optional<FailureAddress> address = parseAddress(failure.address);
-  if (const std::optional<std::string> entry = address ? explainAddress(*address) : std::nullopt) {
-    std::string_view text = *entry;
-    while (!text.empty()) {
-      const std::size_t end = std::min(text.find('\n'), text.size());
-      lines.emplace_back(text.substr(0, end));
-      text.remove_prefix(std::min(end + 1, text.size()));
-    }
-  }
-  return lines;
-}
 
 ScreenModel withStatus(const ScreenModel& page, const std::vector<std::string>& lines) {
   ScreenModel shown = page;

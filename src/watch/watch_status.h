@@ -15,10 +15,6 @@ namespace torvelin {
 inline constexpr int statusColour = colours::lightRed;
 inline constexpr int statusGuideColour = colours::lightGrey;
 
-// What failed and where ("tracks/atlanta/records.txt: Input past end of
-// file"), then the guide's entry for its address as --explain gives it.
-std::vector<std::string> statusLines(const StoppedBy& failure);
-
 // `page` with `lines` at the foot of the text window, over what the page has
 // there, the first one in statusColour; each line is cut at the screen's
 // width.

@@ -98,7 +98,6 @@ TEST(ProgramOptions, AFolderEndingInAQuoteIsTheFolderTypedOnWindows) {
       {"C:\\My Games\\Game\"", "C:\\My Games\\Game\\"},
       {"C:\"", "C:\\"},  // the drive's root, not its current folder
       {"D:\\Rennen \"  \t", "D:\\Rennen \\"},
-      {"say \"cheese\" here", "say \"cheese\" here"},  // a quote amid the name is left to the system
   };
   for (const Case& c : cases) {
     const std::string expected(buildForWindows ? c.onWindows : c.given);
@@ -108,6 +107,32 @@ TEST(ProgramOptions, AFolderEndingInAQuoteIsTheFolderTypedOnWindows) {
     EXPECT_EQ(expected, parse({"--history", "--chart", c.given}).chartDirectory) << c.given;
   }
   EXPECT_EQ(std::optional<std::string>("0201:0102\""), parse({"--explain", "0201:0102\""}).explainAddress);
+}
+
+// What followed such a folder on the line was meant as options: the
+// refusal says how to give them.
+TEST(ProgramOptions, AFolderWithTheRestOfTheLineInItSaysWhatToDoOnWindows) {
+  for (const std::string_view given : {"C:\\Game\" --records", "C:\\Game\" --save-pages shots", "say \"cheese\" here"}) {
+    SCOPED_TRACE(given);
+    if (!buildForWindows) {
+      EXPECT_EQ(std::string(given), parse({given}).directoryOperand);
+      continue;
+    }
+    for (const std::vector<std::string_view>& line : {std::vector<std::string_view>{given},
+                                                      std::vector<std::string_view>{"-C", given}}) {
+      try {
+        parse(line);
+        ADD_FAILURE() << "taken";
+      } catch (const UsageError& refusal) {
+        const std::string text = refusal.what();
+        EXPECT_NE(std::string::npos, text.find("'" + std::string(given) + "' holds a quote")) << text;
+        EXPECT_NE(std::string::npos,
+                  text.find("Put the folder last, or leave off its last backslash: \"" +
+                            std::string(given.substr(0, given.find('"'))) + "\""))
+            << text;
+      }
+    }
+  }
 }
 
 TEST(ProgramOptions, TheFormAndTheChartsOfTheListings) {
@@ -122,12 +147,44 @@ TEST(ProgramOptions, TheFormAndTheChartsOfTheListings) {
       {{"--format=json", "--history"}, json, {}},
       {{"--history", "--format", "text"}, text, {}},
       {{"--history", "--chart", "charts"}, text, "charts"},
+      {{"--league", "a", "--chart", "gaps"}, text, "gaps"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(joined(c.arguments));
     const ProgramOptions options = parse(c.arguments);
     EXPECT_EQ(c.format, options.format);
     EXPECT_EQ(c.chart, options.chartDirectory);
+  }
+  // The page's build writes no workbook: its command line takes none.
+  for (const std::vector<std::string_view>& arguments :
+       {std::vector<std::string_view>{"--records", "--format", "xlsx"}, {"--league", "a", "--format=xlsx"}}) {
+    SCOPED_TRACE(joined(arguments));
+    if constexpr (buildWritesWorkbooks) {
+      EXPECT_EQ(xlsx, parse(arguments).format);
+    } else {
+      EXPECT_THROW(parse(arguments), UsageError);
+    }
+  }
+}
+
+// --league takes every operand, before it or after, as a player's folder
+// or zip; "--" ends the options, so that a folder may begin with a dash.
+TEST(ProgramOptions, TheLeagueTakesEveryFolderGiven) {
+  const struct Case {
+    std::vector<std::string_view> arguments;
+    std::vector<std::string> sources;
+  } cases[] = {
+      {{"--league", "league"}, {"league"}},
+      {{"anna", "--league", "bert.zip", "carla"}, {"anna", "bert.zip", "carla"}},
+      {{"--league", "--format", "csv", "--", "-dora", "--eve"}, {"-dora", "--eve"}},
+      {{"--league", "a", "--save-pages", "pages"}, {"a"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(joined(c.arguments));
+    const ProgramOptions options = parse(c.arguments);
+    EXPECT_EQ(ProgramAction::League, options.action);
+    EXPECT_EQ(c.sources, options.leagueSources);
+    EXPECT_FALSE(options.directoryOperand);
   }
 }
 
@@ -166,20 +223,26 @@ TEST(ProgramOptions, RefusalsNameTheOffendingArgumentAndPointToHelp) {
       {{"--records", "--explain", "0201:0102"}, "option '--explain' does not go with '--records'"},
       {{"--explain", "0201:0102", "--history"}, "option '--history' does not go with '--explain'"},
       {{"--explain", "0201:0102", "--save-pages", "p"}, "option '--save-pages' does not go with '--explain'"},
-      {{"--explain", "0201:0102", "--format", "csv"}, "option '--format' goes with --records or --history"},
-      {{"--history", "--format", "xml"}, "unknown form 'xml': text, csv or json"},
+      {{"--explain", "0201:0102", "--format", "csv"}, "option '--format' goes with --records, --history or --league"},
+      {{"--history", "--format", "xml"},
+       buildWritesWorkbooks ? "unknown form 'xml': text, csv, json or xlsx" : "unknown form 'xml': text, csv or json"},
       {{"--history", "--format"}, "option '--format' needs a form"},
-      {{"--format", "csv"}, "option '--format' goes with --records or --history"},
+      {{"--format", "csv"}, "option '--format' goes with --records, --history or --league"},
       {{"--records", "--save-pages", "pages"}, "option '--save-pages' does not go with '--records'"},
-      {{"--chart", "charts"}, "option '--chart' goes with --history"},
-      {{"--records", "--chart", "charts"}, "option '--chart' goes with --history"},
+      {{"--chart", "charts"}, "option '--chart' goes with --history or --league"},
+      {{"--records", "--chart", "charts"}, "option '--chart' goes with --history or --league"},
       {{"--history", "--chart"}, "option '--chart' needs a directory"},
       {{"--history", "--chart", "c", "--format", "csv"}, "option '--format' does not go with '--chart'"},
       {{"--watch", "--records"}, "option '--records' does not go with '--watch'"},
       {{"--history", "--watch"}, "option '--watch' does not go with '--history'"},
       {{"--no-log"}, "option '--no-log' goes with --watch"},
       {{"--watch", "--no-log=yes"}, "option '--no-log' takes no value"},
-      {{"--watch", "--format", "csv"}, "option '--format' goes with --records or --history"},
+      {{"--watch", "--format", "csv"}, "option '--format' goes with --records, --history or --league"},
+      {{"--league"}, "option '--league' needs the players' folders or zips, or a folder of them"},
+      {{"--league", "a", "--records"}, "option '--records' does not go with '--league'"},
+      {{"game", "other"}, "unexpected argument 'other'"},
+      {{"--", "game", "other"}, "unexpected argument 'other'"},
+      {{"-C", "game", "other"}, "unexpected argument 'other'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(joined(c.arguments));

@@ -100,48 +100,81 @@ ends_after_a_key "$window_program" '^torvelin-vga$' 0 --version
 scenario="the window program's --records with nowhere to write them"
 ends_after_a_key "$window_program" '^torvelin-vga$' 2 -C "$(winepath -w "$work/game")" --records
 [ ! -e "$work/game/torvelin.txt" ] || fail "a log was written"
-scenario="started outside the game: the failure's screen, a key, its words, a key ends it"
-mkdir "$work/elsewhere"
-cd "$work/elsewhere"
-rm -f "$work/status"
-(
-  ended=0
-  "${emulator[@]}" start /wait /d "$(winepath -w "$PWD")" /unix "$console_program" --save-pages shots \
-    < /dev/null > /dev/null 2>&1 || ended=$?
-  echo "$ended" > "$work/status"
-) &
-run_pid=$!
-find_console 'torvelin\.exe'
-wait_for shots/page-1.png
-"$page_text" shots/page-1.png | grep -qx 'Hit any key to return to system' || fail "no key wait after the failure"
-# A key pressed before the key wait has begun is thrown away as typed ahead,
-# as a player's is: it is pressed again, seconds apart, until the words show.
-words_saved() { [ -f shots/page-2.png ]; }
-for _ in $(seq 6); do
+# Started in FOLDER outside the game: the failure's screen, a key, its
+# words (read back from the page saved into $work/words.txt), and the next
+# key ends the program.
+words_in() {  # folder, number of the run
+  local shots="$work/shots-$2"
+  cd "$1"
+  rm -f "$work/status"
+  (
+    ended=0
+    "${emulator[@]}" start /wait /d "$(winepath -w "$PWD")" /unix "$console_program" \
+      --save-pages "$(winepath -w "$shots")" < /dev/null > /dev/null 2>&1 || ended=$?
+    echo "$ended" > "$work/status"
+  ) &
+  run_pid=$!
+  find_console 'torvelin\.exe'
+  wait_for "$shots/page-1.png"
+  "$page_text" "$shots/page-1.png" | grep -qx 'Hit any key to return to system' || fail "no key wait after the failure"
+  # A key pressed before the key wait has begun is thrown away as typed
+  # ahead, as a player's is: it is pressed again, seconds apart, until the
+  # words show.
+  words_saved() { [ -f "$shots/page-2.png" ]; }
+  for _ in $(seq 6); do
+    press_key "$console"
+    waits_poll 5 words_saved && break
+  done
+  wait_for "$shots/page-2.png"
+  "$page_text" "$shots/page-2.png" > "$work/words.txt" || fail "the words are no page of glyphs"
+  folder=$(winepath -w "$PWD" | tr -d '\r')
+  [ "$(sed -n 1p "$work/words.txt")" = "Path not found: $folder\tracks\atlanta" ] \
+    || fail "the words begin $(sed -n 1p "$work/words.txt")"
+  [ "$(sed -n 29p "$work/words.txt")" = "Press any key to end torvelin." ] \
+    || fail "the words end $(sed -n 29p "$work/words.txt")"
+  # The log this run made before it failed: the words say so.
+  tr '\n' ' ' < "$work/words.txt" | grep -qF "This run created $folder\torvelin.txt before it failed." \
+    || fail "the words do not tell of the log: $(cat "$work/words.txt")"
+  sleep 1.5
+  [ ! -e "$work/status" ] || fail "the program ended with $(cat "$work/status") without waiting for the words' key"
+  import -window "$console" "$work/words-console-$2.png" 2> /dev/null || true
   press_key "$console"
-  waits_poll 5 words_saved && break
-done
-wait_for shots/page-2.png
-"$page_text" shots/page-2.png > words.txt || fail "the words are no page of glyphs"
-folder=$(winepath -w "$PWD" | tr -d '\r')
-[ "$(sed -n 1p words.txt)" = "Path not found: $folder\tracks\atlanta" ] || fail "the words begin $(sed -n 1p words.txt)"
-grep -A2 -x 'What to do' words.txt | grep -qxF "$folder" || fail "the words do not name the folder: $(cat words.txt)"
-tr '\n' ' ' < words.txt | grep -qF 'or drop that folder on torvelin.exe.' || fail "the words do not say what to do: $(cat words.txt)"
-[ "$(sed -n 29p words.txt)" = "Press any key to end torvelin." ] || fail "the words end $(sed -n 29p words.txt)"
-sleep 1.5
-[ ! -e "$work/status" ] || fail "the program ended with $(cat "$work/status") without waiting for the words' key"
-import -window "$console" "$work/words-console.png" 2> /dev/null || true
-press_key "$console"
-# That key ends the program: nothing more waits for another.
-for _ in $(seq 50); do
-  [ -e "$work/status" ] && break
-  sleep 0.1
-done
-[ -e "$work/status" ] || fail "the words' key did not end the program"
-[ "$(cat "$work/status")" -eq 0 ] || fail "exit status $(cat "$work/status"), not 0"
-[ ! -f shots/page-3.png ] || fail "a page after the words"
-wait "$run_pid" 2> /dev/null || true
-run_pid=""
-cd "$work"
+  # That key ends the program: nothing more waits for another.
+  for _ in $(seq 50); do
+    [ -e "$work/status" ] && break
+    sleep 0.1
+  done
+  [ -e "$work/status" ] || fail "the words' key did not end the program"
+  [ "$(cat "$work/status")" -eq 0 ] || fail "exit status $(cat "$work/status"), not 0"
+  [ ! -f "$shots/page-3.png" ] || fail "a page after the words"
+  wait "$run_pid" 2> /dev/null || true
+  run_pid=""
+  cd "$work"
+}
+# The words' lines after "What to do".
+what_to_do() { sed -n '/^What to do$/,$p' "$work/words.txt" | sed 1d; }
+
+scenario="started outside the game: what to do"
+mkdir "$work/elsewhere"
+words_in "$work/elsewhere" 1
+what_to_do | grep -qxF "$(winepath -w "$work/elsewhere")" || fail "the words do not name the folder: $(cat "$work/words.txt")"
+tr '\n' ' ' < "$work/words.txt" | grep -qF 'or drop that folder on torvelin.exe.' \
+  || fail "the words do not say what to do: $(cat "$work/words.txt")"
+
+scenario="started in the game's tracks folder: the game's folder is the one above"
+mkdir "$work/Games"
+copy_game "$sample" "$work/Games/NASCAR"
+words_in "$work/Games/NASCAR/tracks" 2
+what_to_do | sed -n 1,4p > "$work/to-do.txt"
+printf '%s\n' "The folder torvelin.exe ran in is the game's TRACKS folder itself:" \
+  "$(winepath -w "$work/Games/NASCAR/tracks")" "The game's folder is the one above it:" \
+  "$(winepath -w "$work/Games/NASCAR")" | cmp -s - "$work/to-do.txt" || fail "the words say $(cat "$work/to-do.txt")"
+
+scenario="started in the folder above the game's: the one inside that holds tracks"
+mkdir "$work/Games/notes"
+words_in "$work/Games" 3
+what_to_do | sed -n 3,4p > "$work/to-do.txt"
+printf '%s\n' "The one folder inside it that holds TRACKS is the game's folder:" "$(winepath -w "$work/Games/NASCAR")" \
+  | cmp -s - "$work/to-do.txt" || fail "the words say $(cat "$work/to-do.txt")"
 
 echo "own console scenarios passed"

@@ -452,4 +452,27 @@ T send-keys -t e2e -l "q"
 expect_clean_end 0
 pass
 
+begin "a league's pages, the standings first, until Ctrl+C at a prompt"
+for player in Ada_Invented Bo_Sample; do
+  copy_game "$sample" "$work/league/$player"
+  sed -i "s/^PLRNM .*/PLRNM $player\r/" "$work/league/$player"/tracks/*/records.txt
+done
+sed -i 's/^PLRTM .*/PLRTM 30000\r/' "$work/league/Bo_Sample"/tracks/*/records.txt
+type_line "stty -g > '$work/before'; '$program' --league '$work/league'; echo \$? > '$work/rc'; stty -g > '$work/after'; echo ENDED"
+wait_for '^Press <enter> to continue\.\.\.$'
+[ "$(alternate_on)" = 1 ] || fail "not on the alternate screen"
+[ "$(row 1)" = "$(printf '%066d' 0 | tr 0 '*')" ] || fail "row 1: $(row 1)"
+[ "$(row 2)" = "League: Standings of 2 players" ] || fail "row 2: $(row 2)"
+row 5 | grep -q '^     1  Bo Sample  *9  *23  *16$' || fail "row 5: $(row 5)"
+coloured_row 2 | grep -q $'\e\\[93mLeague' || fail "title not yellow"
+coloured_row 4 | grep -q $'\e\\[96mplace' || fail "heads not light cyan: $(coloured_row 4 | cat -v)"
+coloured_row 5 | grep -q $'\e\\[37m1  Bo' || fail "rows not light grey"
+T send-keys -t e2e Enter
+wait_for '^Atlanta Motor Speedway$'
+screen | grep -q 'Standings' && fail "the standings' page not cleared"
+screen | grep -q '^     2  Ada Invented  *[0-9]* *[0-9.]* *-[0-9.]* *+[0-9.]*$' || fail "no gaps on the tracks' page"
+T send-keys -t e2e C-c
+expect_clean_end 0
+pass
+
 echo "$passed passed, 0 failed"

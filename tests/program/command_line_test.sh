@@ -5,6 +5,7 @@
 # error and create nothing.
 # Usage: command_line_test.sh PROGRAM SAMPLE-GAME EXPECTED-DIR VERSION [EMULATOR...]
 set -euo pipefail
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 program=$(realpath "$1")
 sample=$(realpath "$2")
 expected=$(realpath "$3")  # the fixed-clock run's recorded screen text and log of the sample
@@ -109,7 +110,10 @@ ends_early() {  # status, text on standard error, arguments...
 for arguments in "--explain 0201:0102" "--explain=0201:0102" "--explain 0201:0102 -C $work/missing"; do
   out=$(run $arguments < /dev/null 2> "$work/errors.txt" | tr -d '\r') || fail "$arguments: exit status $?"
   head -n 1 <<<"$out" | grep -qx '0201:0102: Path not found, Path/File access error' || fail "$arguments: $out"
-  grep -qF -- "-C DIR" <<<"$out" || fail "$arguments: no word of -C: $out"
+  # How to start in the game's folder, in the system's words.
+  start_words="-C DIR"
+  [ ${#emulator[@]} -eq 0 ] || start_words="drop that folder on the program"
+  grep -qF -- "$start_words" <<<"$(tr '\n' ' ' <<<"$out")" || fail "$arguments: no word of $start_words: $out"
   [ ! -s "$work/errors.txt" ] || fail "$arguments: standard error has $(cat "$work/errors.txt")"
   empty_dir_or_fail "$arguments" .
 done
@@ -157,7 +161,63 @@ for directory in "${directories[@]}"; do
   done
 done
 rm -f "$work/game/torvelin.txt" "$work/Rennen Ü/torvelin.txt"
-ends_early 2 "unexpected argument '$work/a-file'" "$work/a-file"
+# A file dropped on the program: one of a game runs that game and says so,
+# any other is refused with what to drop instead.
+ends_early 2 "'$work/a-file' is a file, not a folder: " "$work/a-file"
+for file in "$work/game/torvelin.txt" "$work/game/tracks/dover/records.txt"; do
+  touch "$work/game/torvelin.txt"
+  printf '\n\n\n' | run "$file" > "$work/screen.txt" 2> "$work/errors.txt" || fail "$file dropped: exit status $?"
+  grep -qF "of the game in '$work/game': the report runs there" "$work/errors.txt" \
+    || fail "$file dropped: standard error has $(cat "$work/errors.txt")"
+  same_as_expected "$file dropped: the screen" "$work/screen.txt" "$expected/complete-screen.txt"
+  same_as_expected "$file dropped: the log" "$work/game/torvelin.txt" "$expected/complete-log.txt"
+  rm "$work/game/torvelin.txt"
+done
+
+# --watch started above the game's folder tells the run's words on standard
+# error, the path whole, and names the game's folder; it goes on until
+# stopped, and creates nothing.
+mkdir -p "$work/above"
+copy_game "$sample" "$work/above/Game"
+(cd "$work/above" && exec "${emulator[@]}" "$program" --watch < /dev/null > "$work/watch-out.txt" 2> "$work/watch-errors.txt") &
+watcher=$!
+for _ in $(seq 150); do
+  [ -s "$work/watch-errors.txt" ] && break
+  sleep 0.1
+done
+kill "$watcher" 2> /dev/null || true
+wait "$watcher" 2> /dev/null || true
+above=$work/above
+game=$work/above/Game
+if [ ${#emulator[@]} -gt 0 ]; then
+  above=$(winepath -w "$above")
+  game=$(winepath -w "$game")
+fi
+separator=/
+[ ${#emulator[@]} -eq 0 ] || separator='\'
+line=$(tr -d '\r' < "$work/watch-errors.txt")
+for words in "torvelin: $above${separator}tracks${separator}atlanta: Path not found; see torvelin --explain 0201:0102. " \
+             "The game's folder is $game."; do
+  grep -qF -- "$words" <<< "$line" || fail "--watch above the game: standard error has '$line', not '$words'"
+done
+[ "$(ls "$work/above")" = Game ] || fail "--watch above the game made $(ls "$work/above")"
+
+# The manual names every option the usage names.
+if [ ${#emulator[@]} -gt 0 ]; then
+  manual=$(cat "$source_dir/packaging/windows/torvelin-manual.txt")
+else
+  manual=$(sed 's/\\-/-/g' "$source_dir/docs/torvelin.1")
+fi
+run --help < /dev/null | tr -d '\r' > "$work/usage.txt"
+options=$(grep -oE '(^|[ ,])(--[a-z][a-z-]*|-[A-Za-z]|/\?)' "$work/usage.txt" | sed 's/^[ ,]//' | sort -u)
+[ "$(wc -l <<< "$options")" -ge 12 ] || fail "the usage names only these options: $options"
+for option in $options; do
+  grep -qF -- "$option" <<< "$manual" || fail "the manual does not name $option, which --help names"
+done
+synopsis=$(sed -n '/SYNOPSIS/,/DESCRIPTION/p' <<< "$manual")
+for option in --watch --no-log; do
+  grep -qF -- "$option" <<< "$synopsis" || fail "the manual's synopsis has no $option: $synopsis"
+done
 ends_early 2 "unexpected argument '$work/game'" -C "$work/game" "$work/game"
 
 if [ ${#emulator[@]} -gt 0 ]; then
@@ -172,6 +232,26 @@ if [ ${#emulator[@]} -gt 0 ]; then
     done
     ! grep -q 'torvelin(1)' "$work/out.txt" || fail "$arguments: the help points to torvelin(1)"
   done
+
+  # --explain in Windows' words: a table of addresses, what each entry says
+  # and what it never says; no suspend, which the console has not.
+  while IFS='#' read -r address says never; do
+    out=$(run --explain "$address" < /dev/null | tr -d '\r' | tr '\n' ' ') || fail "--explain $address: exit status $?"
+    IFS=';' read -r -a wanted <<< "$says"
+    for words in "${wanted[@]}"; do
+      grep -qF -- "$words" <<< "$out" || fail "--explain $address does not say '$words': $out"
+    done
+    IFS=';' read -r -a unwanted <<< "$never"
+    for words in "${unwanted[@]}"; do
+      ! grep -qF -- "$words" <<< "$out" || fail "--explain $address says '$words': $out"
+    done
+  done <<'TABLE'
+0201:0102#tracks\atlanta;drop that folder on the program;Security tab of its Properties#-C DIR;permissions;tracks/atlanta
+010E:0405#(echo.&echo.&echo.) | torvelin.exe;not the console#printf;terminal
+020A:040A#Ctrl+P switches it;Windows has a default printer#spooler;Linux
+0308:0202#Read-only is ticked in its Properties;write-protected#mounted;a link
+TABLE
+  ends_early 1 "no failure has the address 020A:040D" --explain 020A:040D
 
   # Every text meant to be read ends its lines in CR LF, and holds no other CR.
   printf '\n\n\n' | run -C "$work/game" > /dev/null
@@ -202,6 +282,18 @@ if [ ${#emulator[@]} -gt 0 ]; then
     same_as_expected "cmd: $arguments: the screen" "$work/screen.txt" "$expected/complete-screen.txt"
     same_as_expected "cmd: $arguments: the log" "$work/My Games/Game/torvelin.txt" "$expected/complete-log.txt"
     rm -f "$work/My Games/Game/torvelin.txt"
+  done
+  # An option after such a folder is part of its name: the words say what
+  # to do instead, and nothing is made.
+  for arguments in "\"$folder\\\" --records" "-C \"$folder\\\" --records"; do
+    printf '@"%s" %s > "%s" 2> "%s"\r\n@exit /b %%errorlevel%%\r\n' "$(winepath -w "$program")" "$arguments" \
+      "$(winepath -w "$work/screen.txt")" "$(winepath -w "$work/errors.txt")" > "$work/run.bat"
+    status=0
+    "${emulator[@]}" cmd /c "$(winepath -w "$work/run.bat")" < /dev/null > "$work/cmd.txt" 2>&1 || status=$?
+    [ "$status" -eq 2 ] || fail "cmd: $arguments: exit status $status: $(cat "$work/cmd.txt" "$work/errors.txt")"
+    grep -qF "Put the folder last, or leave off its last backslash: \"$folder\"" "$work/errors.txt" \
+      || fail "cmd: $arguments: standard error has $(cat "$work/errors.txt")"
+    [ ! -e "$work/My Games/Game/torvelin.txt" ] || fail "cmd: $arguments: the report ran"
   done
 fi
 

@@ -109,7 +109,7 @@ expect_failure "torvelin: cannot read torvelin.txt: no such file" -C nolog --his
 expect_failure "torvelin: cannot read torvelin.txt: no such file" -C nolog --history --chart nolog-charts
 [ ! -e nolog-charts ] || fail "--chart made its directory for a log that cannot be read"
 rm nolog/tracks/dover/records.txt
-expect_failure "torvelin: tracks/dover/records.txt: File not found" -C nolog --records --format csv
+expect_failure "torvelin: $work/nolog/tracks/dover/records.txt: File not found" -C nolog --records --format csv
 [ ! -e nolog/torvelin.txt ] || fail "--records created a log"
 # Of two broken record files, --records names the one the report stops at:
 # the report goes section by section, so North Wilkesboro's player time
@@ -122,7 +122,7 @@ sed -i 's/^PLRTM .*/PLRTM 0\r/' broken/tracks/wilkes/records.txt
 (cd broken && "$program" < <(printf '\n\n\n') > ../report.txt) || fail "the report of two broken files: exit status $?"
 grep -q '^Division by zero in line 10 of module' report.txt || fail "the report stopped at $(tail -n 1 report.txt)"
 rm broken/torvelin.txt
-expect_failure "torvelin: tracks/wilkes/records.txt: Division by zero" -C broken --records
+expect_failure "torvelin: $work/broken/tracks/wilkes/records.txt: Division by zero" -C broken --records
 
 # A name with a line feed of its own, which a record file's line may hold:
 # the log's row holds it too, --history reads the row back whole, and both

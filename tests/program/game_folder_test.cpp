@@ -86,9 +86,9 @@ TEST(CheckPickedFolder, TellsWhatWasPickedAndOffersTheOneGameFolderInside) {
       {"the tracks folder by its name", "Parent/Game/TRACKS", {"atlanta/", "atlanta/records.txt"},
        {"\u201CParent/Game/TRACKS\u201D is the game's tracks folder itself. Pick the folder that holds it: the game "
         "folder.",
-        ""}},
+        "", true}},
       {"a tracks folder renamed", "Backup", {"atlanta/records.txt", "dover/RECORDS.TXT"},
-       {"\u201CBackup\u201D is the game's tracks folder itself. Pick the folder that holds it: the game folder.", ""}},
+       {"\u201CBackup\u201D is the game's tracks folder itself. Pick the folder that holds it: the game folder.", "", true}},
       {"an empty folder", "Empty", {},
        {"\u201CEmpty\u201D is empty. Pick the game folder: the one that holds tracks.", ""}},
       {"an empty folder the browser does not name", "", {},

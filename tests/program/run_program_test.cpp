@@ -63,8 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
                 false},
         RunCase{"RecordsWithNoOutput", {"--records"},
                 [](FakePlatform& system, FakeProgram&) { system.game.streams.outputMissing = true; }, 2, "",
-                "racer: --records needs a console or a file to write to: run it from cmd, or with > file, such as "
-                "racer --records > records.txt\n",
+                std::string("racer: --records needs a console or a file to write to: run ") +
+                    (buildForWindows ? "torvelin.exe --records > records.txt in cmd"
+                                     : "torvelin --records > records.txt in a terminal") +
+                    ", in the game's folder\n",
                 false},
         RunCase{"OutputRefusesTheVersion", {"--version"},
                 [](FakePlatform& system, FakeProgram&) { system.game.streams.refuseWrites = true; }, 1, "",
@@ -75,6 +77,23 @@ INSTANTIATE_TEST_SUITE_P(
                 "racer: cannot enter directory 'missing': no such directory\n", false},
         RunCase{"OperandNoDirectory", {"missing"}, {}, 2, "",
                 "racer: unexpected argument 'missing' (try 'racer --help')\n", false},
+        // A file dropped on the program from inside a game runs that game,
+        // and says so; any other file is refused with what to drop instead.
+        RunCase{"LogDropped", {"/torvelin.txt"},
+                [](FakePlatform& system, FakeProgram&) { system.game.files.addFile("/torvelin.txt", ""); }, 0, "",
+                "racer: '/torvelin.txt' is the log of the game in '/': the report runs there\n", true},
+        RunCase{"RecordFileDropped", {"/tracks/atlanta/records.txt"}, {}, 0, "",
+                "racer: '/tracks/atlanta/records.txt' is a track's record file of the game in '/': the report runs "
+                "there\n",
+                true},
+        RunCase{"OtherFileDropped", {"/tracks/notes.txt"},
+                [](FakePlatform& system, FakeProgram&) { system.game.files.addFile("/tracks/notes.txt", ""); }, 2,
+                "",
+                std::string("racer: '/tracks/notes.txt' is a file, not a folder: ") +
+                    (buildForWindows ? "drop the game's folder on the program, the folder that holds TRACKS"
+                                     : "give the game's folder, the one that holds tracks") +
+                    " (try 'racer --help')\n",
+                false},
         RunCase{"DisplayRefused", {},
                 [](FakePlatform&, FakeProgram& program) { program.displayRefusal = "no display here"; }, 1, "",
                 "racer: no display here\n", false},

@@ -39,7 +39,12 @@ for text in *.txt; do
   [ "$(grep -c $'\r$' "$text")" -eq "$lines" ] || fail "$text: a CR stands elsewhere than before LF"
 done
 cmp -s <(tr -d '\r' < LICENSE.txt) "$source_dir/LICENSE" || fail "LICENSE.txt is not the licence"
-cmp -s <(tr -d '\r' < CHANGELOG.txt) "$source_dir/CHANGELOG.md" || fail "CHANGELOG.txt is not the changelog"
+# The changelog is the players' own, in their words: none of the
+# developers' Markdown, tools or files.
+for developers in '`' '## ' 'cmake' 'inotify' '.md' 'unreleased' 'CTest'; do
+  ! grep -qF -- "$developers" CHANGELOG.txt || fail "CHANGELOG.txt speaks to developers: $developers"
+done
+grep -qF -- "$version" CHANGELOG.txt || fail "CHANGELOG.txt does not name version $version"
 # The manual is Windows' own, and every paper points to failures.txt beside
 # the programs; a title's underline is as long as the title.
 for section in SYNOPSIS OPTIONS KEYS FILES 'EXIT STATUS' DIAGNOSTICS; do
@@ -54,16 +59,30 @@ for text in README-Windows.txt torvelin-manual.txt; do
   [ "$(sed -n 2p "$text" | tr -d '\r')" = "$(printf '=%.0s' $(seq ${#title}))" ] || fail "$text: the title's underline"
 done
 grep -q '0201:0102' failures.txt || fail "failures.txt lists no failure address"
+# failures.txt in Windows' words.
+for words in 'tracks\atlanta' 'drop that folder on the program' 'Ctrl+PrtSc in torvelin-vga.exe' '(echo.&echo.&echo.)'; do
+  grep -qF -- "$words" <(tr -d '\r' < failures.txt | tr '\n' ' ') || fail "failures.txt does not say $words"
+done
+for words in 'tracks/atlanta' 'printf' 'spooler' 'suspend' '-C DIR' 'permissions'; do
+  ! grep -qF -- "$words" failures.txt || fail "failures.txt speaks of $words"
+done
+# What a player of the watch and of the log needs is in the README, and the
+# listing's one answer is the refusal's.
+for words in '--watch' '--no-log' 'Page Down' 'status line' 'differ from the log' 'code page 437' 'OEM 437' \
+             'torvelin.exe --records > records.txt'; do
+  grep -qF -- "$words" <(tr -d '\r' < README-Windows.txt | tr '\n' ' ' | tr -s ' ') \
+    || fail "README-Windows.txt does not say $words"
+done
 ! grep -qF '<!--' failures.txt || fail "failures.txt holds a developers' comment"
 ! grep -qF 'is refused there' CHANGELOG.txt || fail "CHANGELOG.txt says a Windows option is refused"
 for text in TRACKS torvelin-vga.exe torvelin.exe --save-pages -C "Ctrl+Break" F11 failures.txt "--explain" \
             "torvelin-$version-source.zip"; do
   grep -qF -- "$text" README-Windows.txt || fail "README-Windows.txt does not say $text"
 done
-[ "$(wc -l < README-Windows.txt)" -le 100 ] || fail "README-Windows.txt is long: $(wc -l < README-Windows.txt) lines"
+[ "$(wc -l < README-Windows.txt)" -le 150 ] || fail "README-Windows.txt is long: $(wc -l < README-Windows.txt) lines"
 # The notices of everything linked in, and of the font.
 for notice in "SDL2" "Sam Lantinga" "libpng" "Glenn Randers-Pehrson" "Jean-loup Gailly" "winpthreads" "GCC Runtime Library Exception" \
-              "The DOSBox Team"; do
+              "The DOSBox Team" "minizip" "Gilles Vollant" "libxlsxwriter" "John McNamara"; do
   grep -qF "$notice" THIRD-PARTY.txt || fail "THIRD-PARTY.txt has no notice naming $notice"
 done
 # Each licence a notice names by its file on a Debian system is in the zip.

@@ -7,13 +7,15 @@
 # form, which holds them all, at most 16 MiB of its text more. Last, a log
 # whose names never repeat, a million changes: every form stays bounded, the
 # text form setting its text aside in a scratch file of the temporary
-# folder, which nothing is left of afterwards.
+# folder, which nothing is left of afterwards; and its charts, reading the
+# log twice.
 set -euo pipefail
 program=$(realpath "$1")
 season=$(realpath "$2")  # a log of the program's own
 sanitized=${3:-no}   # a sanitizer's shadow memory alone is far above the bound
 limit_kib=8192
 text_limit_kib=$((limit_kib + 16384 + 8192))  # the text form's 16 MiB held, and its pieces on the way out
+chart_limit_kib=$((limit_kib + 8192))  # the changes the charts hold before they read a log twice
 # shellcheck source=../support/shell_test.sh
 . "$(dirname "$0")/../support/shell_test.sh"
 cd "$work"
@@ -91,3 +93,13 @@ for format in csv json text; do
 done
 [ "$(wc -l < distinct.csv)" -eq $((distinct_changes + 1)) ] || fail "distinct.csv has $(wc -l < distinct.csv) lines"
 [ "$(grep -c ' mph' distinct.text)" -eq "$distinct_changes" ] || fail "distinct.text has $(grep -c ' mph' distinct.text) changes"
+
+TMPDIR=$work/scratch /usr/bin/time -f %M -o peak.txt "$program" -C distinct --history --chart charts < /dev/null \
+  > /dev/null 2> errors.txt || fail "the log of distinct names, charts: exit status $?"
+[ ! -s errors.txt ] || fail "the log of distinct names, charts: $(cat errors.txt)"
+peak=$(cat peak.txt)
+echo "log of distinct names, charts: peak RSS ${peak} KiB"
+for chart in player-best opponent-best track-record; do [ -s "charts/$chart.png" ] || fail "no $chart.png"; done
+if [ "$sanitized" = no ]; then
+  [ "$peak" -le "$chart_limit_kib" ] || fail "charts: peak RSS ${peak} KiB for $distinct_changes changes"
+fi

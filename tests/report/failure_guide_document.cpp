@@ -10,7 +10,7 @@
 #include "report/failure_guide.h"
 
 int main(int argc, char** argv) {
-  const std::string document = torvelin::failureGuideDocument("torvelin");
+  const std::string document = torvelin::failureGuideDocument("torvelin", torvelin::posixDocumentWords);
   if (argc < 2) {
     std::cout << document;
     return 0;

@@ -70,7 +70,7 @@ inline constexpr ProgramIdentity fakeProgramIdentity{"racer", "the report in a t
 // The report as plain text on the fake's streams.
 class FakeProgram final : public ProgramParts {
  public:
-  explicit FakeProgram(FakePlatform& system) : ProgramParts(fakeProgramIdentity, system) {}
+  explicit FakeProgram(FakePlatform& system) : ProgramParts(fakeProgramIdentity, posixTerminalWords, system) {}
 
   std::optional<std::string> displayRefusal;
   bool failureWords = false;
@@ -82,6 +82,7 @@ class FakeProgram final : public ProgramParts {
   }
   PageSink* pagesKeptByDisplay() override { return nullptr; }
   bool showsFailureWords() override { return failureWords; }
+  bool showsPages() override { return false; }
   std::unique_ptr<Console> openConsole(PageSink* pages) override {
     return std::make_unique<PlainConsole>(system().streams(), PlainConsole::Display::Text, nullptr, pages);
   }
@@ -92,6 +93,9 @@ class FakeProgram final : public ProgramParts {
     return std::make_unique<FakeSavedPages>(pagesFault);
   }
   std::unique_ptr<HistoryCharts> chartsIn(const std::string& directory) override {
+    throw Refusal("no charts in '" + directory + "'");
+  }
+  std::unique_ptr<LeagueCharts> leagueChartsIn(const std::string& directory) override {
     throw Refusal("no charts in '" + directory + "'");
   }
 };

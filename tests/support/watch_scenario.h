@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 
 #include "console/console_device.h"
 #include "platform/folder_watch.h"
+#include "report/failure_guide.h"
 #include "support/fake_file_system.h"
 #include "support/game_run.h"
 #include "watch/watch_log.h"
@@ -70,7 +72,23 @@ class WatchScenario final : public WatchTimer, public platform::StopRequestWatch
     return {files, clock_, *this, [this](const std::string&) { return std::make_unique<ToldWatch>(*this); }};
   }
   // The watch's screen, shown on this scenario, its keys from the script.
-  std::unique_ptr<WatchScreen> screen() { return std::make_unique<WatchScreen>(std::make_unique<Screen>(*this)); }
+  std::unique_ptr<WatchScreen> screen() {
+    return std::make_unique<WatchScreen>(std::make_unique<Screen>(*this), statusLinesOf);
+  }
+
+  // A failure as "PATH: MESSAGE", then the guide's entry for its address,
+  // one line each, as a program tells it in its own words.
+  static std::vector<std::string> statusLinesOf(const StoppedBy& failure) {
+    std::vector<std::string> lines{(failure.path.empty() ? "" : failure.path + ": ") + std::string(failure.message)};
+    const std::optional<FailureAddress> address = parseAddress(failure.address);
+    const std::string entry = address ? explainAddress(*address, posixTerminalWords).value_or("") : "";
+    for (std::size_t start = 0; start < entry.size();) {
+      const std::size_t end = entry.find('\n', start);
+      lines.push_back(entry.substr(start, end - start));
+      start = end + 1;
+    }
+    return lines;
+  }
   // The watch on the screen, the log kept, until the script ends it.
   WatchEnding watchOnScreen(WatchTiming timing = {}) {
     const std::unique_ptr<WatchScreen> display = screen();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <set>
 
 #include "log/log_reader.h"
@@ -539,6 +540,111 @@ TEST(HistoryChart, ReadFromTheLogEachReportIsOneStepAndEachSectionDatedByItsOwnR
     EXPECT_EQ(AxisMarkKind::clockBack, chart.timeline.marks[0].kind);
     EXPECT_EQ(2u, chart.timeline.marks[1].report);
     EXPECT_EQ(AxisMarkKind::newYear, chart.timeline.marks[1].kind);
+  }
+}
+
+// The year a report of a long season is dated in, where the clock went back
+// there: none where it did not.
+using ResetYear = std::optional<int> (*)(int report);
+
+// A long season for the sink: a report a day in every section, the track
+// records' undated now and then, and records that move up and down at every
+// report or now and then, by much or by a hundredth; the clock goes back
+// where `reset` says. `extra` adds a report at the end, and `lastChanges`
+// leaves the last report's changes out where false.
+void feedLongSeason(const LoggedRowSink& sink, int reports, ResetYear reset, bool extra = false,
+                    bool lastChanges = true) {
+  for (int report = 0; report < reports + (extra ? 1 : 0); ++report) {
+    char date[32];
+    std::snprintf(date, sizeof date, "%02d-%02d-%d", report / 28 % 12 + 1, report % 28 + 1,
+                  reset(report).value_or(2026 + report / 336));
+    sink.reportBegins(date, "20:00:00");
+    for (const ReportSection& section : reportSections) {
+      sink.sectionBegins(section.kind, section.kind == SectionKind::TrackRecords && report % 11 == 0 ? "" : date,
+                         "20:00:00");
+      if (report + 1 == reports && !lastChanges) continue;
+      for (int position = 1; position <= 16; ++position) {
+        if (position == 9 || (position > 10 && (report * position) % 13 != 0)) continue;
+        const unsigned wobble = (static_cast<unsigned>(report) * 2654435761u + static_cast<unsigned>(position) * 40503u) >> 20;
+        const std::string mph = mphText(100 + position * 3 + (position == 2 ? 0.01 * (report % 2) : wobble % 977 / 31.0));
+        sink.row({date, "20:00:00", section.kind, position, "Player One", mph});
+      }
+    }
+  }
+}
+
+// A dead battery: the clock back at every seventh report, and at every other
+// one for a while.
+std::optional<int> deadBattery(int report) {
+  if (report % 7 == 3 || (report > 500 && report < 520 && report % 2 == 0)) return 2001;
+  return std::nullopt;
+}
+
+// A log long enough for a second reading draws, from what that reading
+// keeps, every chart pixel for pixel as all of its changes do, and keeps
+// far fewer of them; where the log changed between the readings, no chart.
+TEST(HistoryChart, ALongLogReadTwiceDrawsTheSameChartsFromFewerChanges) {
+  constexpr int reports = 20000;
+  const struct Season {
+    const char* what;
+    ResetYear reset;
+    std::uint64_t fewestClockBacks;  // in any section
+  } seasons[] = {
+      {"a dead battery", deadBattery, 2500},
+      // Two resets a report apart, in one pixel column: ticks on the axis,
+      // as all the changes draw them, not a line up the plot.
+      {"two resets side by side",
+       [](int report) {
+         if (report == 10000) return std::optional(2001);
+         return report == 10001 ? std::optional(2000) : std::nullopt;
+       },
+       2},
+  };
+  for (const Season& season : seasons) {
+    SCOPED_TRACE(season.what);
+    ChartedHistoryBuilder whole(std::size_t{1} << 24);
+    feedLongSeason(whole.sink(), reports, season.reset);
+    ASSERT_FALSE(whole.secondReading());
+    ChartedHistoryBuilder twice(1000);
+    feedLongSeason(twice.sink(), reports, season.reset);
+    const std::optional<LoggedRowSink> again = twice.secondReading();
+    ASSERT_TRUE(again);
+    feedLongSeason(*again, reports, season.reset);
+    for (const ReportSection& section : reportSections) {
+      SCOPED_TRACE(section.key);
+      const HistoryChart all = chartOfSection(whole.history(), section.kind);
+      const HistoryChart kept = chartOfSection(twice.history(), section.kind);
+      ASSERT_GE(all.timeline.clockBacks, season.fewestClockBacks);
+      EXPECT_EQ(all.span, kept.span);
+      EXPECT_EQ(all.clockNote, kept.clockNote);
+      EXPECT_LE(kept.timeline.marks.size(), all.timeline.marks.size());
+      EXPECT_TRUE(rasteriseChart(all).indices == rasteriseChart(kept).indices);
+      std::size_t allSteps = 0, keptSteps = 0;
+      for (std::size_t t = 0; t < trackCount; ++t) {
+        allSteps += all.panels[t].steps.size();
+        keptSteps += kept.panels[t].steps.size();
+        EXPECT_EQ(all.panels[t].latestMph, kept.panels[t].latestMph);
+      }
+      EXPECT_LT(keptSteps * 3, allSteps);
+    }
+  }
+
+  const struct Change {
+    const char* what;
+    bool extraReport, lastChanges;
+  } changes[] = {{"a report more", true, true}, {"changes fewer", false, false}};
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    ChartedHistoryBuilder builder(1000);
+    feedLongSeason(builder.sink(), reports, deadBattery);
+    const std::optional<LoggedRowSink> second = builder.secondReading();
+    ASSERT_TRUE(second);
+    EXPECT_THROW(
+        {
+          feedLongSeason(*second, reports, deadBattery, change.extraReport, change.lastChanges);
+          static_cast<void>(builder.history());
+        },
+        LogChangedWhileRead);
   }
 }
 

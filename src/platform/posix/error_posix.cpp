@@ -9,8 +9,8 @@ ErrorKind errorKindOf(int error) {
     case ENOENT: return ErrorKind::missingFile;
     case ENOTDIR: return ErrorKind::missingPath;
     case EACCES:
-    case EPERM:
-    case EROFS: return ErrorKind::refused;
+    case EPERM: return ErrorKind::refused;
+    case EROFS: return ErrorKind::readOnlyDisk;
     // Another program holds the file: a busy executable or device, or a lock.
     case ETXTBSY:
     case EBUSY:

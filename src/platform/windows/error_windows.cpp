@@ -17,8 +17,8 @@ ErrorKind errorKindOf(unsigned long error) {
     case ERROR_INVALID_DRIVE:
     case ERROR_BAD_NETPATH: return ErrorKind::missingPath;
     case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT:
     case ERROR_PRIVILEGE_NOT_HELD: return ErrorKind::refused;
+    case ERROR_WRITE_PROTECT: return ErrorKind::readOnlyDisk;
     // Another program opened the file without sharing it, or locked it.
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:

@@ -17,6 +17,7 @@
 #include "terminal_windows.h"
 #include "file_system_windows.h"
 #include "folder_watch_windows.h"
+#include "message_box_windows.h"
 #include "standard_streams_windows.h"
 #include "text_windows.h"
 
@@ -99,7 +100,7 @@ void showInAMessageBox(std::string_view messages, bool warning) {
   const auto messageBox = reinterpret_cast<MessageBoxCall>(
       reinterpret_cast<void*>(::GetProcAddress(user32, "MessageBoxW")));
   if (messageBox != nullptr) {
-    messageBox(nullptr, wideShownFromUtf8(messages).c_str(), programFileName().c_str(),
+    messageBox(nullptr, wideShownFromUtf8(laidOutForABox(messages)).c_str(), programFileName().c_str(),
                warning ? UINT{MB_OK | MB_ICONWARNING} : UINT{MB_OK | MB_ICONINFORMATION});
   }
   ::FreeLibrary(user32);
