@@ -17,10 +17,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # One self-contained .exe: no libgcc, libstdc++ or winpthread DLL to ship.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# Tests and discovery run the programs under Wine. Debian puts the 64-bit
-# loader outside PATH; fall back to the wine launcher elsewhere.
-find_program(TORVELIN_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
-if(NOT TORVELIN_WINE64)
-  find_program(TORVELIN_WINE64 NAMES wine REQUIRED NO_CMAKE_FIND_ROOT_PATH)
-endif()
-set(CMAKE_CROSSCOMPILING_EMULATOR ${TORVELIN_WINE64})
+# Tests and discovery run the programs under Wine, with a fixed address
+# layout (see the script).
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine64-fixed-layout.sh)

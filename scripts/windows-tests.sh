@@ -10,8 +10,7 @@ cd "$(dirname "$0")/.."
 # shellcheck source=scripts/script-settings.sh
 . scripts/script-settings.sh
 use_wine_prefix "$PWD/build/windows/wine-prefix"
-wine64=/usr/lib/wine/wine64
-[ -x "$wine64" ] || wine64=$(command -v wine64 || command -v wine)
+wine64=cmake/wine64-fixed-layout.sh
 
 # shellcheck source=../tests/support/virtual_display.sh
 . tests/support/virtual_display.sh
