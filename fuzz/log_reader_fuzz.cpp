@@ -1,6 +1,6 @@
 // The log reader on arbitrary bytes, cut into two pieces where the first
 // byte says. Every row it gives is a track's place in a section with a
-// printed speed, and the history made of only the rows that changed, with
+// printed speed and a whole date and time or none, and the history made of only the rows that changed, with
 // the repeated sections passed over whole, is the history made of every row.
 
 #include <cstdint>
@@ -27,7 +27,9 @@ std::string historyOf(std::string_view bytes, std::size_t cut, RowsGiven given) 
   LoggedRowSink checked{[&sink](const LoggedRow& row) {
                           if (row.position < 1 || row.position > static_cast<int>(trackCount)) finding("position");
                           if (row.mph.empty()) finding("a row without a speed");
-                          if (row.date.size() != 10 || row.time.size() != 8) finding("date or time");
+                          // Dated whole, or undated where its header is missing or no date.
+                          const bool undated = row.date.empty() && row.time.empty();
+                          if (!undated && (row.date.size() != 10 || row.time.size() != 8)) finding("date or time");
                           sink.row(row);
                         }};
   LogReader reader(checked, given);
